@@ -1,0 +1,59 @@
+#pragma once
+#include "platform/sdl/SdlHandles.h"
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// Where one image lies in the atlas: its pixel rectangle and its texture coordinates.
+struct AtlasSprite {
+    SDL_Rect rect{};
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // left, top, right, bottom in [0, 1]
+    int Width() const { return rect.w; }
+    int Height() const { return rect.h; }
+};
+
+// The one texture every card face, card back, table design and solid shape is drawn from, so a
+// whole table draws in a single batch. Images drawn by code at start-up are added by name, then
+// Build() packs them into one texture. The atlas always holds a small white image, "white", used
+// for solid and tinted rectangles.
+class Atlas {
+public:
+    static constexpr const char* WhiteSprite = "white";
+
+    explicit Atlas(int maxWidth = 2048);
+
+    // Takes ownership of the surface. Adding a name twice replaces the earlier image.
+    // Throws std::logic_error after Build() and std::invalid_argument for a null surface.
+    void Add(const std::string& name, SurfacePtr surface);
+    void Add(const std::string& name, SDL_Surface* surface) { Add(name, SurfacePtr(surface)); }
+
+    // Packs every image into one texture (shelves, tallest first, 2 pixels apart so filtering
+    // never bleeds between neighbours). Throws std::runtime_error when SDL fails or an image is
+    // wider than the atlas.
+    void Build(SDL_Renderer* renderer);
+
+    bool IsBuilt() const { return texture_ != nullptr; }
+    SDL_Texture* Texture() const { return texture_.get(); }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+
+    std::optional<AtlasSprite> Find(const std::string& name) const;
+    // Throws std::out_of_range naming the sprite when it is missing.
+    const AtlasSprite& Get(const std::string& name) const;
+    bool Contains(const std::string& name) const { return sprites_.count(name) != 0; }
+    std::vector<std::string> Names() const;
+
+    // The packed picture, kept for tests and for rebuilding the texture after a device reset.
+    const SDL_Surface* PackedSurface() const { return packed_.get(); }
+
+private:
+    int maxWidth_;
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<std::pair<std::string, SurfacePtr>> pending_;
+    std::unordered_map<std::string, AtlasSprite> sprites_;
+    SurfacePtr packed_;
+    TexturePtr texture_;
+};
