@@ -1,0 +1,56 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+enum class Suit : int32_t { Spades = 0, Hearts = 1, Diamonds = 2, Clubs = 3 };
+
+// The ace carries the highest number but starts a foundation: NextForFoundation knows that.
+enum class Denomination : int32_t {
+    Two = 2, Three = 3, Four = 4, Five = 5, Six = 6, Seven = 7, Eight = 8,
+    Nine = 9, Ten = 10, Jack = 11, Queen = 12, King = 13, Ace = 14
+};
+
+const char* ToString(Suit suit);                 // member name, or nullptr when out of range
+const char* ToString(Denomination denomination);  // member name, or nullptr when out of range
+
+// A playing card: a small value. Equality is by value; a deck holds each card once, so
+// within one game equality and identity coincide.
+struct Card {
+    ::Suit Suit = ::Suit::Spades;
+    ::Denomination Denomination = ::Denomination::Ace;
+
+    constexpr Card() = default;
+    constexpr Card(::Suit suit, ::Denomination denomination) : Suit(suit), Denomination(denomination) {}
+
+    // "14:0" is the ace of spades: denomination number, ":", suit number.
+    std::string Id() const;
+    // The inverse of Id. Values outside the enumerations are kept; a text without ":" or
+    // with a part that is not a decimal integer throws std::invalid_argument.
+    static Card FromId(std::string_view id);
+
+    // The next card of this suit's foundation: ace -> two -> ... -> king -> none.
+    std::optional<Card> NextForFoundation() const;
+
+    bool IsRed() const { return Suit == ::Suit::Hearts || Suit == ::Suit::Diamonds; }
+    int Rank() const { return static_cast<int>(Denomination); }
+
+    // "(Ace of Spades)"; numbers stand in for values outside the enumerations.
+    std::string ToString() const;
+
+    size_t Hash() const {
+        return static_cast<size_t>(static_cast<int64_t>(Denomination) * 11 + static_cast<int64_t>(Suit) * 13);
+    }
+
+    friend constexpr bool operator==(const Card& a, const Card& b) {
+        return a.Suit == b.Suit && a.Denomination == b.Denomination;
+    }
+};
+
+template <>
+struct std::hash<Card> {
+    size_t operator()(const Card& c) const noexcept { return c.Hash(); }
+};

@@ -1,0 +1,133 @@
+#include "cards/Deck.h"
+
+#include <algorithm>
+#include <charconv>
+#include <ctime>
+#include <stdexcept>
+
+#include "platform/DateTime.h"
+#include "platform/Random.h"
+
+namespace {
+
+bool InRange(const Card& c, int& bit) {
+    int s = static_cast<int>(c.Suit), d = static_cast<int>(c.Denomination);
+    if (s < 0 || s > 3 || d < 2 || d > 14) return false;
+    bit = s * 16 + d;
+    return true;
+}
+
+}  // namespace
+
+Deck::Deck(std::vector<Card> cards, bool winnable, int32_t seed)
+    : Cards(std::move(cards)), isWinnable(winnable), deckSeed(seed) {
+    for (const Card& c : Cards) {
+        int bit;
+        if (InRange(c, bit))
+            present_ |= uint64_t(1) << bit;
+        else
+            hasOddCards_ = true;
+    }
+}
+
+bool Deck::Contains(const Card& card) const {
+    int bit;
+    if (InRange(card, bit)) return (present_ >> bit) & 1;
+    return hasOddCards_ && std::find(Cards.begin(), Cards.end(), card) != Cards.end();
+}
+
+Card Deck::operator[](std::string_view id) const {
+    Card card = Card::FromId(id);
+    if (!Contains(card) || card.Id() != id)
+        throw std::out_of_range("The deck holds no card \"" + std::string(id) + "\"");
+    return card;
+}
+
+std::vector<Card> Deck::CanonicalCards() {
+    std::vector<Card> cards;
+    cards.reserve(52);
+    for (int s = 0; s <= 3; ++s)
+        for (int d = 2; d <= 14; ++d) cards.emplace_back(static_cast<Suit>(s), static_cast<Denomination>(d));
+    return cards;
+}
+
+int32_t Deck::SeedFromTimeOfDay() {
+    auto now = DateTime::Now();
+    auto sinceEpoch = now.time_since_epoch();
+    int64_t totalMs = std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count();
+    std::time_t seconds = static_cast<std::time_t>(totalMs / 1000);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    int ms = static_cast<int>(((totalMs % 1000) + 1000) % 1000);
+    return ms + 1000 * std::min(local.tm_sec, 59) + 100000 * local.tm_min;
+}
+
+Deck Deck::GetRandomDeck(int32_t seed) {
+    if (seed == 0) seed = SeedFromTimeOfDay();
+    Random::Seed(seed);
+    struct Keyed {
+        double key;
+        Card card;
+    };
+    Keyed keyed[52];
+    std::vector<Card> canonical = CanonicalCards();
+    for (int i = 0; i < 52; ++i) keyed[i] = {Random::Value(), canonical[i]};
+    std::stable_sort(keyed, keyed + 52, [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+    for (int i = 0; i < 52; ++i) canonical[i] = keyed[i].card;
+    return Deck(std::move(canonical), false, seed);
+}
+
+std::string Deck::SerializeToString() const {
+    std::string out;
+    out.reserve(Cards.size() * 5 + 24);
+    char buffer[16];
+    for (size_t i = 0; i < Cards.size(); ++i) {
+        if (i) out += ',';
+        auto r = std::to_chars(buffer, buffer + sizeof buffer, static_cast<int>(Cards[i].Denomination));
+        out.append(buffer, r.ptr);
+        out += ':';
+        r = std::to_chars(buffer, buffer + sizeof buffer, static_cast<int>(Cards[i].Suit));
+        out.append(buffer, r.ptr);
+    }
+    out += ';';
+    out += isWinnable ? "winnable" : "random";
+    out += '[';
+    out += std::to_string(deckSeed);
+    out += ']';
+    return out;
+}
+
+Deck Deck::DeserializeFromString(std::string_view data) {
+    std::string_view list = data;
+    bool winnable = false;
+    int32_t seed = 0;
+    size_t semicolon = data.find(';');
+    if (semicolon != std::string_view::npos && semicolon != 0) {
+        list = data.substr(0, semicolon);
+        std::string_view rest = data.substr(semicolon + 1);
+        size_t open = rest.find('[');
+        if (open != std::string_view::npos) {
+            winnable = rest.substr(0, open) == "winnable";
+            size_t close = rest.find(']', open + 1);
+            if (close != std::string_view::npos) {
+                std::string_view number = rest.substr(open + 1, close - open - 1);
+                int32_t value = 0;
+                const char* first = number.data();
+                if (!number.empty() && *first == '+') ++first;
+                auto [ptr, ec] = std::from_chars(first, number.data() + number.size(), value);
+                if (ec == std::errc() && ptr == number.data() + number.size() && first != ptr) seed = value;
+            }
+        }
+    }
+    std::vector<Card> cards;
+    cards.reserve(52);
+    size_t start = 0;
+    while (true) {
+        size_t comma = list.find(',', start);
+        std::string_view piece = list.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+        cards.push_back(Card::FromId(piece));
+        if (comma == std::string_view::npos) break;
+        start = comma + 1;
+    }
+    return Deck(std::move(cards), winnable, seed);
+}
