@@ -1,0 +1,111 @@
+#pragma once
+#include "platform/sdl/SdlHandles.h"
+
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+// A sound kept as floating-point samples (interleaved when it has two channels), so it can be
+// resampled for any pitch. Created from synthesised samples; no sound files are needed.
+class SoundClip {
+public:
+    SoundClip(std::string name, std::vector<float> samples, int sampleRate, int channels);
+    const std::string& Name() const { return name_; }
+    int SampleRate() const { return sampleRate_; }
+    int Channels() const { return channels_; }
+    const std::vector<float>& Samples() const { return samples_; }
+    double DurationSeconds() const { return double(samples_.size()) / channels_ / sampleRate_; }
+
+private:
+    friend class AudioSystem;
+    std::string name_;
+    std::vector<float> samples_;
+    int sampleRate_;
+    int channels_;
+    // The clip converted to the device's format, one chunk per pitch used (pitch in hundredths).
+    struct Converted {
+        std::vector<Uint8> bytes;
+        ChunkPtr chunk;
+    };
+    std::map<int, Converted> converted_;
+};
+
+class AudioSystem;
+
+// A voice that can loop, change pitch and volume, and fade in and out; the looping music or a
+// reusable effect player. Volumes are 0 to 1; pitch 1 is the clip's own speed.
+class AudioSource {
+public:
+    explicit AudioSource(AudioSystem& system) : system_(&system) {}
+    ~AudioSource();
+    AudioSource(const AudioSource&) = delete;
+    AudioSource& operator=(const AudioSource&) = delete;
+
+    std::shared_ptr<SoundClip> clip;
+    bool loop = false;
+    float volume = 1.0f;
+    float pitch = 1.0f;
+
+    void Play();
+    // Starts from silence and reaches `volume` after `seconds`.
+    void FadeIn(float seconds);
+    // Fades to silence over `seconds`, then stops.
+    void FadeOut(float seconds);
+    void Stop();
+    // Applies a changed volume to the sound already playing.
+    void ApplyVolume();
+    bool IsPlaying() const;
+
+private:
+    void Start(int fadeMilliseconds);
+    AudioSystem* system_;
+    int channel_ = -1;
+    Mix_Chunk* playing_ = nullptr;
+};
+
+// SDL_mixer behind a master volume. When no audio device opens (no sound card, a server without
+// audio) the system stays silent: clips are still created and every call is accepted, so the
+// game goes on without sound.
+class AudioSystem {
+public:
+    static constexpr int Channels = 32;
+
+    // Opens the device; logs a warning and stays silent when it cannot. The SDL audio subsystem
+    // is initialised here when it is not yet.
+    AudioSystem();
+    ~AudioSystem();
+    AudioSystem(const AudioSystem&) = delete;
+    AudioSystem& operator=(const AudioSystem&) = delete;
+
+    bool Available() const { return open_; }
+    const std::string& FailureReason() const { return failure_; }
+
+    // Samples in [-1, 1]; channels 1 or 2. Throws std::invalid_argument for a bad rate or channel count.
+    std::shared_ptr<SoundClip> CreateClip(std::string name, std::span<const float> samples, int sampleRate,
+                                          int channels = 1);
+
+    void SetMasterVolume(float volume);
+    float MasterVolume() const { return master_; }
+
+    // Fire and forget; returns false when nothing was played (silent, or every channel busy).
+    bool PlayOneShot(const std::shared_ptr<SoundClip>& clip, float volume = 1.0f, float pitch = 1.0f);
+    void StopAll();
+
+private:
+    friend class AudioSource;
+    // Plays a clip on a free channel; -1 when silent or nothing free.
+    int PlayOn(SoundClip& clip, float volume, float pitch, bool loop, int fadeMilliseconds);
+    Mix_Chunk* ChunkFor(SoundClip& clip, float pitch);
+    static int ToMixVolume(float volume);
+
+    bool open_ = false;
+    bool ownsSubsystem_ = false;
+    std::string failure_;
+    int deviceRate_ = 0;
+    Uint16 deviceFormat_ = 0;
+    int deviceChannels_ = 0;
+    float master_ = 1.0f;
+    std::vector<std::weak_ptr<SoundClip>> clips_;
+};

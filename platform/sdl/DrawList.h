@@ -1,0 +1,58 @@
+#pragma once
+#include "platform/sdl/Atlas.h"
+
+#include <array>
+#include <vector>
+
+// One frame's textured quads for one destination. Quads are sorted by depth before drawing
+// (larger depth is farther away and drawn first, equal depths keep the order they were added)
+// and consecutive quads of the same texture go to the renderer in one SDL_RenderGeometry call.
+class DrawList {
+public:
+    using Corners = std::array<SDL_FPoint, 4>;  // top left, top right, bottom right, bottom left
+
+    void Clear() { quads_.clear(); }
+    size_t Size() const { return quads_.size(); }
+    bool Empty() const { return quads_.empty(); }
+
+    // The general form: four corners in screen pixels, explicit texture coordinates per corner.
+    void AddQuad(SDL_Texture* texture, const Corners& corners, const std::array<SDL_FPoint, 4>& uvs, SDL_Color tint,
+                 float depth);
+
+    // An atlas image stretched over four corners, optionally mirrored left to right.
+    void AddSprite(SDL_Texture* atlas, const AtlasSprite& sprite, const Corners& corners, SDL_Color tint, float depth,
+                   bool mirrored = false);
+    void AddSprite(SDL_Texture* atlas, const AtlasSprite& sprite, SDL_FRect dest, SDL_Color tint, float depth) {
+        AddSprite(atlas, sprite, RectCorners(dest), tint, depth);
+    }
+
+    // A card turned by rotationY degrees about its vertical axis: 0 shows the back, 180 the face;
+    // the width shrinks by |cos| through the turn. Centre, half size and the in-plane rotation
+    // (degrees, clockwise on screen) are in screen pixels.
+    void AddCard(SDL_Texture* atlas, const AtlasSprite& face, const AtlasSprite& back, SDL_FPoint center,
+                 SDL_FPoint halfSize, float rotationZ, float rotationY, SDL_Color tint, float depth);
+
+    // A whole texture (a render target or a text image) over a rectangle.
+    void AddTexture(SDL_Texture* texture, SDL_FRect dest, SDL_Color tint, float depth);
+
+    // Sorts and draws into the renderer's current target. Returns the number of geometry calls.
+    int Submit(SDL_Renderer* renderer);
+
+    static Corners RectCorners(SDL_FRect rect);
+    // Corners of a rectangle of the given half size around a centre, turned by degrees.
+    static Corners RotatedCorners(SDL_FPoint center, SDL_FPoint halfSize, float degrees);
+    // Whether the face of a card turned by rotationY degrees about its vertical axis faces the viewer.
+    static bool FaceVisible(float rotationY);
+
+private:
+    struct Quad {
+        SDL_Texture* texture;
+        std::array<SDL_Vertex, 4> vertices;
+        float depth;
+        uint32_t order;
+    };
+    std::vector<Quad> quads_;
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+    std::vector<const Quad*> sorted_;
+};

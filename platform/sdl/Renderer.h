@@ -1,0 +1,61 @@
+#pragma once
+#include "platform/sdl/DrawList.h"
+#include "platform/sdl/RenderTarget.h"
+
+#include <string>
+
+struct RendererOptions {
+    bool headless = false;
+    int width = 540;
+    int height = 960;
+    std::string title = "Solitaire";
+};
+
+// The picture the game draws into: a resizable window with an accelerated renderer where one
+// exists, or, headless, the software renderer drawing into an off-screen screen-sized target
+// (no display needed; the same frames give byte-identical pixels). SDL's video subsystem must be
+// initialised first (SdlSystem).
+class Renderer {
+public:
+    explicit Renderer(const RendererOptions& options);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    SDL_Renderer* Get() const { return renderer_.get(); }
+    SDL_Window* Window() const { return window_.get(); }
+    bool Headless() const { return headless_; }
+    std::string RendererName() const;
+
+    // Output size in pixels (a window's drawable size, or the headless screen's size).
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+
+    // Headless: a new screen of this size. Window: asks the window to take this size.
+    void Resize(int width, int height);
+    // Re-reads the window's drawable size after SDL reports a resize; returns true when it changed.
+    bool RefreshSize();
+
+    // Starts a frame on the screen, cleared to the colour.
+    void BeginFrame(SDL_Color clear);
+    // Draws a list into the screen, or into a target when one is given.
+    int Draw(DrawList& list, RenderTarget* target = nullptr);
+    // Shows the frame (window) - headless frames simply stay in the screen target.
+    void EndFrame();
+
+    // The last drawn frame's pixels (ARGB8888). Throws std::runtime_error when SDL fails.
+    SurfacePtr ReadPixels() const;
+    // Writes the last drawn frame as a PNG; returns false and fills error when it cannot.
+    bool SaveScreenshot(const std::string& path, std::string* error) const;
+
+private:
+    void CreateScreenTarget();
+
+    bool headless_;
+    int width_ = 0;
+    int height_ = 0;
+    WindowPtr window_;
+    SurfacePtr headlessBacking_;
+    RendererPtr renderer_;
+    TexturePtr screen_;  // headless only
+};

@@ -1,0 +1,121 @@
+#include "platform/sdl/Script.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+std::string Trim(const std::string& text) {
+    size_t begin = text.find_first_not_of(" \t\r");
+    if (begin == std::string::npos) return {};
+    size_t end = text.find_last_not_of(" \t\r");
+    return text.substr(begin, end - begin + 1);
+}
+
+bool IsNumber(const std::string& word) {
+    if (word.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    double value = std::strtod(word.c_str(), &end);
+    return errno == 0 && end == word.c_str() + word.size() && std::isfinite(value);
+}
+
+bool IsWhole(const std::string& word, long long minimum) {
+    if (word.empty() || word.size() > 12) return false;
+    for (char c : word)
+        if (c < '0' || c > '9') return false;
+    return std::stoll(word) >= minimum;
+}
+
+const char* KindName(ScriptArg kind) {
+    switch (kind) {
+        case ScriptArg::Number: return "a number";
+        case ScriptArg::Count: return "a whole number";
+        case ScriptArg::Size: return "a whole number of at least 1";
+        case ScriptArg::Word: return "a word";
+        case ScriptArg::Path: return "a file name";
+    }
+    return "a value";
+}
+}  // namespace
+
+void ScriptCommandSet::Define(const std::string& name, std::vector<ScriptArg> args, std::string usage,
+                              std::function<void(const ScriptCommand&)> run) {
+    for (size_t i = 0; i + 1 < args.size(); ++i)
+        if (args[i] == ScriptArg::Path) throw std::logic_error("a path can only be a command's last argument");
+    definitions_[name] = Definition{std::move(args), std::move(usage), std::move(run)};
+}
+
+std::string ScriptCommandSet::KnownNames() const {
+    std::string names;
+    for (const auto& [name, definition] : definitions_) names += (names.empty() ? "" : ", ") + name;
+    return names;
+}
+
+ScriptCommand ScriptCommandSet::ParseLine(const std::string& line, int number) const {
+    std::istringstream words(line);
+    ScriptCommand command;
+    command.line = number;
+    words >> command.name;
+    auto found = definitions_.find(command.name);
+    if (found == definitions_.end())
+        throw ScriptError(number, "unknown command \"" + command.name + "\" (known: " + KnownNames() + ")");
+    const Definition& definition = found->second;
+
+    for (size_t i = 0; i < definition.args.size(); ++i) {
+        ScriptArg kind = definition.args[i];
+        std::string word;
+        if (kind == ScriptArg::Path) {
+            std::getline(words, word);
+            word = Trim(word);
+        } else {
+            words >> word;
+        }
+        if (word.empty())
+            throw ScriptError(number, command.name + " needs " + std::to_string(definition.args.size()) +
+                                          " argument(s): " + definition.usage);
+        bool ok = kind == ScriptArg::Number ? IsNumber(word)
+                  : kind == ScriptArg::Count ? IsWhole(word, 0)
+                  : kind == ScriptArg::Size  ? IsWhole(word, 1)
+                                             : true;
+        if (!ok)
+            throw ScriptError(number, "\"" + word + "\" is not " + KindName(kind) + " (" + definition.usage + ")");
+        command.args.push_back(word);
+    }
+    std::string extra;
+    if (words >> extra)
+        throw ScriptError(number, "unexpected \"" + extra + "\" after " + command.name + " (" + definition.usage + ")");
+    return command;
+}
+
+std::vector<ScriptCommand> ScriptCommandSet::Parse(std::istream& input) const {
+    std::vector<ScriptCommand> commands;
+    std::string line;
+    int number = 0;
+    while (std::getline(input, line)) {
+        ++number;
+        size_t comment = line.find('#');
+        if (comment != std::string::npos) line.erase(comment);
+        line = Trim(line);
+        if (line.empty()) continue;
+        commands.push_back(ParseLine(line, number));
+    }
+    return commands;
+}
+
+std::vector<ScriptCommand> ScriptCommandSet::ParseText(const std::string& text) const {
+    std::istringstream input(text);
+    return Parse(input);
+}
+
+void ScriptCommandSet::Run(const ScriptCommand& command) const {
+    const Definition& definition = Get(command.name);
+    try {
+        definition.run(command);
+    } catch (const ScriptError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw ScriptError(command.line, command.name + ": " + e.what());
+    }
+}

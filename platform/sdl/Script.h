@@ -1,0 +1,65 @@
+#pragma once
+#include <functional>
+#include <istream>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// The headless mode's script: one command per line, words separated by spaces, "#" starts a
+// comment. The whole script is checked before anything runs, so a typo on line 40 is reported at
+// once, with its line number, instead of after a long run.
+//
+//   tap 270 480
+//   wait 0.5
+//   screenshot out/start.png
+
+enum class ScriptArg {
+    Number,    // any finite decimal number
+    Count,     // a whole number >= 0
+    Size,      // a whole number >= 1
+    Word,      // one word; the command's handler checks which words it takes
+    Path,      // the rest of the line, spaces included
+};
+
+struct ScriptCommand {
+    std::string name;
+    std::vector<std::string> args;  // as written; numbers are checked but kept as text
+    int line = 0;
+
+    double Number(size_t index) const { return std::stod(args.at(index)); }
+    long long Integer(size_t index) const { return std::stoll(args.at(index)); }
+};
+
+struct ScriptError : std::runtime_error {
+    ScriptError(int line, const std::string& message)
+        : std::runtime_error("script line " + std::to_string(line) + ": " + message), line(line) {}
+    int line;
+};
+
+// The commands a runner understands: each with its argument kinds and a usage text. New commands
+// are added by registering them; the parser knows nothing of what they do.
+class ScriptCommandSet {
+public:
+    struct Definition {
+        std::vector<ScriptArg> args;
+        std::string usage;  // e.g. "tap X Y"
+        std::function<void(const ScriptCommand&)> run;
+    };
+
+    void Define(const std::string& name, std::vector<ScriptArg> args, std::string usage,
+                std::function<void(const ScriptCommand&)> run);
+    bool Has(const std::string& name) const { return definitions_.count(name) != 0; }
+    const Definition& Get(const std::string& name) const { return definitions_.at(name); }
+    std::string KnownNames() const;  // "dump, frames, ..." for error messages
+
+    // Checks every line; throws ScriptError at the first bad one.
+    std::vector<ScriptCommand> Parse(std::istream& input) const;
+    std::vector<ScriptCommand> ParseText(const std::string& text) const;
+    // Runs one parsed command; a handler's std::exception becomes a ScriptError of its line.
+    void Run(const ScriptCommand& command) const;
+
+private:
+    ScriptCommand ParseLine(const std::string& line, int number) const;
+    std::map<std::string, Definition> definitions_;
+};
