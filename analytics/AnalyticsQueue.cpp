@@ -1,0 +1,195 @@
+#include "analytics/AnalyticsQueue.h"
+
+#include "platform/DateTime.h"
+#include "platform/Log.h"
+#include "platform/SettingsStore.h"
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <cxxabi.h>
+#include <typeinfo>
+
+namespace Zendro::Analytics {
+
+namespace {
+std::string Demangle(const char* name) {
+    int status = 0;
+    char* text = abi::__cxa_demangle(name, nullptr, nullptr, &status);
+    std::string result = (status == 0 && text) ? text : name;
+    std::free(text);
+    return result;
+}
+
+double SteadyMs() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+}
+
+std::string ExceptionTypeName(const std::exception_ptr& error) {
+    try {
+        if (error) std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return Demangle(typeid(e).name());
+    } catch (...) {
+        if (auto* type = abi::__cxa_current_exception_type()) return Demangle(type->name());
+    }
+    return "unknown";
+}
+
+std::string ExceptionMessage(const std::exception_ptr& error) {
+    try {
+        if (error) std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+    }
+    return "";
+}
+
+AnalyticsQueue::AnalyticsQueue(Environment environment) : env_(std::move(environment)) {
+    if (!env_.monotonicMs) env_.monotonicMs = SteadyMs;
+    if (!env_.appVersion) env_.appVersion = [] { return std::string(); };
+}
+
+ISettingsStore& AnalyticsQueue::Store() const { return env_.settings ? *env_.settings : Settings::Instance(); }
+
+std::filesystem::path AnalyticsQueue::QueueFilePath() const { return env_.dataFolder / BinaryQueue::FileNameText; }
+
+void AnalyticsQueue::LoadQueue(bool forceFlush) {
+    LoadBinaryQueue(forceFlush);
+    if (env_.debugLogs) Logger::Info(LogGroups::System, fmt::format("Loaded {} events to queue", events.size()));
+}
+
+void AnalyticsQueue::LoadBinaryQueue(bool forceFlush) {
+    try {
+        binaryQueue = std::make_unique<BinaryQueue>(forceFlush, env_.dataFolder);
+        DeleteOldCorruptedBinaryQueue();
+        if (std::filesystem::exists(QueueFilePath())) {
+            binaryQueue->Initialize();
+            binaryQueue->ForEach([this](ByteReader& reader) { events.push_back(Stat::Deserialize(reader)); });
+        } else {
+            MigrateToBinaryQueue();
+        }
+    } catch (...) {
+        auto error = std::current_exception();
+        events.clear();
+        LogSaveQueueWarning(ExceptionWarning("Analytics_LoadQueue_Exception", error));
+        Logger::Error(LogGroups::System,
+                      fmt::format("Analytics queue could not be loaded, starting a new one: {}", ExceptionMessage(error)));
+        try {
+            binaryQueue.reset();
+            DeleteQueueFile();
+            binaryQueue = std::make_unique<BinaryQueue>(forceFlush, env_.dataFolder);
+            binaryQueue->Initialize();
+        } catch (...) {
+            // Not even a new file can be made: records live in memory for this run.
+            binaryQueue.reset();
+            LogSaveQueueWarning(ExceptionWarning("Analytics_SaveQueue_Exception", std::current_exception()));
+        }
+    }
+}
+
+void AnalyticsQueue::DeleteOldCorruptedBinaryQueue() {
+    if (Store().GetInt(BinaryQueueVersionPrefsKey, 0) <= 7 && std::filesystem::exists(QueueFilePath()))
+        std::filesystem::remove(QueueFilePath());
+    Store().SetInt(BinaryQueueVersionPrefsKey, BinaryQueueVersion);
+}
+
+std::vector<Stat> AnalyticsQueue::LoadJsonQueue() {
+    std::vector<Stat> stats;
+    if (!env_.loadJsonQueue) return stats;
+    auto stored = env_.loadJsonQueue();
+    if (!stored || stored->is_null()) return stats;
+    if (!stored->is_array()) throw CorruptDataError("the older analytics queue is not a list");
+    for (const auto& item : *stored) stats.push_back(StatFromJson(item));
+    return stats;
+}
+
+void AnalyticsQueue::MigrateToBinaryQueue() {
+    for (auto& stat : LoadJsonQueue()) events.push_back(std::move(stat));
+    if (env_.deleteJsonQueue) env_.deleteJsonQueue();
+    binaryQueue->Initialize();
+    for (const auto& stat : events) binaryQueue->Add(stat.Serialize());
+}
+
+void AnalyticsQueue::DeleteQueueFile() {
+    std::error_code ignored;
+    std::filesystem::remove(QueueFilePath(), ignored);
+}
+
+void AnalyticsQueue::Enqueue(Stat stat) {
+    events.push_back(std::move(stat));
+    const Stat& added = events.back();
+    SaveQueue([&added](BinaryQueue& queue) { queue.Add(added.Serialize()); });
+}
+
+int64_t AnalyticsQueue::RemoveDelivered(size_t n) {
+    n = std::min(n, events.size());
+    int64_t inFile = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (!events.front().WarningEvent) ++inFile;
+        events.pop_front();
+    }
+    SaveQueue([inFile](BinaryQueue& queue) { queue.Dequeue(std::min(inFile, queue.ElementCount())); });
+    return inFile;
+}
+
+void AnalyticsQueue::SaveQueue(const std::function<void(BinaryQueue&)>& step) {
+    const double start = env_.monotonicMs();
+    try {
+        if (binaryQueue) step(*binaryQueue);
+    } catch (...) {
+        LogSaveQueueWarning(ExceptionWarning("Analytics_SaveQueue_Exception", std::current_exception()));
+        if (binaryQueue) {
+            // From here on records live in memory only, for the rest of the process.
+            binaryQueue.reset();
+            DeleteQueueFile();
+        }
+    }
+    const double elapsed = env_.monotonicMs() - start;
+    if (env_.debugLogs)
+        Logger::Info(LogGroups::System, fmt::format("Saving {} event queue took {} ms", events.size(), elapsed));
+    if (elapsed > TooMuchTimeMs) LogSaveQueueWarning(TooMuchTimeWarning(elapsed));
+}
+
+void AnalyticsQueue::LogSaveQueueWarning(Stat warning) {
+    if (!reportOncePerSession.insert(warning.Message).second) return;
+    events.push_back(std::move(warning));
+}
+
+Stat AnalyticsQueue::Warning(const std::string& message) const {
+    Stat s;
+    s.Message = message;
+    s.Type = StatType::Event;
+    s.CreatedAt = DateTime::ToRoundTrip(DateTime::Now());
+    s.AppVersion = env_.appVersion();
+    s.WarningEvent = true;
+    return s;
+}
+
+Stat AnalyticsQueue::ExceptionWarning(const std::string& message, const std::exception_ptr& error) const {
+    Stat s = Warning(message);
+    s.Payload = Payload{
+        {"exception", ExceptionTypeName(error)},
+        {"exception_message", ExceptionMessage(error)},
+        {"event_count", std::to_string(events.size())},
+        // C++ exceptions carry no stack; the place that caught the failure stands in for it.
+        {"stack_trace", message == "Analytics_LoadQueue_Exception" ? "AnalyticsQueue::LoadBinaryQueue"
+                                                                    : "AnalyticsQueue::SaveQueue"},
+        {"debug_data", binaryQueue ? binaryQueue->GetDebugData() : ""},
+        {"debug_data_dequeue", binaryQueue ? binaryQueue->DequeueDebugData : ""},
+        {"debug_data_init", binaryQueue ? binaryQueue->InitialDebugData : ""},
+        {"bq_version", std::to_string(BinaryQueueVersion)},
+    };
+    return s;
+}
+
+Stat AnalyticsQueue::TooMuchTimeWarning(double elapsedMs) const {
+    Stat s = Warning("Analytics_SaveQueue_TooMuchTime");
+    s.Payload = Payload{{"ms", fmt::format("{}", elapsedMs)}, {"event_count", std::to_string(events.size())}};
+    return s;
+}
+
+}

@@ -1,0 +1,85 @@
+#pragma once
+#include "analytics/BinaryQueue.h"
+#include "analytics/Stat.h"
+
+#include <nlohmann/json.hpp>
+
+#include <deque>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+class ISettingsStore;
+
+namespace Zendro::Analytics {
+
+// The analytics tracker's queue: the in-memory list that uploads read (`events`) and its
+// mirror in the queue file (`binaryQueue`), with the loading, migration and recovery at
+// start-up and the queue's warnings about its own failures.
+class AnalyticsQueue {
+public:
+    static constexpr const char* BinaryQueueVersionPrefsKey = "ORVAnalytics_BinaryQueueVersion";
+    static constexpr int BinaryQueueVersion = 8;
+    static constexpr const char* JsonQueueStorageKey = "ORVAnalytics/queue";
+    static constexpr double TooMuchTimeMs = 100.0;
+
+    // What loading needs from outside; tests supply their own.
+    struct Environment {
+        std::filesystem::path dataFolder;
+        ISettingsStore* settings = nullptr;  // nullptr: the process-wide store
+        // The older queue in simple storage, or none; and its removal.
+        std::function<std::optional<nlohmann::json>()> loadJsonQueue;
+        std::function<void()> deleteJsonQueue;
+        std::function<std::string()> appVersion;
+        // Milliseconds of a steady clock, for timing the file steps.
+        std::function<double()> monotonicMs;
+        bool debugLogs = false;
+    };
+
+    explicit AnalyticsQueue(Environment environment);
+
+    // At tracker start (LoadQueue): rebuilds `events` from the file, migrating the older JSON
+    // queue when there is no file, and starts afresh on a new file when anything fails.
+    void LoadQueue(bool forceFlush);
+
+    // Appends a record to memory and file.
+    void Enqueue(Stat stat);
+    // Removes the n oldest records after a delivery; the file loses only those that are in it
+    // (warnings are not). Returns the number of file elements removed.
+    int64_t RemoveDelivered(size_t n);
+
+    // Runs one file step with error capture and timing.
+    void SaveQueue(const std::function<void(BinaryQueue&)>& step);
+    // Queues a warning in memory only, once per message and process.
+    void LogSaveQueueWarning(Stat warning);
+
+    Stat ExceptionWarning(const std::string& message, const std::exception_ptr& error) const;
+    Stat TooMuchTimeWarning(double elapsedMs) const;
+
+    std::deque<Stat> events;
+    std::unique_ptr<BinaryQueue> binaryQueue;
+    std::set<std::string> reportOncePerSession;
+
+    std::filesystem::path QueueFilePath() const;
+
+private:
+    void LoadBinaryQueue(bool forceFlush);
+    void DeleteOldCorruptedBinaryQueue();
+    void MigrateToBinaryQueue();
+    std::vector<Stat> LoadJsonQueue();
+    void DeleteQueueFile();
+    ISettingsStore& Store() const;
+    Stat Warning(const std::string& message) const;
+
+    Environment env_;
+};
+
+// "std::system_error", "Zendro::Analytics::CorruptDataError": the full type name of a failure.
+std::string ExceptionTypeName(const std::exception_ptr& error);
+std::string ExceptionMessage(const std::exception_ptr& error);
+
+}
