@@ -84,6 +84,9 @@ Mix_Chunk* AudioSystem::ChunkFor(SoundClip& clip, float pitch) {
         return nullptr;
     }
     SDL_AudioStreamPut(stream, clip.samples_.data(), int(clip.samples_.size() * sizeof(float)));
+    // The resampler holds back the last few hundred frames; a little silence pushes them out.
+    std::vector<float> tail(size_t(clip.channels_) * 1024, 0.0f);
+    SDL_AudioStreamPut(stream, tail.data(), int(tail.size() * sizeof(float)));
     SDL_AudioStreamFlush(stream);
     SoundClip::Converted converted;
     converted.bytes.resize(size_t(std::max(0, SDL_AudioStreamAvailable(stream))));

@@ -1,0 +1,82 @@
+#include "platform/sdl/Atlas.h"
+
+#include "tests/sdl/SdlFixture.h"
+
+namespace {
+
+class AtlasTest : public HeadlessSdl {};
+
+bool Overlap(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+Uint32 PackedPixel(const Atlas& atlas, int x, int y) {
+    const SDL_Surface* s = atlas.PackedSurface();
+    return static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + x];
+}
+
+TEST_F(AtlasTest, PacksEveryImageApartWithMatchingTextureCoordinates) {
+    Atlas atlas(256);
+    const SDL_Color colors[] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {9, 9, 9, 255}};
+    for (int i = 0; i < 12; ++i) atlas.Add("img" + std::to_string(i), SolidSurface(30 + i * 3, 20 + i * 5, colors[i % 4]));
+    atlas.Build(renderer->Get());
+    ASSERT_TRUE(atlas.IsBuilt());
+    EXPECT_LE(atlas.Width(), 256);
+
+    std::vector<AtlasSprite> sprites;
+    for (int i = 0; i < 12; ++i) {
+        const AtlasSprite& s = atlas.Get("img" + std::to_string(i));
+        EXPECT_EQ(s.Width(), 30 + i * 3);
+        EXPECT_EQ(s.Height(), 20 + i * 5);
+        EXPECT_FLOAT_EQ(s.u0 * atlas.Width(), float(s.rect.x));
+        EXPECT_FLOAT_EQ(s.v1 * atlas.Height(), float(s.rect.y + s.rect.h));
+        // The pixels were copied to the sprite's place.
+        const SDL_Surface* packed = atlas.PackedSurface();
+        SDL_Color c = colors[i % 4];
+        EXPECT_EQ(PackedPixel(atlas, s.rect.x + s.rect.w - 1, s.rect.y), SDL_MapRGBA(packed->format, c.r, c.g, c.b, 255));
+        for (const AtlasSprite& other : sprites) EXPECT_FALSE(Overlap(s.rect, other.rect));
+        sprites.push_back(s);
+    }
+    EXPECT_TRUE(atlas.Contains(Atlas::WhiteSprite));
+}
+
+TEST_F(AtlasTest, LayoutDoesNotDependOnTheOrderImagesWereAdded) {
+    Atlas first, second;
+    first.Add("a", SolidSurface(10, 10, {1, 1, 1, 255}));
+    first.Add("b", SolidSurface(10, 10, {2, 2, 2, 255}));
+    second.Add("b", SolidSurface(10, 10, {2, 2, 2, 255}));
+    second.Add("a", SolidSurface(10, 10, {1, 1, 1, 255}));
+    first.Build(renderer->Get());
+    second.Build(renderer->Get());
+    EXPECT_EQ(first.Get("a").rect.x, second.Get("a").rect.x);
+    EXPECT_EQ(first.Get("b").rect.x, second.Get("b").rect.x);
+}
+
+TEST_F(AtlasTest, AddingTheSameNameReplacesTheImage) {
+    Atlas atlas;
+    atlas.Add("card", SolidSurface(10, 10, {1, 1, 1, 255}));
+    atlas.Add("card", SolidSurface(20, 14, {1, 1, 1, 255}));
+    atlas.Build(renderer->Get());
+    EXPECT_EQ(atlas.Get("card").Width(), 20);
+    EXPECT_EQ(atlas.Names(), (std::vector<std::string>{"card", "white"}));
+}
+
+TEST_F(AtlasTest, MisuseIsReportedClearly) {
+    Atlas atlas(64);
+    EXPECT_THROW(atlas.Add("none", SurfacePtr()), std::invalid_argument);
+    atlas.Add("wide", SolidSurface(100, 4, {0, 0, 0, 255}));
+    EXPECT_THROW(atlas.Build(renderer->Get()), std::runtime_error);
+
+    Atlas built;
+    built.Build(renderer->Get());
+    EXPECT_THROW(built.Add("late", SolidSurface(4, 4, {0, 0, 0, 255})), std::logic_error);
+    EXPECT_FALSE(built.Find("missing").has_value());
+    try {
+        built.Get("missing");
+        FAIL() << "no exception";
+    } catch (const std::out_of_range& e) {
+        EXPECT_NE(std::string(e.what()).find("missing"), std::string::npos);
+    }
+}
+
+}  // namespace

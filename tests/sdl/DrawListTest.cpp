@@ -1,0 +1,117 @@
+#include "platform/sdl/DrawList.h"
+
+#include "platform/sdl/Camera.h"
+#include "tests/sdl/SdlFixture.h"
+
+namespace {
+
+constexpr SDL_Color Red{255, 0, 0, 255}, Blue{0, 0, 255, 255}, Green{0, 255, 0, 255}, Black{0, 0, 0, 255};
+
+class DrawListTest : public HeadlessSdl {
+protected:
+    void SetUp() override {
+        HeadlessSdl::SetUp();
+        atlas.Add("face", SolidSurface(8, 8, Red));
+        atlas.Add("back", SolidSurface(8, 8, Blue));
+        atlas.Build(renderer->Get());
+    }
+    void DrawFrame() {
+        renderer->BeginFrame(Black);
+        renderer->Draw(list);
+        list.Clear();
+    }
+    void AddSolid(SDL_FRect rect, SDL_Color color, float depth) {
+        list.AddSprite(atlas.Texture(), atlas.Get(Atlas::WhiteSprite), rect, color, depth);
+    }
+    Atlas atlas;
+    DrawList list;
+};
+
+TEST_F(DrawListTest, NearerDepthIsDrawnOverFartherWhateverTheOrderAdded) {
+    AddSolid({0, 0, 32, 48}, Blue, -10);  // nearer, added first
+    AddSolid({0, 0, 64, 48}, Red, 5);
+    AddSolid({16, 0, 48, 48}, Green, 5);  // same depth as red, added later: over red
+    DrawFrame();
+    EXPECT_TRUE(SameColor(PixelAt(10, 10), Blue));
+    EXPECT_TRUE(SameColor(PixelAt(40, 10), Green));
+    EXPECT_TRUE(SameColor(PixelAt(20, 10), Blue));
+}
+
+TEST_F(DrawListTest, QuadsOfOneTextureGoOutInOneCall) {
+    for (int i = 0; i < 10; ++i) AddSolid({float(i), 0, 4, 4}, Red, float(i));
+    EXPECT_EQ(renderer->Draw(list), 1);
+}
+
+TEST_F(DrawListTest, CardHalfTurnShowsBackThenFaceAndNarrows) {
+    struct Case {
+        float rotationY;
+        SDL_Color center;
+        SDL_Color at12;  // 12 px left of the centre: inside only while the card is wide
+    };
+    // Half width 16: at 60 degrees it is 8 wide on each side, at 90 edge-on.
+    const Case cases[] = {{0, Blue, Blue}, {60, Blue, Black}, {90, Black, Black}, {120, Red, Black}, {180, Red, Red},
+                          {-180, Red, Red}, {360, Blue, Blue}};
+    for (const Case& c : cases) {
+        list.AddCard(atlas.Texture(), atlas.Get("face"), atlas.Get("back"), {32, 24}, {16, 20}, 0, c.rotationY,
+                     {255, 255, 255, 255}, 0);
+        DrawFrame();
+        EXPECT_TRUE(SameColor(PixelAt(32, 24), c.center)) << "rotation " << c.rotationY;
+        EXPECT_TRUE(SameColor(PixelAt(20, 24), c.at12)) << "rotation " << c.rotationY;
+    }
+}
+
+TEST_F(DrawListTest, TintMultipliesTheImage) {
+    AddSolid({0, 0, 64, 48}, {128, 255, 0, 255}, 0);
+    DrawFrame();
+    SDL_Color c = PixelAt(5, 5);
+    EXPECT_NEAR(c.r, 128, 1);
+    EXPECT_EQ(c.g, 255);
+    EXPECT_EQ(c.b, 0);
+}
+
+TEST_F(DrawListTest, RotatedCornersTurnClockwiseOnScreen) {
+    auto corners = DrawList::RotatedCorners({0, 0}, {2, 1}, 90);
+    EXPECT_NEAR(corners[0].x, 1, 1e-5);  // top left (-2,-1) goes to (1,-2)
+    EXPECT_NEAR(corners[0].y, -2, 1e-5);
+}
+
+TEST_F(DrawListTest, KeepingTargetAccumulatesFramesAndOrdinaryTargetDoesNot) {
+    RenderTarget keep(renderer->Get(), 64, 48, true);
+    RenderTarget plain(renderer->Get(), 64, 48, false);
+    for (float x : {0.0f, 40.0f}) {
+        for (RenderTarget* target : {&keep, &plain}) {
+            AddSolid({x, 0, 8, 8}, Red, 0);
+            renderer->Draw(list, target);
+            list.Clear();
+        }
+    }
+    for (RenderTarget* target : {&keep, &plain}) {
+        renderer->BeginFrame(Black);
+        list.AddTexture(target->Texture(), {0, 0, 64, 48}, {255, 255, 255, 255}, 0);
+        renderer->Draw(list);
+        list.Clear();
+        EXPECT_TRUE(SameColor(PixelAt(44, 4), Red));
+        EXPECT_EQ(SameColor(PixelAt(4, 4), Red), target == &keep);
+    }
+    keep.Resize(32, 32);  // a new size starts empty
+    renderer->BeginFrame(Black);
+    list.AddTexture(keep.Texture(), {0, 0, 64, 48}, {255, 255, 255, 255}, 0);
+    renderer->Draw(list);
+    list.Clear();
+    EXPECT_TRUE(SameColor(PixelAt(4, 4), Black));
+}
+
+TEST(CameraTest, MapsWorldToScreenAndBack) {
+    Camera table{{10, 5}, 50, true, {0, 0, 540, 960}};
+    SDL_FPoint s = table.WorldToScreen({11, 6});
+    EXPECT_FLOAT_EQ(s.x, 270 + 50);
+    EXPECT_FLOAT_EQ(s.y, 480 - 50);  // y up: higher in the world is higher on screen
+    SDL_FPoint w = table.ScreenToWorld(s);
+    EXPECT_FLOAT_EQ(w.x, 11);
+    EXPECT_FLOAT_EQ(w.y, 6);
+    Camera ui = Camera::Pixels(540, 960);
+    EXPECT_FLOAT_EQ(ui.WorldToScreen({3, 4}).x, 3);
+    EXPECT_FLOAT_EQ(ui.WorldToScreen({3, 4}).y, 4);
+}
+
+}  // namespace
