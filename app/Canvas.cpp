@@ -1,0 +1,143 @@
+#include "app/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+Canvas::Canvas(int width, int height) : surface_(CreateRgbaSurface(width, height)), width_(width), height_(height) {}
+
+void Canvas::Blend(int x, int y, SDL_Color color, float coverage) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    float a = std::clamp(coverage, 0.0f, 1.0f) * color.a / 255.0f;
+    if (a <= 0.0f) return;
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface_->pixels) + y * surface_->pitch);
+    uint32_t dst = row[x];
+    float da = ((dst >> 24) & 0xff) / 255.0f;
+    float dr = ((dst >> 16) & 0xff), dg = ((dst >> 8) & 0xff), db = (dst & 0xff);
+    float oa = a + da * (1 - a);
+    auto mix = [&](float src, float d) { return oa > 0 ? (src * a + d * da * (1 - a)) / oa : 0.0f; };
+    auto byte = [](float v) { return static_cast<uint32_t>(std::clamp(std::lround(v), 0L, 255L)); };
+    row[x] = (byte(oa * 255) << 24) | (byte(mix(color.r, dr)) << 16) | (byte(mix(color.g, dg)) << 8) |
+             byte(mix(color.b, db));
+}
+
+float Canvas::RoundedRectDistance(float px, float py, float x, float y, float w, float h, float radius) {
+    float cx = x + w / 2, cy = y + h / 2;
+    float qx = std::fabs(px - cx) - (w / 2 - radius);
+    float qy = std::fabs(py - cy) - (h / 2 - radius);
+    float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
+    return outside + std::min(std::max(qx, qy), 0.0f) - radius;
+}
+
+void Canvas::FillRoundedRect(float x, float y, float w, float h, float radius, SDL_Color color) {
+    FillRoundedRectGradient(x, y, w, h, radius, color, color);
+}
+
+void Canvas::FillRoundedRectGradient(float x, float y, float w, float h, float radius, SDL_Color top,
+                                     SDL_Color bottom) {
+    int x0 = std::max(0, static_cast<int>(std::floor(x))), x1 = std::min(width_, static_cast<int>(std::ceil(x + w)));
+    int y0 = std::max(0, static_cast<int>(std::floor(y))), y1 = std::min(height_, static_cast<int>(std::ceil(y + h)));
+    for (int py = y0; py < y1; ++py) {
+        float t = h > 1 ? std::clamp((py + 0.5f - y) / h, 0.0f, 1.0f) : 0.0f;
+        SDL_Color c{static_cast<Uint8>(top.r + (bottom.r - top.r) * t), static_cast<Uint8>(top.g + (bottom.g - top.g) * t),
+                    static_cast<Uint8>(top.b + (bottom.b - top.b) * t), static_cast<Uint8>(top.a + (bottom.a - top.a) * t)};
+        for (int px = x0; px < x1; ++px) {
+            float d = RoundedRectDistance(px + 0.5f, py + 0.5f, x, y, w, h, radius);
+            Blend(px, py, c, 0.5f - d);
+        }
+    }
+}
+
+void Canvas::StrokeRoundedRect(float x, float y, float w, float h, float radius, float thickness, SDL_Color color) {
+    int x0 = std::max(0, static_cast<int>(std::floor(x - 1))), x1 = std::min(width_, static_cast<int>(std::ceil(x + w + 1)));
+    int y0 = std::max(0, static_cast<int>(std::floor(y - 1))), y1 = std::min(height_, static_cast<int>(std::ceil(y + h + 1)));
+    for (int py = y0; py < y1; ++py)
+        for (int px = x0; px < x1; ++px) {
+            float d = RoundedRectDistance(px + 0.5f, py + 0.5f, x, y, w, h, radius);
+            // Coverage of the band [-thickness, 0] around the edge.
+            float cover = std::min(0.5f - d, 0.5f + d + thickness);
+            Blend(px, py, color, cover);
+        }
+}
+
+void Canvas::FillCircle(float cx, float cy, float radius, SDL_Color color) {
+    int x0 = std::max(0, static_cast<int>(cx - radius - 1)), x1 = std::min(width_, static_cast<int>(cx + radius + 2));
+    int y0 = std::max(0, static_cast<int>(cy - radius - 1)), y1 = std::min(height_, static_cast<int>(cy + radius + 2));
+    for (int py = y0; py < y1; ++py)
+        for (int px = x0; px < x1; ++px) {
+            float d = std::hypot(px + 0.5f - cx, py + 0.5f - cy) - radius;
+            Blend(px, py, color, 0.5f - d);
+        }
+}
+
+void Canvas::StrokeCircle(float cx, float cy, float radius, float thickness, SDL_Color color) {
+    int x0 = std::max(0, static_cast<int>(cx - radius - 2)), x1 = std::min(width_, static_cast<int>(cx + radius + 3));
+    int y0 = std::max(0, static_cast<int>(cy - radius - 2)), y1 = std::min(height_, static_cast<int>(cy + radius + 3));
+    for (int py = y0; py < y1; ++py)
+        for (int px = x0; px < x1; ++px) {
+            float d = std::fabs(std::hypot(px + 0.5f - cx, py + 0.5f - cy) - radius) - thickness / 2;
+            Blend(px, py, color, 0.5f - d);
+        }
+}
+
+void Canvas::Line(float x0, float y0, float x1, float y1, float thickness, SDL_Color color) {
+    float r = thickness / 2;
+    int bx0 = std::max(0, static_cast<int>(std::min(x0, x1) - r - 1));
+    int bx1 = std::min(width_, static_cast<int>(std::max(x0, x1) + r + 2));
+    int by0 = std::max(0, static_cast<int>(std::min(y0, y1) - r - 1));
+    int by1 = std::min(height_, static_cast<int>(std::max(y0, y1) + r + 2));
+    float dx = x1 - x0, dy = y1 - y0, len2 = dx * dx + dy * dy;
+    for (int py = by0; py < by1; ++py)
+        for (int px = bx0; px < bx1; ++px) {
+            float qx = px + 0.5f - x0, qy = py + 0.5f - y0;
+            float t = len2 > 0 ? std::clamp((qx * dx + qy * dy) / len2, 0.0f, 1.0f) : 0.0f;
+            float d = std::hypot(qx - t * dx, qy - t * dy) - r;
+            Blend(px, py, color, 0.5f - d);
+        }
+}
+
+void Canvas::FillDiamond(float cx, float cy, float halfW, float halfH, SDL_Color color) {
+    int x0 = std::max(0, static_cast<int>(cx - halfW - 1)), x1 = std::min(width_, static_cast<int>(cx + halfW + 2));
+    int y0 = std::max(0, static_cast<int>(cy - halfH - 1)), y1 = std::min(height_, static_cast<int>(cy + halfH + 2));
+    float scale = std::min(halfW, halfH);
+    for (int py = y0; py < y1; ++py)
+        for (int px = x0; px < x1; ++px) {
+            float v = std::fabs(px + 0.5f - cx) / halfW + std::fabs(py + 0.5f - cy) / halfH;
+            Blend(px, py, color, (1.0f - v) * scale * 0.7f + 0.5f);
+        }
+}
+
+void Canvas::Text(TTF_Font* font, const std::string& utf8, SDL_Color color, float cx, float cy, bool upsideDown) {
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(font, utf8.c_str(), &w, &h) != 0) throw std::runtime_error(TTF_GetError());
+    TextAt(font, utf8, color, cx - w / 2.0f, cy - h / 2.0f, upsideDown);
+}
+
+void Canvas::TextAt(TTF_Font* font, const std::string& utf8, SDL_Color color, float x, float y, bool upsideDown) {
+    SDL_Color white{255, 255, 255, 255};
+    SurfacePtr glyphs(TTF_RenderUTF8_Blended(font, utf8.c_str(), white));
+    if (!glyphs) throw std::runtime_error(std::string("cannot draw text: ") + TTF_GetError());
+    SurfacePtr argb(SDL_ConvertSurfaceFormat(glyphs.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    if (!argb) throw std::runtime_error(SDL_GetError());
+    int ox = static_cast<int>(std::lround(x)), oy = static_cast<int>(std::lround(y));
+    for (int gy = 0; gy < argb->h; ++gy) {
+        auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + gy * argb->pitch);
+        for (int gx = 0; gx < argb->w; ++gx) {
+            float coverage = ((row[gx] >> 24) & 0xff) / 255.0f;
+            if (coverage <= 0) continue;
+            int tx = upsideDown ? ox + argb->w - 1 - gx : ox + gx;
+            int ty = upsideDown ? oy + argb->h - 1 - gy : oy + gy;
+            Blend(tx, ty, color, coverage);
+        }
+    }
+}
+
+TTF_Font* FontCache::Get(int pointSize) {
+    pointSize = std::clamp(pointSize, 1, MaxSize - 1);
+    if (!fonts_[pointSize]) {
+        fonts_[pointSize].reset(TTF_OpenFont(path_.c_str(), pointSize));
+        if (!fonts_[pointSize])
+            throw std::runtime_error("cannot open the font " + path_ + ": " + TTF_GetError());
+    }
+    return fonts_[pointSize].get();
+}
