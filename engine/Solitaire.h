@@ -71,6 +71,8 @@ public:
     bool CanMergeStacks(const Stack& stack, const Stack& destination) const;
     bool CanMergeWithUnifiedFoundationStack(const Stack& stack, const Stack& destination) const;
     bool CanMergeWithFoundationOrWaste(const Stack& stack, const Stack& destination) const;
+    // CanMergeStacks for the run of `runSize` cards rooted at `root`, without building it.
+    bool CanMergeRun(const Card& root, size_t runSize, const Stack& destination) const;
 
     // ---- Play ----
     void MoveCardOntoStack(const Card& card, Stack& targetStack);
@@ -133,7 +135,7 @@ public:
     ActionList Hint();
 
     // ---- Winnable deals ----
-    static Deck GenerateSolvableDeck(int32_t seed);
+    static ::Deck GenerateSolvableDeck(int32_t seed);
     static std::unique_ptr<Solitaire> GenerateSolvableGame(int32_t seed);
     void ArrangeSolvableLayout();
     ::Deck ConvertGameToDeck() const;

@@ -1,0 +1,28 @@
+#include "engine/DealThreeSolitaire.h"
+
+DealThreeSolitaire::DealThreeSolitaire(std::shared_ptr<const ::Deck> deck, std::shared_ptr<GameState::Game> record,
+                                       bool toWatch)
+    : Solitaire(std::move(deck), std::move(record), toWatch, DealThreeVariant{}) {}
+
+bool DealThreeSolitaire::CanRotateStack() const {
+    return scoreType == ScoreType::Standard || WastePileFlipCount < 2;
+}
+
+int DealThreeSolitaire::GetReward(int actionCode) const {
+    if (actionCode == 5) return -20;
+    return Solitaire::GetReward(actionCode);
+}
+
+bool DealThreeSolitaire::RotateWasteStack() {
+    // The waste is recycled only onto an empty stock; otherwise undoing it could not
+    // restore the piles.
+    if (!CanRotateStack() || !Waste->FaceDown.empty()) return false;
+    ++WastePileFlipCount;
+    auto rotate = std::make_shared<Rotate>(*this, *Waste);
+    rotate->ScoreReward = WastePileFlipCount > 3 ? GetReward(5) : 0;
+    rotate->Do();
+    AddHistoryEntry(std::make_shared<Batch>(rotate));
+    SaveStacksState();
+    if (!WatchOnly()) CheckAutocomplete();
+    return true;
+}

@@ -1,0 +1,83 @@
+#include <stdexcept>
+
+#include "engine/DealThreeSolitaire.h"
+#include "engine/Solitaire.h"
+
+void Solitaire::Undo() {
+    if (History.empty()) return;
+    std::shared_ptr<Batch> batch = History.back();
+    ++UndoCount;
+    batch->Undo();
+    TriggerScoreReward(GetReward(8));
+    TriggerScoreReward(-batch->TotalReward());
+    History.pop_back();
+    TickMove();
+    persistenceManager_->RemoveHistoryEntry(*this, *batch);
+    SaveStacksState();
+}
+
+std::unique_ptr<Solitaire> Solitaire::MakeShell(bool dealThree, std::shared_ptr<const ::Deck> deck,
+                                                std::shared_ptr<GameState::Game> record, bool toWatch) {
+    if (dealThree) return std::make_unique<DealThreeSolitaire>(std::move(deck), std::move(record), toWatch);
+    return std::make_unique<Solitaire>(std::move(deck), std::move(record), toWatch);
+}
+
+std::unique_ptr<Solitaire> Solitaire::Deserialize(std::shared_ptr<GameState::Game> record) {
+    if (!record) throw std::invalid_argument("Solitaire::Deserialize: no record");
+    auto deck = std::make_shared<const ::Deck>(::Deck::DeserializeFromString(record->Deck));
+    auto game = MakeShell(record->Kind != "Solitaire", deck, record, false);
+
+    auto waste = record->WasteStack();
+    auto tableau = record->TableauStacks();
+    auto foundations = record->FoundationStacks();
+    if (!waste) throw std::invalid_argument("The stored game has no waste pile");
+    if (tableau.size() != kTableauCount)
+        throw std::invalid_argument("The stored game has " + std::to_string(tableau.size()) + " tableau piles, not 7");
+    if (foundations.size() != kFoundationCount)
+        throw std::invalid_argument("The stored game has " + std::to_string(foundations.size()) +
+                                    " foundation piles, not 4");
+    game->Waste = Stack::Deserialize(waste, *deck);
+    for (int i = 0; i < kTableauCount; ++i) game->Tableau[i] = Stack::Deserialize(tableau[i], *deck);
+    for (int i = 0; i < kFoundationCount; ++i) game->Foundations[i] = Stack::Deserialize(foundations[i], *deck);
+    game->RefreshIndexes();
+
+    for (auto& batchRecord : record->Batches) game->History.push_back(Batch::Deserialize(batchRecord, *game));
+
+    game->SecondsOfGameTime = record->SecondsOfGameTime;
+    game->FoundationStreak = record->FoundationStreak;
+    game->scoreType = ScoreTypeFromName(record->ScoreType);
+    game->Score = record->Score;
+    game->WastePileFlipCount = record->WastePileFlipCount;
+    game->MoveCount = record->MoveCount;
+    game->UndoCount = record->UndoCount;
+    game->HintsCount = record->HintsCount;
+    return game;
+}
+
+std::unique_ptr<Solitaire> Solitaire::Clone() {
+    // The live record's pile list follows the piles, as it would before being stored.
+    RefreshRecordStacks(false);
+
+    // The copy shares the immutable deck; its piles, history and record are its own.
+    auto record = std::make_shared<GameState::Game>();
+    record->Kind = entity_->Kind;
+    record->Deck = entity_->Deck;
+    auto game = MakeShell(dealThree_, Deck, record, true);
+    for (int i = 0; i < kFoundationCount; ++i) game->Foundations[i] = Foundations[i]->CloneStack();
+    game->Waste = Waste->CloneStack();
+    for (int i = 0; i < kTableauCount; ++i) game->Tableau[i] = Tableau[i]->CloneStack();
+    game->RefreshIndexes();
+
+    game->History.reserve(History.size());
+    for (auto& batch : History) game->History.push_back(batch->RebindTo(*game));
+
+    game->SecondsOfGameTime = SecondsOfGameTime;
+    game->FoundationStreak = FoundationStreak;
+    game->scoreType = scoreType;
+    game->Score = Score;
+    game->WastePileFlipCount = WastePileFlipCount;
+    game->MoveCount = MoveCount;
+    game->UndoCount = UndoCount;
+    game->HintsCount = HintsCount;
+    return game;
+}
