@@ -33,6 +33,9 @@ TextCache::Image TextCache::Get(const std::string& text, const Style& style) {
     if (found == images_.end()) {
         TTF_Font* font = Font(style.pixelSize, style.bold);
         const SDL_Color white{255, 255, 255, 255};
+        TTF_SetFontWrappedAlign(font, style.align == 1   ? TTF_WRAPPED_ALIGN_CENTER
+                                      : style.align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
+                                                         : TTF_WRAPPED_ALIGN_LEFT);
         // The wrapped form also honours "\n"; a zero wrap width means "only at line breaks".
         SurfacePtr surface(TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, Uint32(std::max(0, style.wrapWidth))));
         if (!surface) throw std::runtime_error("cannot draw the text \"" + text + "\": " + TTF_GetError());

@@ -17,8 +17,9 @@ public:
         int pixelSize = 24;
         bool bold = false;
         int wrapWidth = 0;  // pixels; 0 = one line per "\n"
+        int align = 0;      // lines of a several-line text: 0 left, 1 centred, 2 right
         bool operator<(const Style& o) const {
-            return std::tie(pixelSize, bold, wrapWidth) < std::tie(o.pixelSize, o.bold, o.wrapWidth);
+            return std::tie(pixelSize, bold, wrapWidth, align) < std::tie(o.pixelSize, o.bold, o.wrapWidth, o.align);
         }
     };
     struct Image {

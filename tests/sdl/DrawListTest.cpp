@@ -1,6 +1,5 @@
 #include "platform/sdl/DrawList.h"
 
-#include "platform/sdl/Camera.h"
 #include "tests/sdl/SdlFixture.h"
 
 namespace {
@@ -99,19 +98,6 @@ TEST_F(DrawListTest, KeepingTargetAccumulatesFramesAndOrdinaryTargetDoesNot) {
     renderer->Draw(list);
     list.Clear();
     EXPECT_TRUE(SameColor(PixelAt(4, 4), Black));
-}
-
-TEST(CameraTest, MapsWorldToScreenAndBack) {
-    Camera table{{10, 5}, 50, true, {0, 0, 540, 960}};
-    SDL_FPoint s = table.WorldToScreen({11, 6});
-    EXPECT_FLOAT_EQ(s.x, 270 + 50);
-    EXPECT_FLOAT_EQ(s.y, 480 - 50);  // y up: higher in the world is higher on screen
-    SDL_FPoint w = table.ScreenToWorld(s);
-    EXPECT_FLOAT_EQ(w.x, 11);
-    EXPECT_FLOAT_EQ(w.y, 6);
-    Camera ui = Camera::Pixels(540, 960);
-    EXPECT_FLOAT_EQ(ui.WorldToScreen({3, 4}).x, 3);
-    EXPECT_FLOAT_EQ(ui.WorldToScreen({3, 4}).y, 4);
 }
 
 }  // namespace

@@ -1,0 +1,68 @@
+#include "app/ShowcaseArt.h"
+
+#include "platform/sdl/SurfacePainter.h"
+
+namespace showcase {
+
+namespace {
+constexpr SDL_Color White{255, 255, 255, 255}, Edge{120, 120, 130, 255}, Red{200, 30, 40, 255}, Ink{25, 25, 30, 255};
+
+SurfacePtr CardFace(const ShowcaseCard& card, const std::string& font, const std::string& bold) {
+    SurfacePtr surface = CreateRgbaSurface(CardWidth, CardHeight);
+    SurfacePainter paint(surface.get());
+    SDL_Rect whole{0, 0, CardWidth, CardHeight};
+    paint.FillRoundedRect(whole, 14, Edge);
+    paint.FillRoundedRect({2, 2, CardWidth - 4, CardHeight - 4}, 12, White);
+    SDL_Color ink = card.red ? Red : Ink;
+    paint.Text(card.rank, bold, 34, ink, {10, 6});
+    paint.Text(card.suit, font, 30, ink, {12, 44});
+    paint.Text(card.suit, font, 84, ink, {CardWidth / 2, CardHeight / 2 + 14}, SurfacePainter::Anchor::Center);
+    paint.Text(card.rank, bold, 26, ink, {CardWidth - 10, CardHeight - 6}, SurfacePainter::Anchor::BottomRight);
+    return surface;
+}
+
+SurfacePtr CardBack() {
+    SurfacePtr surface = CreateRgbaSurface(CardWidth, CardHeight);
+    SurfacePainter paint(surface.get());
+    paint.FillRoundedRect({0, 0, CardWidth, CardHeight}, 14, Edge);
+    paint.FillRoundedRect({2, 2, CardWidth - 4, CardHeight - 4}, 12, White);
+    paint.FillRoundedRect({8, 8, CardWidth - 16, CardHeight - 16}, 8, SDL_Color{30, 70, 160, 255});
+    // A lattice of small diamonds, so a turning back is easy to tell from a face.
+    for (int y = 16; y < CardHeight - 16; y += 16)
+        for (int x = 16 + (y / 16 % 2) * 8; x < CardWidth - 16; x += 16)
+            paint.FillRoundedRect({x - 3, y - 3, 6, 6}, 3, SDL_Color{90, 140, 230, 255});
+    return surface;
+}
+}  // namespace
+
+const std::vector<ShowcaseCard>& Cards() {
+    static const std::vector<ShowcaseCard> cards = {
+        {"A", "\u2660", false}, {"K", "\u2665", true}, {"Q", "\u2666", true}, {"7", "\u2663", false}, {"10", "\u2665", true},
+    };
+    return cards;
+}
+
+void AddShowcaseArt(Atlas& atlas, const std::string& fontPath, const std::string& boldFontPath) {
+    for (const ShowcaseCard& card : Cards()) atlas.Add(card.SpriteName(), CardFace(card, fontPath, boldFontPath));
+    atlas.Add(BackSprite, CardBack());
+
+    SurfacePtr button = CreateRgbaSurface(220, 64);
+    SurfacePainter(button.get()).FillRoundedRect({0, 0, 220, 64}, 18, SDL_Color{255, 255, 255, 255});
+    atlas.Add(ButtonSprite, std::move(button));
+
+    for (bool on : {true, false}) {
+        SurfacePtr toggle = CreateRgbaSurface(96, 48);
+        SurfacePainter paint(toggle.get());
+        paint.FillRoundedRect({0, 0, 96, 48}, 24, on ? SDL_Color{60, 190, 90, 255} : SDL_Color{150, 150, 160, 255});
+        paint.FillRoundedRect({on ? 52 : 4, 4, 40, 40}, 20, White);
+        atlas.Add(on ? ToggleOnSprite : ToggleOffSprite, std::move(toggle));
+    }
+
+    SurfacePtr panel = CreateRgbaSurface(420, 300);
+    SurfacePainter paint(panel.get());
+    paint.FillRoundedRect({0, 0, 420, 300}, 24, SDL_Color{250, 248, 240, 255});
+    paint.OutlineRoundedRect({0, 0, 420, 300}, 24, 3, SDL_Color{40, 90, 60, 255});
+    atlas.Add(PanelSprite, std::move(panel));
+}
+
+}  // namespace showcase

@@ -1,0 +1,32 @@
+#pragma once
+#include "platform/sdl/Atlas.h"
+
+#include <string>
+#include <vector>
+
+// The images of the runtime showcase, drawn by code into the atlas at start-up: a handful of
+// card faces, one card back, a button, the two states of a toggle and a popup panel.
+namespace showcase {
+
+struct ShowcaseCard {
+    std::string rank;    // "A", "10", "K"...
+    std::string suit;    // one suit symbol, UTF-8
+    bool red;
+    std::string SpriteName() const { return "face_" + rank + "_" + suit; }
+};
+
+inline constexpr int CardWidth = 140;
+inline constexpr int CardHeight = 196;
+inline constexpr const char* BackSprite = "card_back";
+inline constexpr const char* ButtonSprite = "button";
+inline constexpr const char* ToggleOnSprite = "toggle_on";
+inline constexpr const char* ToggleOffSprite = "toggle_off";
+inline constexpr const char* PanelSprite = "popup_panel";
+
+const std::vector<ShowcaseCard>& Cards();
+
+// Adds every showcase image to the atlas (before it is built). Throws std::runtime_error when
+// the font cannot be opened.
+void AddShowcaseArt(Atlas& atlas, const std::string& fontPath, const std::string& boldFontPath);
+
+}  // namespace showcase

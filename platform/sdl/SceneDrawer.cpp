@@ -1,0 +1,165 @@
+#include "platform/sdl/SceneDrawer.h"
+
+#include "platform/runtime/Drawables.h"
+#include "platform/sdl/SdlTextMeasurer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+SDL_FPoint ToPoint(rt::Vec2 v) { return {v.x, v.y}; }
+
+bool SideVisible(rt::VisibleSide side, float determinant) {
+    if (std::fabs(determinant) < 1e-9f) return false;  // edge-on
+    switch (side) {
+        case rt::VisibleSide::Both: return true;
+        case rt::VisibleSide::Obverse: return determinant > 0;
+        case rt::VisibleSide::Reverse: return determinant < 0;
+    }
+    return true;
+}
+
+Uint8 Channel(float value) { return Uint8(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)); }
+}  // namespace
+
+SDL_Color ToSdlColor(const rt::Color& c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
+
+RenderTarget& SceneDrawer::Target(const std::string& name) {
+    auto found = targets_.find(name);
+    if (found == targets_.end())
+        found = targets_.emplace(name, std::make_unique<RenderTarget>(renderer_.Get(), renderer_.Width(), renderer_.Height(), true)).first;
+    return *found->second;
+}
+
+void SceneDrawer::DrawFrame(rt::Scene& scene) {
+    stats_ = {};
+    std::vector<int> layers = scene.LayerNumbers();
+    std::sort(layers.begin(), layers.end());
+
+    // Off-screen layers first, so the screen's layers can show their pictures.
+    for (int layer : layers) {
+        const rt::Camera& camera = scene.CameraFor(layer);
+        if (!camera.enabled || camera.renderTarget.empty()) continue;
+        RenderTarget& target = Target(camera.renderTarget);
+        target.Resize(renderer_.Width(), renderer_.Height());
+        target.SetKeepsDrawing(!camera.clear);
+        CollectLayer(scene, layer, camera);
+        target.BeginDrawing(ToSdlColor(camera.clearColor));
+        stats_.quads += list_.Size();
+        stats_.drawCalls += list_.Submit(renderer_.Get());
+        target.EndDrawing();
+        list_.Clear();
+    }
+
+    SDL_Color clear{0, 0, 0, 255};
+    for (int layer : layers) {
+        const rt::Camera& camera = scene.CameraFor(layer);
+        if (!camera.enabled || !camera.renderTarget.empty()) continue;
+        if (camera.clear) clear = ToSdlColor(camera.clearColor);
+        clear.a = 255;
+        break;
+    }
+    renderer_.BeginFrame(clear);
+    for (int layer : layers) {
+        const rt::Camera& camera = scene.CameraFor(layer);
+        if (!camera.enabled || !camera.renderTarget.empty()) continue;
+        CollectLayer(scene, layer, camera);
+        Flush(nullptr);
+    }
+}
+
+void SceneDrawer::Flush(RenderTarget* target) {
+    stats_.quads += list_.Size();
+    stats_.drawCalls += renderer_.Draw(list_, target);
+    list_.Clear();
+}
+
+void SceneDrawer::CollectLayer(rt::Scene& scene, int layer, const rt::Camera& camera) {
+    const rt::Vec2 screen{float(renderer_.Width()), float(renderer_.Height())};
+    const rt::Affine2 view = camera.ViewMatrix(screen);
+    for (rt::SceneObject* object : scene.DrawList(layer)) {
+        const rt::Affine2 world = object->WorldMatrix();
+        const float determinant = world.Determinant();
+        const rt::Affine2 toScreen = view * world;
+        for (const auto& component : object->Components()) {
+            if (!component->Enabled() || component->IsRemoved()) continue;
+            if (auto* sprite = dynamic_cast<const rt::SpriteRenderer*>(component.get())) {
+                if (SideVisible(sprite->side, determinant)) AddSprite(*sprite, toScreen, camera.yUp);
+            } else if (auto* quad = dynamic_cast<const rt::QuadRenderer*>(component.get())) {
+                if (SideVisible(quad->side, determinant)) AddQuad(*quad, toScreen);
+            } else if (auto* text = dynamic_cast<const rt::TextRenderer*>(component.get())) {
+                if (std::fabs(determinant) > 1e-9f) AddText(*text, toScreen, camera.yUp);
+            }
+        }
+    }
+}
+
+void SceneDrawer::AddSprite(const rt::SpriteRenderer& sprite, const rt::Affine2& toScreen, bool yUp) {
+    const AtlasSprite& image = atlas_.Get(sprite.sprite.empty() ? Atlas::WhiteSprite : sprite.sprite);
+    float x0 = -sprite.pivot.x * sprite.size.x, x1 = x0 + sprite.size.x;
+    float y0 = -sprite.pivot.y * sprite.size.y, y1 = y0 + sprite.size.y;
+    // The image's top edge is the side that is up on the screen before any rotation.
+    float top = yUp ? y1 : y0, bottom = yUp ? y0 : y1;
+    DrawList::Corners corners = {ToPoint(toScreen.Apply({x0, top})), ToPoint(toScreen.Apply({x1, top})),
+                                 ToPoint(toScreen.Apply({x1, bottom})), ToPoint(toScreen.Apply({x0, bottom}))};
+    rt::Rect part = sprite.uv.value_or(rt::Rect{0, 0, 1, 1});
+    float du = image.u1 - image.u0, dv = image.v1 - image.v0;
+    float u0 = image.u0 + du * part.x, u1 = image.u0 + du * (part.x + part.w);
+    float v0 = image.v0 + dv * part.y, v1 = image.v0 + dv * (part.y + part.h);
+    list_.AddQuad(atlas_.Texture(), corners, {SDL_FPoint{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}},
+                  ToSdlColor(sprite.color), 0);
+}
+
+void SceneDrawer::AddQuad(const rt::QuadRenderer& quad, const rt::Affine2& toScreen) {
+    SDL_Texture* texture = atlas_.Texture();
+    if (!quad.texture.empty()) {
+        auto found = targets_.find(quad.texture);
+        if (found == targets_.end()) return;  // the target's camera has not drawn yet
+        texture = found->second->Texture();
+    }
+    DrawList::Corners corners;
+    std::array<SDL_FPoint, 4> uvs;
+    for (size_t i = 0; i < 4; ++i) {
+        corners[i] = ToPoint(toScreen.Apply(quad.corners[i]));
+        uvs[i] = ToPoint(quad.uv[i]);
+    }
+    list_.AddQuad(texture, corners, uvs, ToSdlColor(quad.color), 0);
+}
+
+void SceneDrawer::AddText(const rt::TextRenderer& text, const rt::Affine2& toScreen, bool yUp) {
+    if (text.text.empty()) return;
+    // Screen pixels per local unit along the object's vertical axis: the text is drawn at the
+    // pixel size it will have on the screen, so it stays sharp at any zoom.
+    float pixelsPerUnit = std::sqrt(toScreen.c * toScreen.c + toScreen.d * toScreen.d);
+    if (pixelsPerUnit < 1e-6f) return;
+    bool wrapped = text.wrap && text.box.x > 0;
+    TextCache::Style style = TextStyleFor(text.fontSize * pixelsPerUnit, text.bold, wrapped ? text.box.x * pixelsPerUnit : 0);
+    style.align = text.horizontal == rt::HorizontalAlign::Center ? 1 : text.horizontal == rt::HorizontalAlign::Right ? 2 : 0;
+    TextCache::Image image = text_.Get(text.text, style);
+    if (!image.texture) return;
+    float w = image.width / pixelsPerUnit, h = image.height / pixelsPerUnit;
+
+    // Lay out with y growing downwards, then turn into the layer's local direction.
+    bool boxed = text.box.x > 0 && text.box.y > 0;
+    float left, topDown;
+    switch (text.horizontal) {
+        case rt::HorizontalAlign::Left: left = boxed ? -text.box.x / 2 : 0; break;
+        case rt::HorizontalAlign::Right: left = boxed ? text.box.x / 2 - w : -w; break;
+        default: left = -w / 2; break;
+    }
+    switch (text.vertical) {
+        case rt::VerticalAlign::Top: topDown = boxed ? -text.box.y / 2 : 0; break;
+        case rt::VerticalAlign::Bottom: topDown = boxed ? text.box.y / 2 - h : -h; break;
+        default: topDown = -h / 2; break;
+    }
+    float sign = yUp ? -1.0f : 1.0f;
+    float top = sign * topDown, bottom = sign * (topDown + h);
+    DrawList::Corners corners = {ToPoint(toScreen.Apply({left, top})), ToPoint(toScreen.Apply({left + w, top})),
+                                 ToPoint(toScreen.Apply({left + w, bottom})), ToPoint(toScreen.Apply({left, bottom}))};
+    // Upright text sits on whole pixels, so glyphs are copied one to one.
+    if (std::fabs(toScreen.b) < 1e-6f && std::fabs(toScreen.c) < 1e-6f && toScreen.a > 0 && toScreen.d > 0) {
+        float dx = std::round(corners[0].x) - corners[0].x, dy = std::round(corners[0].y) - corners[0].y;
+        for (auto& corner : corners) corner = {corner.x + dx, corner.y + dy};
+    }
+    list_.AddQuad(image.texture, corners, {SDL_FPoint{0, 0}, {1, 0}, {1, 1}, {0, 1}}, ToSdlColor(text.color), 0);
+}
