@@ -22,7 +22,7 @@ std::string TypeName(const std::type_info& type) {
 }
 const char* TrueFalse(bool value) { return value ? "True" : "False"; }
 
-void Redact(nlohmann::json& node) {
+void Redact(nlohmann::ordered_json& node) {
     if (node.is_object()) {
         for (auto it = node.begin(); it != node.end(); ++it) {
             if (HttpServiceClient::SecretKeys().count(it.key()) && it->is_string()) *it = "<redacted>";
@@ -59,7 +59,7 @@ const std::set<std::string>& HttpServiceClient::SecretKeys() {
 
 std::string HttpServiceClient::RedactForLog(const std::string& body) {
     try {
-        auto json = nlohmann::json::parse(body);
+        auto json = nlohmann::ordered_json::parse(body);
         Redact(json);
         return json.dump();
     } catch (const std::exception&) {

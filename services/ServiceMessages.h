@@ -13,11 +13,14 @@ namespace Zendro::Network {
 // whether it was a success is judged from HttpStatusCode.
 enum class StatusCode : int32_t { Completed = 0, Failed = 1, ServerError = 2 };
 
+// Request bodies keep their keys in declaration order.
+using WireJson = nlohmann::ordered_json;
+
 // Base of every request body. A request writes only its wire members, each under its
 // explicit key: nulls as null, nothing omitted for having its default value.
 struct RequestMessage {
     virtual ~RequestMessage() = default;
-    virtual nlohmann::json ToJson() const { return nlohmann::json::object(); }
+    virtual WireJson ToJson() const { return WireJson::object(); }
 };
 
 // Base of every response. Both fields are filled by the client and never touch the wire.
@@ -39,10 +42,10 @@ concept ResponseMessageType = std::derived_from<T, ResponseMessage> && std::defa
 namespace Wire {
 using Json = nlohmann::json;
 
-inline Json Nullable(const std::optional<std::string>& value) { return value ? Json(*value) : Json(nullptr); }
-inline Json Nullable(const std::optional<std::map<std::string, std::string>>& map) {
+inline WireJson Nullable(const std::optional<std::string>& value) { return value ? WireJson(*value) : WireJson(nullptr); }
+inline WireJson Nullable(const std::optional<std::map<std::string, std::string>>& map) {
     if (!map) return nullptr;
-    Json object = Json::object();
+    WireJson object = WireJson::object();
     for (const auto& [k, v] : *map) object[k] = v;
     return object;
 }
@@ -62,7 +65,7 @@ inline void Read(const Json& body, const char* key, std::optional<std::string>& 
 
 // The serialised body: compact, UTF-8 without a byte-order mark. Throws on text that is
 // not valid UTF-8.
-inline std::string Dump(const Json& body) { return body.dump(); }
+inline std::string Dump(const WireJson& body) { return body.dump(); }
 }  // namespace Wire
 
 }  // namespace Zendro::Network

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "LogCapture.h"
 #include "TaskRunner.h"
 #include "platform/Log.h"
 #include "services/HttpServiceClient.h"
@@ -20,21 +21,9 @@ struct ErrorResponse : ResponseMessage {
 struct NamedRequest : RequestMessage {
     std::optional<std::string> name;
     std::string text;
-    nlohmann::json ToJson() const override { return {{"name", Wire::Nullable(name)}, {"text", text}}; }
+    WireJson ToJson() const override { return {{"name", Wire::Nullable(name)}, {"text", text}}; }
 };
 
-struct LogCapture {
-    std::vector<std::string> lines;
-    LogCapture() {
-        Logger::SetSink([this](LogLevel, const std::string& line) { lines.push_back(line); });
-    }
-    ~LogCapture() { Logger::SetSink(nullptr); }
-    bool Contains(const std::string& text) const {
-        for (auto& l : lines)
-            if (l.find(text) != std::string::npos) return true;
-        return false;
-    }
-};
 
 class HttpServiceClientTest : public ::testing::Test {
 protected:
@@ -190,7 +179,7 @@ TEST_F(HttpServiceClientTest, TracesShowRequestAndResponseButNeverTheToken) {
     LogCapture log;
     server.Respond([](const RecordedRequest&) { return Reply{200, R"({"token":"s3cret-answer"})"}; });
     struct TokenRequest : RequestMessage {
-        nlohmann::json ToJson() const override { return {{"token", "s3cret-request"}, {"wifi", true}}; }
+        WireJson ToJson() const override { return {{"token", "s3cret-request"}, {"wifi", true}}; }
     };
     HttpServiceClient client(server.Url(), false, true);
     Send(client, "/api/v1/init", HttpMethod::POST, TokenRequest{});
