@@ -1,0 +1,308 @@
+#include "platform/runtime/Scene.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/Log.h"
+
+namespace rt {
+
+namespace {
+
+template <typename F>
+void Guarded(Component& c, const char* what, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Logger::Error(LogGroups::System, std::string("Component of '") + c.Owner().Name() + "' threw in " + what + ": " + e.what());
+    } catch (...) {
+        Logger::Error(LogGroups::System, std::string("Component of '") + c.Owner().Name() + "' threw in " + what);
+    }
+}
+
+void CollectActive(SceneObject& o, std::vector<SceneObject*>& out) {
+    if (!o.ActiveSelf()) return;
+    out.push_back(&o);
+    for (size_t i = 0; i < o.ChildCount(); ++i) CollectActive(*o.Child(i), out);
+}
+
+bool BlockedByReceiver(const SceneObject& o) {
+    for (const SceneObject* p = &o; p; p = p->Parent())
+        for (auto* r : p->GetAll<TouchReceiver>())
+            if (!r->Enabled()) return true;
+    return false;
+}
+
+}  // namespace
+
+TemplateLibrary& TemplateLibrary::Instance() {
+    static TemplateLibrary instance;
+    return instance;
+}
+
+const Template& TemplateLibrary::Get(const std::string& name) const {
+    auto it = templates_.find(name);
+    if (it == templates_.end()) throw std::out_of_range("unknown template '" + name + "'");
+    return it->second;
+}
+
+Scene::Scene() : root_(std::make_shared<SceneObject>(*this, "")) {
+    Camera& table = cameras_[Layers::Table];
+    table.name = "TableCamera";
+    Camera& ui = cameras_[Layers::UI];
+    ui.name = "UICamera";
+    ui.yUp = false;
+    ui.clear = false;
+    Camera& overlay = cameras_[Layers::Overlay];
+    overlay.name = "OverlayCamera";
+    overlay.yUp = false;
+    overlay.clear = false;
+    SetScreenSize(screenSize_);
+}
+
+Scene::~Scene() {
+    // OnDestroy of everything still alive, so that subscriptions and tasks end.
+    for (auto& child : std::vector<std::shared_ptr<SceneObject>>(root_->children_)) Finalize(*child);
+    root_->children_.clear();
+    pendingDestroy_.clear();
+}
+
+Scene& Scene::Instance() {
+    static Scene instance;
+    return instance;
+}
+
+SceneObject& Scene::CreateObject(std::string name, SceneObject* parent, int layer) {
+    SceneObject* target = parent ? parent : root_.get();
+    auto object = std::make_shared<SceneObject>(*this, std::move(name));
+    object->parent_ = target;
+    object->layer_ = layer >= 0 ? layer : (parent ? parent->layer_ : Layers::Table);
+    target->children_.push_back(object);
+    return *object;
+}
+
+SceneObject& Scene::Instantiate(const Template& t, SceneObject* parent, std::string name, int layer) {
+    SceneObject& object = CreateObject(std::move(name), parent, layer);
+    if (t) t(object);
+    return object;
+}
+
+std::vector<SceneObject*> Scene::RootObjects() const { return root_->Children(); }
+
+SceneObject* Scene::Find(const std::string& path) const {
+    if (auto* direct = root_->Find(path)) return direct;
+    return path.find('/') == std::string::npos ? root_->FindDeep(path) : nullptr;
+}
+
+size_t Scene::ObjectCount() const {
+    size_t n = 0;
+    std::function<void(const SceneObject&)> count = [&](const SceneObject& o) {
+        for (size_t i = 0; i < o.ChildCount(); ++i) {
+            ++n;
+            count(*o.Child(i));
+        }
+    };
+    count(*root_);
+    return n;
+}
+
+Camera& Scene::CameraFor(int layer) { return cameras_[layer]; }
+
+std::vector<int> Scene::LayerNumbers() const {
+    std::vector<int> out;
+    for (auto& [layer, camera] : cameras_) out.push_back(layer);
+    return out;
+}
+
+void Scene::SetScreenSize(Vec2 size) {
+    screenSize_ = size;
+    for (int layer : {Layers::UI, Layers::Overlay}) cameras_[layer].position = {size.x / 2, size.y / 2};
+}
+
+std::vector<SceneObject*> Scene::DrawList(int layer) const {
+    std::vector<SceneObject*> active;
+    for (size_t i = 0; i < root_->ChildCount(); ++i) CollectActive(*root_->Child(i), active);
+    struct Item {
+        SceneObject* object;
+        float z;
+    };
+    std::vector<Item> items;
+    for (auto* o : active)
+        if (o->Layer() == layer) items.push_back({o, o->WorldZ()});
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.z > b.z; });
+    std::vector<SceneObject*> out;
+    out.reserve(items.size());
+    for (auto& i : items) out.push_back(i.object);
+    return out;
+}
+
+TouchArea* Scene::HitTest(Vec2 screen) {
+    std::vector<int> layers = LayerNumbers();
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
+        const Camera& camera = cameras_[*it];
+        if (!camera.enabled) continue;
+        const Vec2 world = camera.ScreenToWorld(screen, screenSize_);
+        auto list = DrawList(*it);
+        for (auto o = list.rbegin(); o != list.rend(); ++o) {
+            auto areas = (*o)->GetAll<TouchArea>();
+            for (auto a = areas.rbegin(); a != areas.rend(); ++a) {
+                if (!(*a)->IsActiveAndEnabled() || !(*a)->ContainsWorld(world)) continue;
+                if ((*o)->IsDestroyed() || BlockedByReceiver(**o)) continue;
+                return *a;
+            }
+        }
+    }
+    return nullptr;
+}
+
+TouchArea* Scene::LiveCapture(int pointer) {
+    auto it = captures_.find(pointer);
+    if (it == captures_.end()) return nullptr;
+    SceneObject* owner = it->second.owner.Get();
+    TouchArea* area = it->second.area;
+    if (!owner || owner->IsDestroyed() || area->IsRemoved() || !area->pressed_) {
+        if (owner && !area->IsRemoved()) area->pressed_ = false;
+        captures_.erase(it);
+        return nullptr;
+    }
+    return area;
+}
+
+void Scene::PointerDown(Vec2 screen, int pointer) {
+    if (TouchArea* previous = LiveCapture(pointer)) previous->pressed_ = false;  // its release was lost
+    captures_.erase(pointer);
+    TouchArea* area = HitTest(screen);
+    if (!area) return;
+    const int layer = area->Owner().Layer();
+    TouchEvent e{pointer, screen, ScreenToWorld(layer, screen), screen};
+    area->pressed_ = true;
+    area->last_ = e;
+    captures_[pointer] = Capture{area->Owner().Ref(), area};
+    area->OnPress(e);
+}
+
+void Scene::PointerMove(Vec2 screen, int pointer) {
+    TouchArea* area = LiveCapture(pointer);
+    if (!area) return;
+    TouchEvent e = area->last_;
+    e.screen = screen;
+    e.world = ScreenToWorld(area->Owner().Layer(), screen);
+    area->last_ = e;
+    if ((screen - e.pressScreen).Length() > area->tapSlop) captures_[pointer].movedTooFar = true;
+    area->OnDrag(e);
+}
+
+void Scene::PointerUp(Vec2 screen, int pointer) {
+    TouchArea* area = LiveCapture(pointer);
+    if (!area) return;
+    const bool movedTooFar = captures_[pointer].movedTooFar;
+    captures_.erase(pointer);
+    TouchEvent e = area->last_;
+    e.screen = screen;
+    e.world = ScreenToWorld(area->Owner().Layer(), screen);
+    area->last_ = e;
+    area->pressed_ = false;
+    area->OnRelease(e);
+    const bool tap = !movedTooFar && (screen - e.pressScreen).Length() <= area->tapSlop;
+    if (tap && area->IsActiveAndEnabled() && !area->Owner().IsDestroyed() && area->ContainsWorld(e.world))
+        area->OnTap(e);
+}
+
+void Scene::BackKey() {
+    backKeyPressed_ = true;
+    OnBackKey();
+}
+
+void Scene::ForEachActive(const std::function<void(SceneObject&)>& visit) {
+    std::vector<SceneObject*> active;
+    for (size_t i = 0; i < root_->ChildCount(); ++i) CollectActive(*root_->Child(i), active);
+    for (SceneObject* o : active)
+        if (o->ActiveInHierarchy() && !o->finalized_) visit(*o);
+}
+
+namespace {
+// Runs `f` for the components an object had when the pass reached it, starting those not yet started.
+template <typename F>
+void ForEachRunnable(SceneObject& o, F&& f) {
+    const size_t count = o.Components().size();
+    for (size_t i = 0; i < count && i < o.Components().size(); ++i) {
+        Component& c = *o.Components()[i];
+        if (!c.IsActiveAndEnabled()) continue;
+        f(c);
+    }
+}
+}  // namespace
+
+void Scene::FixedUpdate(double fixedDt) {
+    ForEachActive([&](SceneObject& o) {
+        ForEachRunnable(o, [&](Component& c) {
+            if (!c.started_) {
+                c.started_ = true;
+                Guarded(c, "Start", [&] { c.Start(); });
+                if (!c.IsActiveAndEnabled()) return;
+            }
+            Guarded(c, "FixedUpdate", [&] { c.FixedUpdate(fixedDt); });
+        });
+    });
+}
+
+void Scene::Update(const FrameTime& time) {
+    time_ = time;
+    ForEachActive([&](SceneObject& o) {
+        ForEachRunnable(o, [&](Component& c) {
+            if (!c.started_) {
+                c.started_ = true;
+                Guarded(c, "Start", [&] { c.Start(); });
+                if (!c.IsActiveAndEnabled()) return;
+            }
+            Guarded(c, "Update", [&] { c.Update(time.deltaTime); });
+        });
+    });
+}
+
+void Scene::LateUpdate() {
+    ForEachActive([&](SceneObject& o) {
+        ForEachRunnable(o, [&](Component& c) {
+            if (c.started_) Guarded(c, "LateUpdate", [&] { c.LateUpdate(time_.deltaTime); });
+        });
+    });
+}
+
+void Scene::MarkForDestruction(SceneObject& object) { pendingDestroy_.push_back(object.shared_from_this()); }
+
+void Scene::Finalize(SceneObject& object) {
+    if (object.finalized_) return;
+    object.finalized_ = true;
+    for (auto& c : object.components_) {
+        if (c->removed_) continue;
+        c->removed_ = true;
+        if (c->notifiedEnabled_) {
+            c->notifiedEnabled_ = false;
+            Guarded(*c, "OnDisable", [&] { c->OnDisable(); });
+        }
+        Guarded(*c, "OnDestroy", [&] { c->OnDestroy(); });
+    }
+    object.tasks_.Clear();
+    for (auto& child : std::vector<std::shared_ptr<SceneObject>>(object.children_)) Finalize(*child);
+}
+
+void Scene::EndOfFrame() {
+    // Destroying may mark more objects (OnDestroy handlers), so repeat until none is left.
+    while (!pendingDestroy_.empty()) {
+        auto batch = std::move(pendingDestroy_);
+        pendingDestroy_.clear();
+        for (auto& object : batch) {
+            if (object->finalized_) continue;
+            Finalize(*object);
+            object->Detach();
+        }
+    }
+    std::function<void(SceneObject&)> sweep = [&](SceneObject& o) {
+        std::erase_if(o.components_, [](const std::unique_ptr<Component>& c) { return c->removed_; });
+        for (auto& child : o.children_) sweep(*child);
+    };
+    sweep(*root_);
+    backKeyPressed_ = false;
+}
+
+}  // namespace rt
