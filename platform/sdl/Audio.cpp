@@ -39,6 +39,7 @@ AudioSystem::~AudioSystem() {
         // Chunks must go before the device closes.
         for (auto& weak : clips_)
             if (auto clip = weak.lock()) clip->converted_.clear();
+        named_.clear();
         Mix_CloseAudio();
     }
     if (ownsSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -56,7 +57,13 @@ std::shared_ptr<SoundClip> AudioSystem::CreateClip(std::string name, std::span<c
     auto clip = std::make_shared<SoundClip>(std::move(name), std::move(copy), sampleRate, channels);
     std::erase_if(clips_, [](const std::weak_ptr<SoundClip>& weak) { return weak.expired(); });
     clips_.push_back(clip);
+    named_[clip->Name()] = clip;
     return clip;
+}
+
+std::shared_ptr<SoundClip> AudioSystem::FindClip(const std::string& name) const {
+    auto found = named_.find(name);
+    return found == named_.end() ? nullptr : found->second;
 }
 
 int AudioSystem::ToMixVolume(float volume) {
@@ -143,6 +150,16 @@ void AudioSource::Stop() {
     if (IsPlaying()) Mix_HaltChannel(channel_);
     channel_ = -1;
 }
+
+void AudioSource::Pause() {
+    if (IsPlaying()) Mix_Pause(channel_);
+}
+
+void AudioSource::Resume() {
+    if (IsPlaying()) Mix_Resume(channel_);
+}
+
+bool AudioSource::IsPaused() const { return IsPlaying() && Mix_Paused(channel_) != 0; }
 
 void AudioSource::ApplyVolume() {
     if (IsPlaying()) Mix_Volume(channel_, AudioSystem::ToMixVolume(volume));

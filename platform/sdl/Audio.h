@@ -54,6 +54,10 @@ public:
     // Fades to silence over `seconds`, then stops.
     void FadeOut(float seconds);
     void Stop();
+    // Holds the sound where it is; Resume carries on from there.
+    void Pause();
+    void Resume();
+    bool IsPaused() const;
     // Applies a changed volume to the sound already playing.
     void ApplyVolume();
     bool IsPlaying() const;
@@ -83,8 +87,11 @@ public:
     const std::string& FailureReason() const { return failure_; }
 
     // Samples in [-1, 1]; channels 1 or 2. Throws std::invalid_argument for a bad rate or channel count.
+    // The clip is also kept under its name (a later clip of the same name replaces it).
     std::shared_ptr<SoundClip> CreateClip(std::string name, std::span<const float> samples, int sampleRate,
                                           int channels = 1);
+    // The clip created under that name, or null.
+    std::shared_ptr<SoundClip> FindClip(const std::string& name) const;
 
     void SetMasterVolume(float volume);
     float MasterVolume() const { return master_; }
@@ -108,4 +115,5 @@ private:
     int deviceChannels_ = 0;
     float master_ = 1.0f;
     std::vector<std::weak_ptr<SoundClip>> clips_;
+    std::map<std::string, std::shared_ptr<SoundClip>> named_;
 };

@@ -28,6 +28,12 @@ TEST(AudioTest, PlaysOneShotsAndLoopsOnTheDummyDevice) {
     EXPECT_TRUE(music.IsPlaying());
     music.volume = 0.3f;
     music.ApplyVolume();
+    music.Pause();
+    EXPECT_TRUE(music.IsPaused());
+    music.Resume();
+    EXPECT_FALSE(music.IsPaused());
+    EXPECT_EQ(audio.FindClip("click"), clip);
+    EXPECT_EQ(audio.FindClip("none"), nullptr);
     music.Stop();
     EXPECT_FALSE(music.IsPlaying());
     audio.SetMasterVolume(2.0f);
