@@ -1,0 +1,87 @@
+#pragma once
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// The database file and the way to it: one SQLite connection per thread, and one writer
+// thread that runs every scheduled write in submission order, in passes 16 ms apart.
+// A pass runs inside one transaction (each item in its own savepoint), so the file always
+// holds the state after some whole pass: a kill loses at most the pass in flight.
+//
+// Writes that belong together (one player step reported to the persistence manager in
+// several calls) are collected in the open group and handed to the writer as a unit when the
+// group is closed, so that no pass ever ends in the middle of a step.
+class Connection {
+public:
+    using Work = std::function<void()>;
+    static constexpr const char* DatabaseFileName = "solitaire.7.sqlite";
+    static constexpr std::chrono::milliseconds PassInterval{16};
+    // An open group older than this is written anyway: a step never takes that long, so its
+    // closing call was lost.
+    static constexpr std::chrono::milliseconds GroupTimeout{250};
+    static constexpr int BusyTimeoutMs = 5000;
+
+    static Connection& Instance();
+
+    // Points the database at "{folder}/solitaire.7.sqlite". Changing the folder first lets the
+    // writer finish what was scheduled for the old file; every thread then reopens on its
+    // next GetSqliteConnection().
+    void SetPersistentDataPath(const std::string& folder);
+    std::string DatabasePath() const;
+
+    // The calling thread's connection, opened (read-write, created when missing, WAL journal,
+    // busy time-out) and set up with the schema on the thread's first call.
+    SQLite::Database& GetSqliteConnection();
+    // A prepared statement of the calling thread's connection, reset and ready for binding.
+    SQLite::Statement& Prepared(const char* sql);
+
+    // Appends a unit of work and returns at once; closes the open group first so that the
+    // order of submission holds.
+    void Schedule(Work work);
+    // Adds to the open group; the writer sees it once CloseGroup() runs.
+    void ScheduleInGroup(Work work);
+    void CloseGroup();
+
+    // Blocks until every item scheduled before the call (the open group included) has run.
+    // For tools, tests and the few main-thread operations that must see all earlier writes.
+    void WaitForScheduledWork();
+
+    bool IsWriterThread() const { return std::this_thread::get_id() == writer_.get_id(); }
+    uint64_t FailedWorkCount() const { return failed_.load(); }
+
+    ~Connection();
+
+private:
+    struct Item {
+        Work work;
+    };
+
+    Connection();
+    void WriterLoop(std::stop_token stop);
+    void RunPass(std::vector<Item>& items);
+    void CloseGroupLocked();
+
+    mutable std::mutex mutex_;
+    std::condition_variable_any wake_;
+    std::condition_variable done_;
+    std::string path_;
+    std::atomic<uint64_t> pathGeneration_{0};
+    std::vector<Item> pending_;
+    std::vector<Item> group_;
+    std::chrono::steady_clock::time_point groupOpenedAt_{};
+    uint64_t scheduled_ = 0;  // items handed to pending_ so far
+    uint64_t completed_ = 0;  // items the writer has run
+    bool hurry_ = false;      // someone waits: start the next pass now
+    std::atomic<uint64_t> failed_{0};
+    std::jthread writer_;
+};

@@ -1,0 +1,157 @@
+#include "persistence/GameRecords.h"
+
+#include "persistence/Connection.h"
+#include "persistence/SqlBinding.h"
+
+#include <map>
+
+using namespace SqlBinding;
+
+namespace GameRecords {
+namespace {
+constexpr const char* kColumns =
+    "Id, FinishedAt, GameId, Kind, Won, Duration, Moves, Undos, Score, WinStreak, LoseStreak, DeckSeed, "
+    "DeckIsWinnable, Hints";
+
+std::shared_ptr<Entities::Game> Read(SQLite::Statement& s) {
+    auto r = std::make_shared<Entities::Game>();
+    r->Id = Int64(s.getColumn(0));
+    r->FinishedAt = DateTime::FromDatabase(Text(s.getColumn(1))).value_or(TimePoint{});
+    r->GameId = Int64(s.getColumn(2));
+    r->Kind = Text(s.getColumn(3));
+    r->Won = Bool(s.getColumn(4));
+    r->Duration = Int(s.getColumn(5));
+    r->Moves = Int(s.getColumn(6));
+    r->Undos = Int(s.getColumn(7));
+    r->Score = Int(s.getColumn(8));
+    r->WinStreak = Int(s.getColumn(9));
+    r->LoseStreak = Int(s.getColumn(10));
+    r->DeckSeed = Int(s.getColumn(11));
+    r->DeckIsWinnable = Bool(s.getColumn(12));
+    r->Hints = Int(s.getColumn(13));
+    return r;
+}
+}  // namespace
+
+void Save(Entities::Game& r) {
+    auto& db = Connection::Instance().GetSqliteConnection();
+    auto& s = Connection::Instance().Prepared(
+        "INSERT OR REPLACE INTO Game (Id, FinishedAt, GameId, Kind, Won, Duration, Moves, Undos, Score, WinStreak, "
+        "LoseStreak, DeckSeed, DeckIsWinnable, Hints) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    BindId(s, 1, r.Id);
+    s.bind(2, DateTime::ToDatabase(r.FinishedAt));
+    s.bind(3, r.GameId);
+    s.bind(4, r.Kind);
+    s.bind(5, r.Won ? 1 : 0);
+    s.bind(6, r.Duration);
+    s.bind(7, r.Moves);
+    s.bind(8, r.Undos);
+    s.bind(9, r.Score);
+    s.bind(10, r.WinStreak);
+    s.bind(11, r.LoseStreak);
+    s.bind(12, r.DeckSeed);
+    s.bind(13, r.DeckIsWinnable ? 1 : 0);
+    s.bind(14, r.Hints);
+    s.exec();
+    if (r.Id == 0) r.Id = db.getLastInsertRowid();
+}
+
+std::shared_ptr<Entities::Game> LastByKind(const std::string& kind) {
+    static const std::string sql = std::string("SELECT ") + kColumns + " FROM Game WHERE Kind = ? ORDER BY Id DESC LIMIT 1";
+    auto& s = Connection::Instance().Prepared(sql.c_str());
+    s.bind(1, kind);
+    auto record = s.executeStep() ? Read(s) : nullptr;
+    s.reset();
+    return record;
+}
+
+std::shared_ptr<Entities::Game> FirstForGame(int64_t gameId) {
+    static const std::string sql = std::string("SELECT ") + kColumns + " FROM Game WHERE GameId = ? ORDER BY Id LIMIT 1";
+    auto& s = Connection::Instance().Prepared(sql.c_str());
+    s.bind(1, gameId);
+    auto record = s.executeStep() ? Read(s) : nullptr;
+    s.reset();
+    return record;
+}
+
+Entities::Game BestAgainst(const Entities::Game& current) {
+    auto& s = Connection::Instance().Prepared(
+        "SELECT MAX(Id), MIN(Moves), MAX(Score), MIN(Duration) FROM Game WHERE Kind = ? AND Won = 1 AND Id <> ?");
+    s.bind(1, current.Kind);
+    s.bind(2, current.Id);  // 0 for a record not stored yet: excludes nothing
+    Entities::Game best;
+    best.Kind = current.Kind;
+    best.Won = true;
+    if (s.executeStep() && !s.getColumn(0).isNull()) {
+        best.Id = Int64(s.getColumn(0));
+        best.Moves = Int(s.getColumn(1));
+        best.Score = Int(s.getColumn(2));
+        best.Duration = Int(s.getColumn(3));
+    }
+    s.reset();
+    return best;
+}
+
+namespace {
+struct QueuedRecords {
+    std::string path;
+    std::map<std::string, std::shared_ptr<Entities::Game>> byKind;
+};
+QueuedRecords& Queued() {
+    static QueuedRecords queued;
+    return queued;
+}
+}  // namespace
+
+void RememberQueued(const std::shared_ptr<Entities::Game>& record) {
+    auto& queued = Queued();
+    std::string path = Connection::Instance().DatabasePath();
+    if (queued.path != path) {
+        queued.byKind.clear();
+        queued.path = path;
+    }
+    queued.byKind[record->Kind] = std::make_shared<Entities::Game>(*record);
+}
+
+std::shared_ptr<Entities::Game> LatestByKind(const std::string& kind) {
+    auto stored = LastByKind(kind);
+    auto& queued = Queued();
+    if (queued.path != Connection::Instance().DatabasePath()) return stored;
+    auto it = queued.byKind.find(kind);
+    if (it == queued.byKind.end()) return stored;
+    if (!stored || it->second->Id > stored->Id) return std::make_shared<Entities::Game>(*it->second);
+    return stored;
+}
+
+void DeleteAll() {
+    Connection::Instance().WaitForScheduledWork();
+    Queued().byKind.clear();
+    Connection::Instance().GetSqliteConnection().exec("DELETE FROM Game");
+}
+
+}  // namespace GameRecords
+
+std::optional<GameStats> GameStats::ForKind(const std::string& kind) {
+    auto& s = Connection::Instance().Prepared(
+        "SELECT Kind, GamesWon, GamesLost, MinTimeToWin, MaxTimeToWin, MinMovesToWin, SumOfTimeToWin, WonWithoutUndos, "
+        "Highscore, MaxWinStreak, MaxLoseStreak FROM GameStats WHERE Kind = ?");
+    s.bind(1, kind);
+    std::optional<GameStats> stats;
+    if (s.executeStep()) {
+        GameStats g;
+        g.Kind = Text(s.getColumn(0));
+        g.GamesWon = Int64(s.getColumn(1));
+        g.GamesLost = Int64(s.getColumn(2));
+        g.MinTimeToWin = Int64(s.getColumn(3));
+        g.MaxTimeToWin = Int64(s.getColumn(4));
+        g.MinMovesToWin = Int64(s.getColumn(5));
+        g.SumOfTimeToWin = Int64(s.getColumn(6));
+        g.WonWithoutUndos = Int64(s.getColumn(7));
+        g.Highscore = Int64(s.getColumn(8));
+        g.MaxWinStreak = Int64(s.getColumn(9));
+        g.MaxLoseStreak = Int64(s.getColumn(10));
+        stats = g;
+    }
+    s.reset();
+    return stats;
+}

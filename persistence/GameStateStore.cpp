@@ -1,0 +1,189 @@
+#include "persistence/GameStateStore.h"
+
+#include "persistence/Connection.h"
+#include "persistence/SqlBinding.h"
+
+#include <unordered_map>
+
+using namespace SqlBinding;
+using GameState::RowId;
+
+namespace GameStateStore {
+
+void Save(GameState::Game& game) {
+    auto& db = Connection::Instance().GetSqliteConnection();
+    auto& s = Connection::Instance().Prepared(
+        "INSERT OR REPLACE INTO GameStateGame (Id, Kind, Deck, SecondsOfGameTime, ScoreType, Score, "
+        "WastePileFlipCount, MoveCount, FoundationStreak, UndoCount, HintsCount) VALUES (?,?,?,?,?,?,?,?,?,?,?)");
+    BindId(s, 1, game.Id);
+    s.bind(2, game.Kind);
+    s.bind(3, game.Deck);
+    s.bind(4, game.SecondsOfGameTime);
+    s.bind(5, game.ScoreType);
+    s.bind(6, game.Score);
+    s.bind(7, game.WastePileFlipCount);
+    s.bind(8, game.MoveCount);
+    s.bind(9, game.FoundationStreak);
+    s.bind(10, game.UndoCount);
+    s.bind(11, game.HintsCount);
+    s.exec();
+    if (game.Id == 0) game.Id = db.getLastInsertRowid();
+}
+
+std::shared_ptr<GameState::Game> GetLastGame() {
+    auto& s = Connection::Instance().Prepared(
+        "SELECT Id, Kind, Deck, SecondsOfGameTime, ScoreType, Score, WastePileFlipCount, MoveCount, "
+        "FoundationStreak, UndoCount, HintsCount FROM GameStateGame ORDER BY Id LIMIT 1");
+    if (!s.executeStep()) return nullptr;
+    auto game = std::make_shared<GameState::Game>();
+    game->Id = Int64(s.getColumn(0));
+    game->Kind = Text(s.getColumn(1));
+    game->Deck = Text(s.getColumn(2));
+    game->SecondsOfGameTime = Int(s.getColumn(3));
+    game->ScoreType = Text(s.getColumn(4));
+    game->Score = Int(s.getColumn(5));
+    game->WastePileFlipCount = Int(s.getColumn(6));
+    game->MoveCount = Int(s.getColumn(7));
+    game->FoundationStreak = Int(s.getColumn(8));
+    game->UndoCount = Int(s.getColumn(9));
+    game->HintsCount = Int(s.getColumn(10));
+    s.reset();
+    game->Batches = AllBatches(game->Id);
+    game->Stacks = AllStacks(game->Id);
+    return game;
+}
+
+void DeleteAllRows() {
+    auto& db = Connection::Instance().GetSqliteConnection();
+    db.exec("DELETE FROM GameStateGame");
+    db.exec("DELETE FROM GameStateAction");
+    db.exec("DELETE FROM GameStateBatch");
+    db.exec("DELETE FROM GameStateStack");
+}
+
+void Cleanup() { Connection::Instance().Schedule(&DeleteAllRows); }
+
+void Save(GameState::Stack& stack) {
+    if (stack.GameId == 0) throw NotImplementedError("GameState::Stack::Save: the stack has no GameId");
+    auto& db = Connection::Instance().GetSqliteConnection();
+    auto& s = Connection::Instance().Prepared(
+        "INSERT OR REPLACE INTO GameStateStack (Id, GameId, Kind, Uid, FaceDown, FaceUp) VALUES (?,?,?,?,?,?)");
+    BindId(s, 1, stack.Id);
+    s.bind(2, stack.GameId);
+    s.bind(3, stack.Kind);
+    s.bind(4, stack.Uid);
+    s.bind(5, stack.FaceDown);
+    s.bind(6, stack.FaceUp);
+    s.exec();
+    if (stack.Id == 0) stack.Id = db.getLastInsertRowid();
+}
+
+std::vector<std::shared_ptr<GameState::Stack>> AllStacks(RowId gameId) {
+    auto& s = Connection::Instance().Prepared(
+        "SELECT Id, GameId, Kind, Uid, FaceDown, FaceUp FROM GameStateStack WHERE GameId = ? ORDER BY Id");
+    s.bind(1, gameId);
+    std::vector<std::shared_ptr<GameState::Stack>> stacks;
+    while (s.executeStep()) {
+        auto stack = std::make_shared<GameState::Stack>();
+        stack->Id = Int64(s.getColumn(0));
+        stack->GameId = Int64(s.getColumn(1));
+        stack->Kind = Text(s.getColumn(2));
+        stack->Uid = Text(s.getColumn(3));
+        stack->FaceDown = Text(s.getColumn(4));
+        stack->FaceUp = Text(s.getColumn(5));
+        stacks.push_back(std::move(stack));
+    }
+    s.reset();
+    return stacks;
+}
+
+void Save(GameState::Batch& batch) {
+    if (batch.GameId == 0) throw NotImplementedError("GameState::Batch::Save: the batch has no GameId");
+    auto& db = Connection::Instance().GetSqliteConnection();
+    auto& s = Connection::Instance().Prepared("INSERT OR REPLACE INTO GameStateBatch (Id, Uid, GameId) VALUES (?,?,?)");
+    BindId(s, 1, batch.Id);
+    s.bind(2, batch.Uid);
+    s.bind(3, batch.GameId);
+    s.exec();
+    if (batch.Id == 0) batch.Id = db.getLastInsertRowid();
+    for (auto& action : batch.Actions) {
+        action->BatchId = batch.Id;
+        Save(*action);
+    }
+}
+
+void Destroy(const GameState::Batch& batch) {
+    auto& s = Connection::Instance().Prepared("DELETE FROM GameStateBatch WHERE Id = ?");
+    s.bind(1, batch.Id);
+    s.exec();
+    for (auto& action : batch.Actions) Destroy(*action);
+}
+
+std::vector<std::shared_ptr<GameState::Batch>> AllBatches(RowId gameId) {
+    auto& s = Connection::Instance().Prepared("SELECT Id, Uid, GameId FROM GameStateBatch WHERE GameId = ? ORDER BY Id");
+    s.bind(1, gameId);
+    std::vector<std::shared_ptr<GameState::Batch>> batches;
+    std::unordered_map<RowId, GameState::Batch*> byId;
+    while (s.executeStep()) {
+        auto batch = std::make_shared<GameState::Batch>();
+        batch->Id = Int64(s.getColumn(0));
+        batch->Uid = Text(s.getColumn(1));
+        batch->GameId = Int64(s.getColumn(2));
+        byId[batch->Id] = batch.get();
+        batches.push_back(std::move(batch));
+    }
+    s.reset();
+    if (batches.empty()) return batches;
+    for (auto& action : AllActions()) {  // Id order, so each batch's actions come out in order
+        auto it = byId.find(action->BatchId);
+        if (it != byId.end()) it->second->Actions.push_back(std::move(action));
+    }
+    return batches;
+}
+
+void Save(GameState::Action& action) {
+    if (action.BatchId == 0) throw NotImplementedError("GameState::Action::Save: the action has no BatchId");
+    auto& db = Connection::Instance().GetSqliteConnection();
+    auto& s = Connection::Instance().Prepared(
+        "INSERT OR REPLACE INTO GameStateAction (Id, BatchId, Kind, Card, SourceStack, DestinationStack, FlipCount, "
+        "ScoreReward) VALUES (?,?,?,?,?,?,?,?)");
+    BindId(s, 1, action.Id);
+    s.bind(2, action.BatchId);
+    s.bind(3, action.Kind);
+    BindTextOrNull(s, 4, action.Card);
+    s.bind(5, action.SourceStack);
+    BindTextOrNull(s, 6, action.DestinationStack);
+    s.bind(7, action.FlipCount);
+    s.bind(8, action.ScoreReward);
+    s.exec();
+    if (action.Id == 0) action.Id = db.getLastInsertRowid();
+}
+
+void Destroy(const GameState::Action& action) {
+    auto& s = Connection::Instance().Prepared("DELETE FROM GameStateAction WHERE Id = ?");
+    s.bind(1, action.Id);
+    s.exec();
+}
+
+std::vector<std::shared_ptr<GameState::Action>> AllActions() {
+    auto& s = Connection::Instance().Prepared(
+        "SELECT Id, BatchId, Kind, Card, SourceStack, DestinationStack, FlipCount, ScoreReward FROM GameStateAction "
+        "ORDER BY Id");
+    std::vector<std::shared_ptr<GameState::Action>> actions;
+    while (s.executeStep()) {
+        auto action = std::make_shared<GameState::Action>();
+        action->Id = Int64(s.getColumn(0));
+        action->BatchId = Int64(s.getColumn(1));
+        action->Kind = Text(s.getColumn(2));
+        action->Card = Text(s.getColumn(3));
+        action->SourceStack = Text(s.getColumn(4));
+        action->DestinationStack = Text(s.getColumn(5));
+        action->FlipCount = Int(s.getColumn(6));
+        action->ScoreReward = Int(s.getColumn(7));
+        actions.push_back(std::move(action));
+    }
+    s.reset();
+    return actions;
+}
+
+}  // namespace GameStateStore

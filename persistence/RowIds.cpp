@@ -1,0 +1,57 @@
+#include "persistence/RowIds.h"
+
+#include "persistence/Connection.h"
+
+#include <array>
+#include <mutex>
+#include <string>
+
+namespace RowIds {
+namespace {
+constexpr std::array<const char*, 6> kNames = {"GameStateGame", "GameStateStack", "GameStateBatch",
+                                               "GameStateAction", "Game", "DailyChallenge"};
+struct State {
+    std::mutex mutex;
+    std::string path;  // the database the counters belong to
+    std::array<int64_t, 6> last{};
+    std::array<bool, 6> loaded{};
+};
+State& Counters() {
+    static State state;
+    return state;
+}
+}  // namespace
+
+int64_t Next(Table table) {
+    auto& state = Counters();
+    std::lock_guard lock(state.mutex);
+    std::string path = Connection::Instance().DatabasePath();
+    if (path != state.path) {
+        state.path = path;
+        state.loaded.fill(false);
+        state.last.fill(0);
+    }
+    size_t i = size_t(table);
+    if (!state.loaded[i]) {
+        // Everything this process queued is numbered from here on, so one read of the
+        // committed counter is enough.
+        auto& s = Connection::Instance().Prepared("SELECT seq FROM sqlite_sequence WHERE name = ?");
+        s.bind(1, kNames[i]);
+        int64_t seq = s.executeStep() ? s.getColumn(0).getInt64() : 0;
+        s.reset();
+        auto& m = Connection::Instance().Prepared(
+            i == 0 ? "SELECT IFNULL(MAX(Id), 0) FROM GameStateGame"
+            : i == 1 ? "SELECT IFNULL(MAX(Id), 0) FROM GameStateStack"
+            : i == 2 ? "SELECT IFNULL(MAX(Id), 0) FROM GameStateBatch"
+            : i == 3 ? "SELECT IFNULL(MAX(Id), 0) FROM GameStateAction"
+            : i == 4 ? "SELECT IFNULL(MAX(Id), 0) FROM Game"
+                     : "SELECT IFNULL(MAX(Id), 0) FROM DailyChallenge");
+        int64_t max = m.executeStep() ? m.getColumn(0).getInt64() : 0;
+        m.reset();
+        state.last[i] = std::max(seq, max);
+        state.loaded[i] = true;
+    }
+    return ++state.last[i];
+}
+
+}  // namespace RowIds

@@ -1,0 +1,22 @@
+#pragma once
+#include <SQLiteCpp/Statement.h>
+
+#include <cstdint>
+#include <string>
+
+// Small helpers for the record mappers: Id 0 is written as NULL so that SQLite assigns one,
+// an empty optional text as NULL, and NULL reads back as 0 or empty.
+namespace SqlBinding {
+
+inline void BindId(SQLite::Statement& s, int index, int64_t id) {
+    if (id == 0) s.bind(index); else s.bind(index, id);
+}
+inline void BindTextOrNull(SQLite::Statement& s, int index, const std::string& text) {
+    if (text.empty()) s.bind(index); else s.bind(index, text);
+}
+inline int64_t Int64(const SQLite::Column& c) { return c.isNull() ? 0 : c.getInt64(); }
+inline int32_t Int(const SQLite::Column& c) { return c.isNull() ? 0 : c.getInt(); }
+inline bool Bool(const SQLite::Column& c) { return !c.isNull() && c.getInt() == 1; }
+inline std::string Text(const SQLite::Column& c) { return c.isNull() ? std::string() : c.getString(); }
+
+}  // namespace SqlBinding
