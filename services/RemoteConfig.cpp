@@ -110,6 +110,7 @@ void RemoteConfig::ApplyFetchedValues(const std::optional<nlohmann::json>& map) 
 }
 
 void RemoteConfig::SaveAndApplyFetchedValues(const std::optional<nlohmann::json>& map) {
+    Initialize();  // the fetched layer goes on top of the other two, never in their place
     // A storage failure must not keep the fetched values out of this run.
     try {
         if (env_.saveStored) env_.saveStored(map && map->is_object() ? *map : nlohmann::json(nullptr));
