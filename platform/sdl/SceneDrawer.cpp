@@ -77,6 +77,7 @@ void SceneDrawer::Flush(RenderTarget* target) {
 void SceneDrawer::CollectLayer(rt::Scene& scene, int layer, const rt::Camera& camera) {
     const rt::Vec2 screen{float(renderer_.Width()), float(renderer_.Height())};
     const rt::Affine2 view = camera.ViewMatrix(screen);
+    list_.Clear();  // nothing left over from a frame that failed half-way
     for (rt::SceneObject* object : scene.DrawList(layer)) {
         const rt::Affine2 world = object->WorldMatrix();
         const float determinant = world.Determinant();

@@ -1,0 +1,145 @@
+#include "platform/sdl/SceneDrawer.h"
+
+#include "tests/sdl/SdlFixture.h"
+
+namespace {
+
+constexpr SDL_Color Red{255, 0, 0, 255}, Blue{0, 0, 255, 255}, Black{0, 0, 0, 255}, Grey{40, 40, 40, 255};
+
+// A 64 x 48 screen; the table layer's camera shows world units as pixels with y up, origin at
+// the screen's centre.
+class SceneDrawerTest : public HeadlessSdl {
+protected:
+    void SetUp() override {
+        HeadlessSdl::SetUp();
+        atlas.Add("face", SolidSurface(8, 8, Red));
+        atlas.Add("back", SolidSurface(8, 8, Blue));
+        atlas.Build(renderer->Get());
+        text = std::make_unique<TextCache>(renderer->Get());
+        drawer = std::make_unique<SceneDrawer>(*renderer, atlas, *text);
+        scene.SetScreenSize({64, 48});
+        rt::Camera& table = scene.CameraFor(rt::Layers::Table);
+        table.clearColor = rt::Color::Rgba8(40, 40, 40);
+    }
+    void TearDown() override {
+        drawer.reset();
+        text.reset();
+        atlas = Atlas();
+        HeadlessSdl::TearDown();
+    }
+    // Screen pixel of a table-world point.
+    SDL_Color TableAt(float x, float y) {
+        rt::Vec2 s = scene.WorldToScreen(rt::Layers::Table, {x, y});
+        return PixelAt(int(s.x), int(s.y));
+    }
+    rt::SceneObject& Card(float x, float z) {
+        rt::SceneObject& card = scene.CreateObject("Card");
+        card.SetLocalPosition({x, 0, z});
+        auto& back = card.Add<rt::SpriteRenderer>();
+        back.sprite = "back";
+        back.size = {16, 20};
+        back.side = rt::VisibleSide::Obverse;
+        auto& face = card.Add<rt::SpriteRenderer>();
+        face.sprite = "face";
+        face.size = {16, 20};
+        face.side = rt::VisibleSide::Reverse;
+        return card;
+    }
+
+    rt::Scene scene;
+    Atlas atlas;
+    std::unique_ptr<TextCache> text;
+    std::unique_ptr<SceneDrawer> drawer;
+};
+
+TEST_F(SceneDrawerTest, ClearsWithTheCameraColourAndDrawsNearerObjectsOnTop) {
+    Card(0, 0);
+    rt::SceneObject& front = Card(6, -1);  // nearer, overlaps the right half
+    front.SetLocalYaw(180);
+    drawer->DrawFrame(scene);
+    EXPECT_TRUE(SameColor(TableAt(-25, 20), Grey));
+    EXPECT_TRUE(SameColor(TableAt(-4, 0), Blue));
+    EXPECT_TRUE(SameColor(TableAt(4, 0), Red));
+    EXPECT_EQ(drawer->LastFrame().quads, 2u);  // one side of each card
+    EXPECT_EQ(drawer->LastFrame().drawCalls, 1);
+}
+
+TEST_F(SceneDrawerTest, AHalfTurnNarrowsTheCardAndSwapsItsSides) {
+    rt::SceneObject& card = Card(0, 0);
+    struct Case {
+        float yaw;
+        SDL_Color center, at6;  // 6 units right of the centre: inside while the card is wide
+    };
+    for (const Case& c : {Case{0, Blue, Blue}, Case{70, Blue, Grey}, Case{90, Grey, Grey}, Case{110, Red, Grey},
+                          Case{180, Red, Red}}) {
+        card.SetLocalYaw(c.yaw);
+        drawer->DrawFrame(scene);
+        EXPECT_TRUE(SameColor(TableAt(0, 0), c.center)) << "yaw " << c.yaw;
+        EXPECT_TRUE(SameColor(TableAt(6, 0), c.at6)) << "yaw " << c.yaw;
+    }
+}
+
+TEST_F(SceneDrawerTest, InactiveObjectsAndDisabledDrawablesAreNotDrawn) {
+    rt::SceneObject& card = Card(0, 0);
+    card.SetActive(false);
+    drawer->DrawFrame(scene);
+    EXPECT_TRUE(SameColor(TableAt(0, 0), Grey));
+    card.SetActive(true);
+    for (auto* sprite : card.GetAll<rt::SpriteRenderer>()) sprite->SetEnabled(false);
+    drawer->DrawFrame(scene);
+    EXPECT_TRUE(SameColor(TableAt(0, 0), Grey));
+}
+
+TEST_F(SceneDrawerTest, UiTextIsDrawnInPixelsOverTheTable) {
+    Card(0, 0);
+    rt::SceneObject& label = scene.CreateObject("Label", nullptr, rt::Layers::UI);
+    label.SetLocalPosition({32, 24, 0});
+    auto& t = label.Add<rt::TextRenderer>();
+    t.text = "\u2588\u2588";  // full blocks: solid ink at the centre
+    t.fontSize = 20;
+    t.color = rt::Color::White();
+    drawer->DrawFrame(scene);
+    SDL_Color c = PixelAt(32, 24);
+    EXPECT_GT(c.r, 200);
+    EXPECT_GT(c.b, 200);
+    EXPECT_EQ(drawer->LastFrame().drawCalls, 2);  // the atlas, then the text
+}
+
+TEST_F(SceneDrawerTest, ACameraThatKeepsItsTargetLeavesTrails) {
+    rt::Camera& table = scene.CameraFor(rt::Layers::Table);
+    table.renderTarget = "trails";
+    table.clear = false;
+    scene.CameraFor(rt::Layers::UI).clearColor = rt::Color::Black();
+    rt::SceneObject& picture = scene.CreateObject("Picture", nullptr, rt::Layers::UI);
+    auto& quad = picture.Add<rt::QuadRenderer>();
+    quad.texture = "trails";
+    quad.corners = {rt::Vec2{0, 0}, rt::Vec2{0, 48}, rt::Vec2{64, 48}, rt::Vec2{64, 0}};
+    quad.uv = {rt::Vec2{0, 0}, rt::Vec2{0, 1}, rt::Vec2{1, 1}, rt::Vec2{1, 0}};
+
+    rt::SceneObject& card = Card(-20, 0);
+    drawer->DrawFrame(scene);
+    card.SetLocalPosition({20, 0, 0});
+    drawer->DrawFrame(scene);
+    EXPECT_TRUE(SameColor(TableAt(-20, 0), Blue));  // the earlier frame stays
+    EXPECT_TRUE(SameColor(TableAt(20, 0), Blue));
+    EXPECT_TRUE(SameColor(TableAt(0, 0), Black));
+
+    table.clear = true;  // back to an ordinary camera: only the current frame
+    table.clearColor = rt::Color::Clear();
+    drawer->DrawFrame(scene);
+    EXPECT_TRUE(SameColor(TableAt(-20, 0), Black));
+    EXPECT_TRUE(SameColor(TableAt(20, 0), Blue));
+}
+
+TEST_F(SceneDrawerTest, AMissingSpriteNamesItself) {
+    rt::SceneObject& o = scene.CreateObject("Broken");
+    o.Add<rt::SpriteRenderer>().sprite = "no_such_sprite";
+    try {
+        drawer->DrawFrame(scene);
+        FAIL() << "no exception";
+    } catch (const std::out_of_range& e) {
+        EXPECT_NE(std::string(e.what()).find("no_such_sprite"), std::string::npos);
+    }
+}
+
+}  // namespace
