@@ -1,0 +1,71 @@
+#include "platform/ui/Button.h"
+
+#include "platform/runtime/SceneObject.h"
+#include "platform/ui/Graphic.h"
+
+namespace ui {
+
+namespace {
+rt::Color Multiply(rt::Color a, rt::Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+}  // namespace
+
+void Selectable::Awake() {
+    touch_ = Owner().Get<rt::TouchArea>();
+    if (!touch_) touch_ = &Owner().Add<rt::TouchArea>();
+    if (auto* rect = Owner().Get<UIRect>()) touch_->size = rect->Size();
+    touch_->OnPress += [this](const rt::TouchEvent& e) {
+        pressed_ = true;
+        ApplyLook();
+        if (interactable_) OnPressed(e);
+    };
+    touch_->OnDrag += [this](const rt::TouchEvent& e) {
+        if (interactable_) OnDragged(e);
+    };
+    touch_->OnRelease += [this](const rt::TouchEvent& e) {
+        pressed_ = false;
+        ApplyLook();
+        if (interactable_) OnReleased(e);
+    };
+    touch_->OnTap += [this](const rt::TouchEvent& e) {
+        if (interactable_) OnTapped(e);
+    };
+    if (!targetGraphic) targetGraphic = Owner().Get<Image>();
+}
+
+bool Selectable::IsPressed() const { return pressed_; }
+
+void Selectable::OnDisable() {
+    pressed_ = false;
+    ApplyLook();
+}
+
+void Selectable::SetBaseColor(rt::Color color) {
+    baseColor_ = color;
+    baseKnown_ = true;
+    ApplyLook();
+}
+
+void Selectable::SetInteractable(bool interactable) {
+    interactable_ = interactable;
+    ApplyLook();
+}
+
+void Selectable::OnRectLayout(rt::Vec2 size) { touch_->size = size; }
+
+void Selectable::ApplyLook() {
+    if (!targetGraphic) return;
+    if (!baseKnown_) {
+        baseColor_ = targetGraphic->Color();
+        baseKnown_ = true;
+    }
+    const rt::Color& tint = !interactable_ ? colors.disabled : IsPressed() ? colors.pressed : colors.normal;
+    targetGraphic->SetColor(Multiply(baseColor_, tint));
+}
+
+void Button::Click() {
+    if (Interactable()) OnClick.Raise();
+}
+
+void Button::OnTapped(const rt::TouchEvent&) { OnClick.Raise(); }
+
+}  // namespace ui

@@ -1,0 +1,66 @@
+#pragma once
+#include "platform/Event.h"
+#include "platform/runtime/Component.h"
+#include "platform/runtime/Math.h"
+#include "platform/runtime/TouchArea.h"
+#include "platform/ui/UIRect.h"
+
+namespace ui {
+
+class Image;
+
+// Colours of a control's target image in its three looks (multiplied with its own colour).
+struct ColorTint {
+    rt::Color normal = rt::Color::White();
+    rt::Color pressed = rt::Color::Rgba8(200, 200, 200);
+    rt::Color disabled = rt::Color::Rgba8(200, 200, 200, 128);
+};
+
+// A touchable element: keeps its TouchArea (added on Awake when missing) the size of its
+// rectangle and shows the normal, pressed or disabled tint on its target image. A control that
+// is not interactable keeps its touches (nothing behind it reacts) but does nothing with them.
+class Selectable : public rt::Component, public IRectListener {
+public:
+    ColorTint colors;
+    Image* targetGraphic = nullptr;  // default: the Image on the same object
+
+    bool Interactable() const { return interactable_; }
+    void SetInteractable(bool interactable);
+    bool IsPressed() const;
+    rt::TouchArea& Touch() const { return *touch_; }
+    void OnRectLayout(rt::Vec2 size) override;
+
+protected:
+    void Awake() override;
+    void OnEnable() override { ApplyLook(); }
+    void OnDisable() override;
+    virtual void OnPressed(const rt::TouchEvent&) {}
+    virtual void OnDragged(const rt::TouchEvent&) {}
+    virtual void OnReleased(const rt::TouchEvent&) {}
+    virtual void OnTapped(const rt::TouchEvent&) {}
+    void ApplyLook();
+
+public:
+    // The target image's own colour, which the looks tint (set it here, not on the image).
+    void SetBaseColor(rt::Color color);
+
+private:
+    rt::TouchArea* touch_ = nullptr;
+    bool interactable_ = true;
+    bool pressed_ = false;
+    rt::Color baseColor_ = rt::Color::White();
+    bool baseKnown_ = false;
+};
+
+// A button: raises OnClick when tapped while interactable.
+class Button : public Selectable {
+public:
+    Event<> OnClick;
+    // As a tap would (tests, keyboard shortcuts); nothing when not interactable.
+    void Click();
+
+protected:
+    void OnTapped(const rt::TouchEvent&) override;
+};
+
+}  // namespace ui
