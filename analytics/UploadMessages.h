@@ -1,0 +1,67 @@
+#pragma once
+#include "analytics/Stat.h"
+#include "platform/runtime/Task.h"
+#include "services/HttpServiceClient.h"
+#include "services/ServiceMessages.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Zendro::Analytics {
+
+using Network::RequestMessage;
+using Network::ResponseMessage;
+using Network::WireJson;
+
+// The device as described when an analytics session is opened.
+struct Session {
+    std::string app_id;
+    std::string app_version;
+    std::string device_id;
+    std::optional<std::string> ad_id;
+    std::string device;
+    struct Screen {
+        int32_t width = 0;
+        int32_t height = 0;
+        float dpi = 0;
+    } screen;
+    std::string operating_system;
+    std::string system_language;
+    WireJson ToJson() const;
+};
+
+// The endpoints of the analytics back end: stateless, one fixed path and method each.
+struct SessionsController {
+    struct Create {
+        struct Request : RequestMessage {
+            Session session;
+            WireJson ToJson() const override { return {{"session", session.ToJson()}}; }
+        };
+        struct Response : ResponseMessage {
+            std::optional<std::string> orv_user_id;
+            void FromJson(const nlohmann::json& body) override { Network::Wire::Read(body, "orv_user_id", orv_user_id); }
+        };
+    };
+    static rt::Task<Create::Response> CreateAsync(Network::HttpServiceClient& client, const Create::Request* request);
+};
+
+struct StatsController {
+    struct Create {
+        struct Request : RequestMessage {
+            std::vector<Stat> stats;
+            WireJson ToJson() const override;
+        };
+        // The same upload to the game server, authenticated by its token.
+        struct GameServerRequest : RequestMessage {
+            std::string token;
+            bool wifi = true;
+            std::vector<GameServerStat> events;
+            WireJson ToJson() const override;
+        };
+        struct Response : ResponseMessage {};
+    };
+    static rt::Task<Create::Response> CreateAsync(Network::HttpServiceClient& client, const Create::Request* request);
+};
+
+}  // namespace Zendro::Analytics
