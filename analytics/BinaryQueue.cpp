@@ -12,6 +12,7 @@ namespace Zendro::Analytics {
 
 namespace {
 constexpr size_t kZeroChunk = 64 * 1024;
+constexpr int64_t kReadAheadBytes = 8 * 1024;
 
 std::system_error SystemError(const char* what) { return std::system_error(errno, std::generic_category(), what); }
 }
@@ -210,11 +211,22 @@ void BinaryQueue::Expand() {
     WriteHeader();
 }
 
-int32_t BinaryQueue::ReadElementLength(int64_t offset, int64_t limit) {
+int32_t BinaryQueue::ReadElementLength(int64_t offset, int64_t limit, ReadAhead* ahead) {
     if (offset + 4 > limit) throw CorruptDataError("analytics queue element beyond its segment: " + GetDebugData());
-    uint8_t bytes[4];
-    ReadAt(offset, bytes, 4);
-    int32_t length = LoadInt32(bytes);
+    int32_t length;
+    if (ahead) {
+        const int64_t have = ahead->start + static_cast<int64_t>(ahead->bytes.size());
+        if (offset < ahead->start || offset + 4 > have) {
+            ahead->start = offset;
+            ahead->bytes.resize(static_cast<size_t>(std::min<int64_t>(limit - offset, kReadAheadBytes)));
+            ReadAt(offset, ahead->bytes.data(), ahead->bytes.size());
+        }
+        length = LoadInt32(ahead->bytes.data() + (offset - ahead->start));
+    } else {
+        uint8_t bytes[4];
+        ReadAt(offset, bytes, 4);
+        length = LoadInt32(bytes);
+    }
     if (length < 0 || offset + 4 + length > limit)
         throw CorruptDataError(fmt::format("analytics queue element of length {} beyond its segment: {}", length, GetDebugData()));
     return length;
@@ -250,13 +262,14 @@ void BinaryQueue::Dequeue(int64_t count) {
     DequeueDebugData = GetDebugData() + " dequeueCount: " + std::to_string(count);
     if (count < 0 || count > elementCount_)
         throw std::out_of_range(fmt::format("cannot remove {} of {} analytics queue elements", count, elementCount_));
+    ReadAhead ahead;
     for (int64_t i = 0; i < count; ++i) {
         if (Ringed() && firstElementStart_ == lastUnringedElementEnd_) {
             firstElementStart_ = HeaderSize;
             lastUnringedElementEnd_ = lastElementEnd_;
         }
         const int64_t limit = Ringed() ? lastUnringedElementEnd_ : lastElementEnd_;
-        int32_t length = ReadElementLength(firstElementStart_, limit);
+        int32_t length = ReadElementLength(firstElementStart_, limit, &ahead);
         elementCount_ -= 1;
         firstElementStart_ += int64_t(length) + 4;
     }

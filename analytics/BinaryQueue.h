@@ -79,8 +79,13 @@ private:
     void WriteZeros(int fd, int64_t offset, int64_t count);
     void WriteAt(int fd, int64_t offset, const uint8_t* data, size_t size);
     void ReadAt(int64_t offset, uint8_t* data, size_t size);
+    // File bytes read ahead in one go, so that a removal of many elements costs one read.
+    struct ReadAhead {
+        int64_t start = 0;
+        std::vector<uint8_t> bytes;
+    };
     // Reads and checks the length of the element at `offset` inside a segment ending at `limit`.
-    int32_t ReadElementLength(int64_t offset, int64_t limit);
+    int32_t ReadElementLength(int64_t offset, int64_t limit, ReadAhead* ahead = nullptr);
     void RequireOpen() const;
 
     std::filesystem::path fileName_;
