@@ -61,7 +61,9 @@ void Solitaire::ArrangeSolvableLayout() {
         int count = 0;
         for (auto& f : Foundations)
             if (f->FaceUp.size() >= 2) tops[count++] = {Random::Value(), f.get()};
-        std::stable_sort(tops, tops + count, [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+        // Stable insertion sort: at most four entries, no buffer to allocate.
+        for (int k = 1; k < count; ++k)
+            for (int m = k; m > 0 && tops[m].key < tops[m - 1].key; --m) std::swap(tops[m], tops[m - 1]);
         bool placed = false;
         for (int k = 0; k < count && !placed; ++k) {
             const Card& card = tops[k].pile->FaceUp.back();
