@@ -1,0 +1,74 @@
+#pragma once
+#include "platform/Event.h"
+#include "platform/runtime/Scene.h"
+#include "platform/sdl/Backend.h"
+#include "platform/sdl/Script.h"
+
+#include <iosfwd>
+#include <vector>
+
+// What the host runs: the application object together with the runtime's frame loop. The host
+// owns the window, input, drawing and the clock; the application owns everything in the scene.
+class IHostedApplication {
+public:
+    virtual ~IHostedApplication() = default;
+    // Images drawn by code go into the atlas here, before it is built.
+    virtual void PrepareAtlas(Atlas& atlas) { (void)atlas; }
+    virtual void Start() = 0;
+    // Advances the runtime by one frame of `realDelta` seconds (scheduler, tweens, scene).
+    virtual void Frame(double realDelta) = 0;
+    virtual void Pause() {}
+    virtual void Resume() {}
+    virtual void Quit() {}
+    // The application asked to end (e.g. the back key on the last screen).
+    virtual bool WantsToQuit() const { return false; }
+};
+
+// Runs one application object with the SDL backend, either in a window on the real clock
+// (mouse as touch, Escape as the back key) or headless from a script, where time moves only
+// by the script's `wait` and `frames`, in steps of 1/60 s, so runs repeat exactly.
+class HostLoop {
+public:
+    static constexpr double FrameSeconds = 1.0 / 60.0;
+
+    HostLoop(Backend& backend, IHostedApplication& app, rt::Scene& scene, std::ostream& output);
+
+    // Builds the atlas (after PrepareAtlas) and starts the application. Called by the runs below
+    // when not done yet.
+    void Start();
+
+    // Window mode: runs until the window is closed or the application quits. Returns 0.
+    int RunWindow();
+    // Headless: runs the commands in order; throws ScriptError for a command that fails.
+    void RunScript(const std::vector<ScriptCommand>& commands);
+    // The commands a script may use; more can be defined before the script is parsed.
+    ScriptCommandSet& Commands() { return commands_; }
+
+    // One frame: the application's frame, then drawing.
+    void Frame(double realDelta);
+    // Runs whole frames of 1/60 s (the last one shorter) until `seconds` have passed.
+    void Advance(double seconds);
+    void Draw();
+    void Resize(int width, int height);
+    void RequestQuit() { quit_ = true; }
+    bool QuitRequested() const { return quit_ || app_.WantsToQuit(); }
+    uint64_t FrameCount() const { return frames_; }
+
+    // Raised with the new screen size in pixels (start-up included), for the screen device.
+    Event<int, int> OnScreenSize;
+
+private:
+    void DefineCommands();
+    void HandleEvent(const SDL_Event& event, bool& paused);
+    rt::Vec2 WindowToScreen(int x, int y) const;
+
+    Backend& backend_;
+    IHostedApplication& app_;
+    rt::Scene& scene_;
+    std::ostream& output_;
+    ScriptCommandSet commands_;
+    bool started_ = false;
+    bool quit_ = false;
+    bool mouseDown_ = false;
+    uint64_t frames_ = 0;
+};
