@@ -230,8 +230,10 @@ void Solitaire::TransferCards(const Card& card, Stack& from, Stack& to) {
     int index = from.FaceUpIndex(card);
     if (index < 0)
         throw std::logic_error("The card " + card.ToString() + " does not lie face up on \"" + from.Uid + "\"");
-    to.FaceUp.insert(to.FaceUp.end(), from.FaceUp.begin() + index, from.FaceUp.end());
-    from.FaceUp.erase(from.FaceUp.begin() + index, from.FaceUp.end());
+    if (&from != &to) {  // a pile onto itself keeps its cards
+        to.FaceUp.insert(to.FaceUp.end(), from.FaceUp.begin() + index, from.FaceUp.end());
+        from.FaceUp.erase(from.FaceUp.begin() + index, from.FaceUp.end());
+    }
     FoundationStreak = IsFoundation(to) && !IsFoundation(from) ? FoundationStreak + 1 : 0;
     OnCardMoved(card, to, from);
     CheckAutocompleteAfterAction();

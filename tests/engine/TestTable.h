@@ -1,0 +1,70 @@
+#pragma once
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/DealThreeSolitaire.h"
+#include "engine/IGamePreferences.h"
+#include "engine/Solitaire.h"
+
+// Builders of table positions for the engine tests.
+namespace TestTable {
+
+inline Card C(const char* id) { return Card::FromId(id); }
+
+inline CardList Cards(std::initializer_list<const char*> ids) {
+    CardList list;
+    for (const char* id : ids) list.push_back(Card::FromId(id));
+    return list;
+}
+
+inline std::shared_ptr<const Deck> CanonicalDeck() {
+    return std::make_shared<const Deck>(Deck::CanonicalCards(), false, 0);
+}
+
+// Installs fresh in-memory preferences for the life of a test.
+struct Preferences {
+    std::shared_ptr<MemoryGamePreferences> values;
+    explicit Preferences(bool vegas = false, bool cumulative = false, int cumulativeScore = 0)
+        : values(std::make_shared<MemoryGamePreferences>(vegas, cumulative, cumulativeScore)) {
+        GamePreferences::Install(values);
+    }
+    ~Preferences() { GamePreferences::Install(nullptr); }
+};
+
+// A game on the canonical deck with every pile emptied, so a test lays out what it needs.
+inline std::unique_ptr<Solitaire> EmptyTable(bool dealThree = false) {
+    std::unique_ptr<Solitaire> game = dealThree ? std::make_unique<DealThreeSolitaire>(CanonicalDeck())
+                                                : std::make_unique<Solitaire>(CanonicalDeck());
+    return game;
+}
+
+inline void Lay(Solitaire& game, const char* uid, CardList down, CardList up) {
+    Stack& s = game.GetStackById(uid);
+    s.FaceDown = std::move(down);
+    s.FaceUp = std::move(up);
+}
+
+// Every card of the deck that no pile holds goes onto the stock, so positions stay complete.
+inline void FillStockWithTheRest(Solitaire& game) {
+    for (const Card& c : game.Deck->Cards) {
+        bool placed = false;
+        for (int i = 0; i < Solitaire::kStackCount; ++i) placed = placed || game.StackAt(i).Contains(c);
+        if (!placed) game.Waste->FaceDown.push_back(c);
+    }
+}
+
+// A full foundation of one suit, ace to top.
+inline CardList SuitRun(int suit, int fromRank, int toRank) {
+    CardList list;
+    auto add = [&](int d) { list.emplace_back(static_cast<Suit>(suit), static_cast<Denomination>(d)); };
+    if (fromRank == 14) {
+        add(14);
+        fromRank = 2;
+    }
+    for (int d = fromRank; d <= toRank; ++d) add(d);
+    return list;
+}
+
+}  // namespace TestTable
