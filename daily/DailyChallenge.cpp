@@ -1,0 +1,221 @@
+#include "daily/DailyChallenge.h"
+
+#include "engine/DealThreeSolitaire.h"
+#include "persistence/Connection.h"
+#include "persistence/DailyLinks.h"
+#include "persistence/GameRecords.h"
+#include "persistence/Preferences.h"
+#include "persistence/RowIds.h"
+#include "persistence/SqlBinding.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+
+#include <fmt/format.h>
+
+#include <map>
+
+using namespace SqlBinding;
+
+namespace {
+constexpr const char* kSelect = "SELECT Id, ChallengeDate, Deck, Deck3, GameId FROM DailyChallenge";
+
+std::optional<DateTime::Date> ParseDateText(const std::string& text) {
+    if (text.size() < 10) return std::nullopt;
+    return DateTime::ParseIsoDate(text.substr(0, 10));
+}
+
+std::shared_ptr<DailyChallenge> Read(SQLite::Statement& s) {
+    auto c = std::make_shared<DailyChallenge>();
+    c->Id = Int64(s.getColumn(0));
+    c->ChallengeDate = ParseDateText(Text(s.getColumn(1))).value_or(DateTime::Date{});
+    c->Deck = Text(s.getColumn(2));
+    c->Deck3 = Text(s.getColumn(3));
+    c->GameId = Int64(s.getColumn(4));
+    return c;
+}
+
+std::shared_ptr<DailyChallenge> FirstWhere(const char* sql, const std::function<void(SQLite::Statement&)>& bind,
+                                           bool regenerateDecks = true) {
+    auto& s = Connection::Instance().Prepared(sql);
+    bind(s);
+    auto challenge = s.executeStep() ? Read(s) : nullptr;
+    s.reset();
+    if (regenerateDecks && challenge && challenge->Deck.empty()) challenge->GenerateDecks();  // not saved by this
+    return challenge;
+}
+
+// Challenges this process created, whose scheduled save may not have run yet: asking for the
+// same day again must not create a second row for it.
+struct CreatedChallenges {
+    std::string path;
+    std::map<DateTime::Date, DailyChallenge> byDate;
+};
+CreatedChallenges& Created() {
+    static CreatedChallenges created;
+    if (created.path != Connection::Instance().DatabasePath()) {
+        created.byDate.clear();
+        created.path = Connection::Instance().DatabasePath();
+    }
+    return created;
+}
+
+void ReseedFromClock() {
+    auto sinceEpoch = DateTime::Now().time_since_epoch();
+    int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count();
+    Random::Seed(int32_t(((ms % 1000) + 1000) % 1000));
+}
+}  // namespace
+
+int32_t DailyChallenge::SeedFor(DateTime::Date date) {
+    int dayOfYear = date.day;
+    for (int month = 1; month < date.month; ++month) dayOfYear += DateTime::DaysInMonth(date.year, month);
+    return dayOfYear + 1000 * date.year;
+}
+
+int DailyChallenge::TotalMonth(DateTime::Date date) { return date.year * 12 + date.month; }
+
+std::string DailyChallenge::DateText(DateTime::Date date) { return DateTime::ToIsoDate(date) + " 00:00:00"; }
+
+void DailyChallenge::GenerateDecks() {
+    int32_t seed = SeedFor(ChallengeDate);
+    Deck = Solitaire::GenerateSolvableDeck(seed).SerializeToString();
+    // The generator re-seeds itself with the seed, so the second run gives the same deal.
+    Deck3 = Solitaire::GenerateSolvableDeck(seed).SerializeToString();
+    ReseedFromClock();
+}
+
+std::shared_ptr<DailyChallenge> DailyChallenge::GenerateDaily(DateTime::Date date) {
+    auto challenge = std::make_shared<DailyChallenge>();
+    challenge->ChallengeDate = date;
+    challenge->GenerateDecks();
+    ReseedFromClock();
+    return challenge;
+}
+
+namespace DailyChallenges {
+
+DateTime::Date Today() { return DateTime::LocalDate(DateTime::Now()); }
+
+std::shared_ptr<DailyChallenge> GetDailyChallengeFromDB(DateTime::Date date) {
+    std::string text = DailyChallenge::DateText(date);
+    static const std::string sql = std::string(kSelect) + " WHERE ChallengeDate = ? ORDER BY Id LIMIT 1";
+    return FirstWhere(sql.c_str(), [&](SQLite::Statement& s) { s.bind(1, text); });
+}
+
+std::shared_ptr<DailyChallenge> GetDailyChallenge(DateTime::Date date) {
+    auto challenge = GetDailyChallengeFromDB(date);
+    if (challenge) return challenge;
+    auto& created = Created().byDate;
+    if (auto it = created.find(date); it != created.end()) return std::make_shared<DailyChallenge>(it->second);
+    std::string shown = DateTime::ToIsoDate(date);
+    Logger::Warning(LogGroups::Gameplay, "no cached game for: " + shown);
+    challenge = DailyChallenge::GenerateDaily(date);
+    // Numbered now, so that every later use of this record (the link) names the same row.
+    challenge->Id = RowIds::Next(RowIds::Table::DailyChallenge);
+    created[date] = *challenge;
+    Connection::Instance().Schedule([copy = *challenge]() mutable { Save(copy); });
+    Logger::Warning(LogGroups::Gameplay, "No Daily for date: " + shown);
+    return challenge;
+}
+
+std::shared_ptr<DailyChallenge> GetDailyChallenge(int64_t gameId) {
+    static const std::string sql = std::string(kSelect) + " WHERE GameId = ? ORDER BY Id LIMIT 1";
+    return FirstWhere(sql.c_str(), [&](SQLite::Statement& s) { s.bind(1, gameId); });
+}
+
+std::shared_ptr<Entities::Game> GetGameFromDB(int64_t gameId) { return GameRecords::FirstForGame(gameId); }
+
+bool CheckSolved(int64_t gameId) {
+    auto record = GetGameFromDB(gameId);
+    return record && record->Won;
+}
+
+bool CheckSolved(DateTime::Date date) {
+    auto challenge = GetDailyChallengeFromDB(date);
+    return challenge && challenge->GameId != 0 && CheckSolved(challenge->GameId);
+}
+
+std::vector<int> CheckMonthSolved(DateTime::Date date) {
+    std::vector<std::shared_ptr<DailyChallenge>> month;
+    auto& s = Connection::Instance().Prepared("SELECT Id, ChallengeDate, Deck, Deck3, GameId FROM DailyChallenge");
+    while (s.executeStep()) {
+        auto c = Read(s);
+        if (c->ChallengeDate.year == date.year && c->ChallengeDate.month == date.month) month.push_back(std::move(c));
+    }
+    s.reset();
+    std::stable_sort(month.begin(), month.end(),
+                     [](auto& a, auto& b) { return a->ChallengeDate.day < b->ChallengeDate.day; });
+    std::vector<int> days;
+    for (auto& c : month)
+        if (c->GameId != 0 && CheckSolved(c->GameId)) days.push_back(c->ChallengeDate.day);
+    return days;
+}
+
+void CleanupOld(int monthWindow) {
+    int current = DailyChallenge::TotalMonth(Today());
+    auto& created = Created().byDate;
+    std::erase_if(created, [&](auto& entry) { return current - DailyChallenge::TotalMonth(entry.first) > monthWindow; });
+    std::vector<std::pair<int64_t, std::string>> rows;
+    auto& s = Connection::Instance().Prepared("SELECT Id, ChallengeDate FROM DailyChallenge");
+    while (s.executeStep()) rows.emplace_back(Int64(s.getColumn(0)), Text(s.getColumn(1)));
+    s.reset();
+    for (auto& [id, text] : rows) {
+        auto date = ParseDateText(text);
+        if (date && current - DailyChallenge::TotalMonth(*date) <= monthWindow) continue;
+        auto& del = Connection::Instance().Prepared("DELETE FROM DailyChallenge WHERE Id = ?");
+        del.bind(1, id);
+        del.exec();
+    }
+}
+
+void Save(DailyChallenge& c) {
+    if (c.Id == 0) c.Id = RowIds::Next(RowIds::Table::DailyChallenge);
+    auto& s = Connection::Instance().Prepared(
+        "INSERT OR REPLACE INTO DailyChallenge (Id, ChallengeDate, Deck, Deck3, GameId) VALUES (?,?,?,?,?)");
+    s.bind(1, c.Id);
+    s.bind(2, DailyChallenge::DateText(c.ChallengeDate));
+    s.bind(3, c.Deck);
+    s.bind(4, c.Deck3);
+    BindId(s, 5, c.GameId);
+    s.exec();
+}
+
+std::unique_ptr<Solitaire> DealChallenge(const DailyChallenge& challenge, bool dealThree) {
+    auto deck = std::make_shared<const ::Deck>(::Deck::DeserializeFromString(DeckFor(challenge, dealThree)));
+    std::unique_ptr<Solitaire> game =
+        dealThree ? std::unique_ptr<Solitaire>(new DealThreeSolitaire(deck)) : std::make_unique<Solitaire>(deck);
+    game->DealCards();
+    return game;
+}
+
+std::string DeckFor(const DailyChallenge& challenge, bool dealThree) { return dealThree ? challenge.Deck3 : challenge.Deck; }
+
+void ScheduleLink(const std::shared_ptr<DailyChallenge>& challenge, int64_t gameId) {
+    DailyLinks::MarkPending(gameId);
+    Connection::Instance().Schedule([copy = *challenge, gameId]() mutable {
+        struct Done {
+            int64_t id;
+            ~Done() { DailyLinks::MarkDone(id); }
+        } done{gameId};
+        // The stored row is the truth: an earlier link may have moved it since the copy was taken.
+        static const std::string sql = std::string(kSelect) + " WHERE Id = ?";
+        // No deck generation here: the shared random generator belongs to the main thread.
+        auto stored = FirstWhere(sql.c_str(), [&](SQLite::Statement& s) { s.bind(1, copy.Id); }, false);
+        DailyChallenge row = stored ? *stored : copy;
+        if (row.Deck.empty()) {
+            row.Deck = copy.Deck;
+            row.Deck3 = copy.Deck3;
+        }
+        if (row.GameId != 0 && CheckSolved(row.GameId)) return;  // a solved challenge keeps its winning game
+        row.GameId = gameId;
+        Save(row);
+    });
+}
+
+void RefreshStreak() {
+    DateTime::Date today = Today();
+    if (CheckSolved(DateTime::AddDays(today, -1))) return;
+    Preferences::Instance().SetDailyStreak(CheckSolved(today) ? 1 : 0);
+}
+
+}  // namespace DailyChallenges
