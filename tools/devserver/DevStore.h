@@ -1,0 +1,41 @@
+#pragma once
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <nlohmann/json.hpp>
+
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace devserver {
+
+// Everything the server receives, in one SQLite file (or in memory for ":memory:"). Plain SQL
+// with bound parameters only; one connection guarded by a mutex, since requests arrive on
+// several threads.
+class DevStore {
+public:
+    explicit DevStore(const std::string& path);
+
+    void RecordRequest(const std::string& method, const std::string& path, int status, const std::string& body);
+    // The user id of the device, made on its first session.
+    std::string AddSession(const nlohmann::json& session);
+    void AddStats(const std::string& source, const nlohmann::json& stats);
+    // The token of the installation: a new one on its first install call, the same later.
+    std::string Install(const nlohmann::json& request);
+    bool TokenValid(const std::string& token);
+    std::optional<std::string> ExternalIdForToken(const std::string& token);
+    void AddInit(const nlohmann::json& request);
+    // Makes every token issued so far invalid (the next init answers code 2000).
+    void InvalidateTokens();
+
+    // The rows of one table: "requests", "sessions", "stats", "installs", "inits".
+    nlohmann::json Rows(const std::string& table);
+    void Clear();
+
+private:
+    std::mutex mutex_;
+    SQLite::Database db_;
+};
+
+std::string RandomHex(size_t bytes);
+
+}

@@ -1,0 +1,61 @@
+// solitaire-devserver: the local back end. Prints "listening on 127.0.0.1:<port>" once it
+// accepts connections, so that a test can read the chosen port.
+#include "tools/devserver/DevServer.h"
+
+#include <CLI/CLI.hpp>
+
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <pthread.h>
+#include <thread>
+
+int main(int argc, char** argv) {
+    CLI::App app{"Local analytics and game server for development and tests (127.0.0.1 only)"};
+    int port = 0;
+    std::string database = ":memory:";
+    std::string remoteConfigFile;
+    app.add_option("--port", port, "port to listen on; 0 chooses a free one")->check(CLI::Range(0, 65535));
+    app.add_option("--db", database, "SQLite file that keeps what the server receives (default: in memory)");
+    app.add_option("--remote-config", remoteConfigFile, "JSON object served as the remote configuration")
+        ->check(CLI::ExistingFile);
+    CLI11_PARSE(app, argc, argv);
+
+    nlohmann::json remoteConfig = nlohmann::json::object();
+    if (!remoteConfigFile.empty()) {
+        std::ifstream in(remoteConfigFile);
+        remoteConfig = nlohmann::json::parse(in, nullptr, false);
+        if (remoteConfig.is_discarded() || !remoteConfig.is_object()) {
+            std::cerr << "solitaire-devserver: " << remoteConfigFile << " does not hold a JSON object\n";
+            return 2;
+        }
+    }
+
+    // Termination signals are taken by one thread, which stops the server cleanly.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    try {
+        devserver::DevServer server(database, remoteConfig);
+        int bound = server.Bind(port);
+        if (bound <= 0) {
+            std::cerr << "solitaire-devserver: cannot listen on 127.0.0.1:" << port << "\n";
+            return 1;
+        }
+        std::thread([&server, signals] {
+            int received = 0;
+            sigwait(&signals, &received);
+            server.Stop();
+        }).detach();
+        std::cout << "listening on 127.0.0.1:" << bound << std::endl;
+        return server.Listen() ? 0 : 1;
+    } catch (const std::exception& e) {
+        std::cerr << "solitaire-devserver: " << e.what() << "\n";
+        return 1;
+    }
+}
