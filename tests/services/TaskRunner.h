@@ -4,7 +4,7 @@
 
 #include "platform/runtime/Scheduler.h"
 #include "platform/runtime/Task.h"
-#include "TestServer.h"
+#include "tests/services/TestServer.h"
 
 // Starts a task on the scheduler and keeps its outcome for the test to look at.
 template <typename T>

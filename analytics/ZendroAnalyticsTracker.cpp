@@ -1,0 +1,234 @@
+#include "analytics/ZendroAnalyticsTracker.h"
+
+#include "platform/Log.h"
+#include "services/GameServerConnection.h"
+#include "services/IdfaHelper.h"
+#include "services/RemoteConfig.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+namespace Zendro::Analytics {
+
+namespace {
+ZendroAnalyticsTracker* instance = nullptr;
+constexpr const char* SessionNumberPrefsKey = "SessionNumber";
+
+AnalyticsQueue::Environment QueueEnvironment(const ZendroAnalyticsTracker::Options& options, DeviceInfo& device) {
+    AnalyticsQueue::Environment env = options.queue;
+    if (!env.settings) env.settings = options.settings;
+    if (!env.appVersion) env.appVersion = [&device] { return device.appVersion; };
+    env.debugLogs = options.EnableDebugLogs;
+    return env;
+}
+}  // namespace
+
+ZendroAnalyticsTracker::ZendroAnalyticsTracker(Options options)
+    : options_(std::move(options)),
+      device_(options_.device ? *options_.device : DeviceInfo::Current()),
+      scheduler_(options_.scheduler ? *options_.scheduler : rt::Scheduler::Instance()),
+      queue_(QueueEnvironment(options_, device_)) {
+    if (!instance) instance = this;
+    if (!IAnalyticsBackend::Instance()) IAnalyticsBackend::Register(this);
+}
+
+ZendroAnalyticsTracker::~ZendroAnalyticsTracker() {
+    tasks_.Clear();
+    IAnalyticsBackend::Unregister(this);
+    if (instance == this) instance = nullptr;
+}
+
+ZendroAnalyticsTracker* ZendroAnalyticsTracker::Instance() { return instance; }
+
+GameServer::GameServerConnection* ZendroAnalyticsTracker::Connection() const {
+    return options_.gameServer ? options_.gameServer() : GameServer::GameServerConnection::Instance();
+}
+
+bool ZendroAnalyticsTracker::GameServerInUse() const {
+    auto* connection = Connection();
+    return connection && connection->UseGameServer();
+}
+
+ISettingsStore& ZendroAnalyticsTracker::Store() const { return options_.settings ? *options_.settings : Settings::Instance(); }
+
+void ZendroAnalyticsTracker::Trace(const std::string& text) const {
+    if (options_.EnableDebugLogs) Logger::Info(LogGroups::System, text);
+}
+
+void ZendroAnalyticsTracker::StartTask(rt::Task<void> task, const char* name) { tasks_.Start(std::move(task), name, scheduler_); }
+void ZendroAnalyticsTracker::StartTask(rt::Task<bool> task, const char* name) { tasks_.Start(std::move(task), name, scheduler_); }
+
+Network::HttpServiceClient& ZendroAnalyticsTracker::ServiceClient() {
+    if (!serviceClient_) {
+        serviceClient_ = std::make_unique<Network::HttpServiceClient>(
+            options_.ServerUrl, false, options_.EnableDebugLogs,
+            options_.transport ? *options_.transport : Network::HttpTransport::Instance());
+    }
+    return *serviceClient_;
+}
+
+void ZendroAnalyticsTracker::Initialize() {
+    RemoteConfig& config = options_.remoteConfig ? *options_.remoteConfig : RemoteConfig::Instance();
+    batchingDelay_ = config.GetIntWithExplicitDefaultValue("analytics_batching_delay", DefaultBatchingDelayMs);
+    if (!GameServerInUse()) {
+        ServiceClient();
+        StartTask(CreateSession(), "Analytics.CreateSession");
+    }
+    queue_.LoadQueue(config.GetBoolWithExplicitDefaultValue("analytics_binary_queue_force_flush", true));
+    sendLoopIsActive_ = true;
+    StartTask(SendLoop(), "Analytics.SendLoop");
+}
+
+void ZendroAnalyticsTracker::LogEventImplementation(const Event& e, std::optional<TimePoint> customTimestamp) {
+    NetworkReachability reach = device_.reachability ? device_.reachability() : NetworkReachability::ViaLocalAreaNetwork;
+    bool offline = reach == NetworkReachability::NotReachable;
+    if (options_.EnableDebugLogs) {
+        std::string payload;
+        if (e.Payload)
+            for (const auto& [k, v] : *e.Payload) payload += "\n" + k + "=" + v;
+        else payload = "null";
+        Trace(fmt::format("ZendroAnalytics - logging event \"{}\" offline: {} \npayload:{}", e.Name,
+                          offline ? "True" : "False", payload));
+    }
+    Stat stat;
+    stat.Message = e.Name;
+    stat.Type = StatType::Event;
+    stat.Payload = e.Payload;
+    stat.AppVersion = device_.appVersion;
+    stat.CreatedAt = DateTime::ToRoundTrip(customTimestamp.value_or(DateTime::Now()));
+    stat.Offline = offline;
+    stat.SessionNumber = Store().GetInt(SessionNumberPrefsKey, 0);
+    stat.GameType = e.GameType;
+    stat.ScreenName = e.ScreenName;
+    stat.ArgumentType = e.ArgumentType;
+    stat.ArgumentValue = e.ArgumentValue;
+    stat.Subgame = e.Subgame;
+    EnqueueStat(std::move(stat));
+}
+
+void ZendroAnalyticsTracker::SetUserProperty(const std::string& key, const std::string& value) {
+    if (GameServerInUse()) return;
+    Trace("ZendroAnalytics - setting user property \"" + key + "\"");
+    NetworkReachability reach = device_.reachability ? device_.reachability() : NetworkReachability::ViaLocalAreaNetwork;
+    Stat stat;
+    stat.Message = "";
+    stat.Type = StatType::UserProperty;
+    stat.Payload = Payload{{key, value}};
+    stat.AppVersion = device_.appVersion;
+    stat.CreatedAt = DateTime::ToRoundTrip(DateTime::Now());
+    stat.Offline = reach == NetworkReachability::NotReachable;
+    EnqueueStat(std::move(stat));
+}
+
+void ZendroAnalyticsTracker::RecordEvent(const std::string& name, const std::map<std::string, std::string>& payload) {
+    Event e;
+    e.Name = name;
+    e.Payload = payload;
+    LogEventImplementation(e, std::nullopt);
+}
+
+void ZendroAnalyticsTracker::EnqueueStat(Stat stat) {
+    bool startsRun = stat.Message != BannerImpressionEvent && !sendLoopIsActive_;
+    queue_.Enqueue(std::move(stat));  // memory, then the file step with its error capture
+    if (startsRun) {
+        sendLoopIsActive_ = true;
+        StartTask(DelayedSendLoop(), "Analytics.DelayedSendLoop");
+    }
+}
+
+rt::Task<void> ZendroAnalyticsTracker::DelayedSendLoop() {
+    co_await rt::WaitRealSeconds(batchingDelay_ / 1000.0);
+    co_await SendLoop();
+}
+
+Session ZendroAnalyticsTracker::BuildSession() const {
+    Session session;
+    session.app_id = options_.AppId;
+    session.app_version = device_.appVersion;
+    session.device_id = device_.deviceId;
+    session.device = device_.deviceModel;
+    session.operating_system = device_.operatingSystem;
+    session.system_language = device_.systemLanguage;
+    session.screen = {device_.screenWidth, device_.screenHeight, ScreenDpi(device_)};
+    return session;
+}
+
+rt::Task<bool> ZendroAnalyticsTracker::CreateSession() {
+    if (sessionCreatedTCS_) {
+        auto shared = *sessionCreatedTCS_;
+        co_return co_await shared;
+    }
+    rt::Completion<bool> created;
+    sessionCreatedTCS_ = created;
+    SessionsController::Create::Request request;
+    request.session = BuildSession();
+    request.session.ad_id = co_await IDFAHelper::Get(device_);
+    SessionsController::Create::Response answer;
+    for (;;) {
+        bool readable = true;
+        try {
+            answer = co_await SessionsController::CreateAsync(ServiceClient(), &request);
+        } catch (const std::exception& e) {
+            readable = false;
+            Trace(std::string("ZendroAnalytics - session answer could not be read: ") + e.what());
+        }
+        if (readable && answer.HttpStatusCode == 200) break;
+        co_await rt::WaitRealSeconds(SessionRetrySeconds);
+    }
+    needToCreateSession_ = false;
+    userId_ = answer.orv_user_id;
+    if (!created.IsFinished()) created.SetResult(true);
+    co_return true;
+}
+
+rt::Task<bool> ZendroAnalyticsTracker::SendBatch(size_t n, const std::string& token) {
+    StatsController::Create::Response answer;
+    if (GameServerInUse()) {
+        StatsController::Create::GameServerRequest request;
+        request.token = token;
+        NetworkReachability reach = device_.reachability ? device_.reachability() : NetworkReachability::ViaLocalAreaNetwork;
+        request.wifi = reach != NetworkReachability::ViaCarrierDataNetwork;
+        for (size_t i = 0; i < n; ++i) request.events.push_back(GameServerStat::Convert(queue_.events[i]));
+        answer = co_await Connection()->ServiceClient().SendAsync<StatsController::Create::Response>(
+            "/api/v1/events/log", Network::HttpMethod::POST, request);
+    } else {
+        StatsController::Create::Request request;
+        request.stats.assign(queue_.events.begin(), queue_.events.begin() + std::ptrdiff_t(n));
+        answer = co_await StatsController::CreateAsync(ServiceClient(), &request);
+    }
+    if (answer.HttpStatusCode == 200) co_return true;
+    if (answer.HttpStatusCode == 401) {
+        // The server no longer knows our session: open a new one before the next upload.
+        needToCreateSession_ = true;
+        sessionCreatedTCS_.reset();
+    }
+    co_return false;
+}
+
+rt::Task<void> ZendroAnalyticsTracker::SendLoop() {
+    while (!queue_.events.empty()) {
+        bool delivered = false;
+        try {
+            std::string token;
+            if (GameServerInUse()) {
+                token = co_await Connection()->Token();
+            } else if (needToCreateSession_) {
+                co_await CreateSession();
+                co_await rt::WaitRealSeconds(AfterSessionSeconds);
+            }
+            size_t n = std::min(queue_.events.size(), MaxBatch);
+            Trace(fmt::format("Sending {} events to server", n));
+            if (n > 0 && !options_.EmulateNoInternet && co_await SendBatch(n, token)) {
+                queue_.RemoveDelivered(n);  // exactly the n oldest; later records stay behind them
+                delivered = true;
+            }
+        } catch (const std::exception& e) {
+            Logger::Warning(LogGroups::System, std::string("ZendroAnalytics - upload failed: ") + e.what());
+        }
+        if (!delivered) co_await rt::WaitRealSeconds(UploadRetrySeconds);
+    }
+    sendLoopIsActive_ = false;
+}
+
+}  // namespace Zendro::Analytics
