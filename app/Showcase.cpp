@@ -100,6 +100,8 @@ void Showcase::BuildInterface() {
     ui::Toggle& toggle = ui::Widgets::MakeToggle(root, "FacesToggle", "Faces up", {300, 56});
     toggle.Owner().Get<ui::UIRect>()->Anchor({0.5f, 0}, {300, 56}, {0, 110});
     toggle.SetIsOnWithoutNotify(facesUp_);
+    if (rt::SceneObject* caption = toggle.Owner().Find("Label"))
+        if (auto* text = caption->Get<rt::TextRenderer>()) text->color = rt::Color::White();
     toggle.OnValueChanged += [this](bool on) { SetFacesUp(on); };
     faceToggle_ = &toggle;
     UpdateStatus();

@@ -11,6 +11,9 @@ SdlSystem::SdlSystem(bool headless) {
     if (headless) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
         if (const char* chosen = std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, chosen);
+        // A headless run makes no sound on the machine's speakers; the mixer still runs.
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        if (const char* chosen = std::getenv("SDL_AUDIODRIVER")) SDL_SetHint(SDL_HINT_AUDIODRIVER, chosen);
     }
     // The mouse stands in for a finger; touches arriving from a touch screen are not doubled.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");

@@ -1,0 +1,120 @@
+// The game's program: a window, or headless (--headless) playing a script of touches, waits
+// and screenshots.
+#include "app/ShowcaseApp.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/sdl/Backend.h"
+#include "platform/sdl/HostLoop.h"
+#include "platform/ui/ScreenDevice.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+
+namespace {
+
+struct ProgramOptions {
+    bool headless = false;
+    std::string scriptPath;  // empty: standard input
+    std::string dataDir;
+    std::string configPath;
+    std::optional<int32_t> seed;
+};
+
+std::filesystem::path DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "solitaire";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / "solitaire";
+    return std::filesystem::current_path() / "solitaire-data";
+}
+
+constexpr const char* HeadlessHint =
+    "To run without a display, play a script headless:\n"
+    "  solitaire --headless --script FILE     (or the commands on standard input)\n"
+    "Commands: tap X Y, press X Y, move X Y, release X Y, key back, wait SECONDS, frames N,\n"
+    "          screenshot FILE.png, resize W H, dump, quit\n";
+
+int Run(const ProgramOptions& options) {
+    std::filesystem::path dataDir = options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options.dataDir);
+    std::error_code error;
+    std::filesystem::create_directories(dataDir, error);
+    if (error) {
+        std::cerr << "solitaire: cannot use the data folder " << dataDir << ": " << error.message() << "\n";
+        return 1;
+    }
+    if (!options.configPath.empty() && !std::ifstream(options.configPath)) {
+        std::cerr << "solitaire: cannot read the configuration file " << options.configPath << "\n";
+        return 1;
+    }
+    if (options.seed) Random::Seed(*options.seed);
+
+    // Read the whole script first, so a mistake is reported before anything runs.
+    std::vector<std::string> scriptLines;
+    std::string scriptText;
+    if (options.headless) {
+        if (options.scriptPath.empty()) {
+            scriptText.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        } else {
+            std::ifstream file(options.scriptPath, std::ios::binary);
+            if (!file) {
+                std::cerr << "solitaire: cannot read the script " << options.scriptPath << "\n";
+                return 1;
+            }
+            scriptText.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        }
+    }
+
+    BackendOptions backendOptions;
+    backendOptions.headless = options.headless;
+    std::unique_ptr<Backend> backend;
+    try {
+        backend = std::make_unique<Backend>(backendOptions);
+    } catch (const NoDisplayError& e) {
+        std::cerr << "solitaire: no display to open a window on (" << e.what() << ").\n" << HeadlessHint;
+        return 2;
+    }
+
+    ShowcaseApp app(backendOptions.fontPath, backendOptions.boldFontPath);
+    HostLoop host(*backend, app, app.Loop().GetScene(), std::cout);
+    host.OnScreenSize += [](int width, int height) { ui::Screen::BuiltIn().Resize(width, height); };
+
+    if (!options.headless) return host.RunWindow();
+    try {
+        std::vector<ScriptCommand> commands = host.Commands().ParseText(scriptText);
+        host.RunScript(commands);
+    } catch (const ScriptError& e) {
+        std::cerr << "solitaire: " << (options.scriptPath.empty() ? "<stdin>" : options.scriptPath) << ": " << e.what()
+                  << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Klondike solitaire"};
+    ProgramOptions options;
+    int32_t seed = 0;
+    cli.add_flag("--headless", options.headless, "Run without a window, playing a script");
+    cli.add_option("--script", options.scriptPath, "Script to play headless (default: standard input)");
+    cli.add_option("--data-dir", options.dataDir, "Folder of the game's database, settings and logs");
+    cli.add_option("--config", options.configPath, "Configuration file supplied with the build");
+    auto* seedOption = cli.add_option("--seed", seed, "Fix the random seed (repeatable runs)");
+    CLI11_PARSE(cli, argc, argv);
+    if (seedOption->count() > 0) options.seed = seed;
+    if (!options.scriptPath.empty() && !options.headless) {
+        std::cerr << "solitaire: --script needs --headless\n";
+        return 1;
+    }
+    try {
+        return Run(options);
+    } catch (const std::exception& e) {
+        std::cerr << "solitaire: " << e.what() << "\n";
+        return 1;
+    }
+}
