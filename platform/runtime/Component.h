@@ -15,6 +15,13 @@
 // is destroyed (at the end of the frame). Components added during a frame's update pass first
 // update on the next frame. dt is the scaled frame time in seconds.
 // Drawable components (Drawables.h) are plain data and override nothing.
+// StartTask() runs a routine owned by the component: it is stopped when the component is
+// removed or its object destroyed, right after OnDestroy.
+#include <string>
+#include <utility>
+
+#include "platform/runtime/Scheduler.h"
+
 namespace rt {
 
 class SceneObject;
@@ -36,6 +43,12 @@ public:
     bool IsActiveAndEnabled() const;
     bool IsRemoved() const { return removed_; }
 
+    template <typename T>
+    TaskHandle StartTask(Task<T> task, std::string name = {}) {
+        return tasks_.Start(std::move(task), std::move(name));
+    }
+    TaskScope& Tasks() { return tasks_; }
+
 protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -56,6 +69,7 @@ private:
     bool notifiedEnabled_ = false;
     bool started_ = false;
     bool removed_ = false;
+    TaskScope tasks_;
 };
 
 }  // namespace rt

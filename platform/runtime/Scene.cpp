@@ -281,6 +281,7 @@ void Scene::Finalize(SceneObject& object) {
             Guarded(*c, "OnDisable", [&] { c->OnDisable(); });
         }
         Guarded(*c, "OnDestroy", [&] { c->OnDestroy(); });
+        c->tasks_.Clear();
     }
     object.tasks_.Clear();
     for (auto& child : std::vector<std::shared_ptr<SceneObject>>(object.children_)) Finalize(*child);

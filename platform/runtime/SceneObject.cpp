@@ -265,6 +265,7 @@ void SceneObject::RemoveComponent(Component& component) {
     } catch (const std::exception& e) {
         Logger::Error(LogGroups::System, "Component of '" + name_ + "' threw in OnDestroy: " + e.what());
     }
+    component.tasks_.Clear();
 }
 
 bool SceneObject::IsDestroyed() const {

@@ -16,10 +16,16 @@
 // was awaiting, so nothing resumes afterwards. Only Task coroutines can await the runtime's
 // awaitables (NextFrame, WaitSeconds, Completion...), because those need to know which started
 // task they belong to.
+//
+// Careful with lambdas: a capturing lambda that is itself the coroutine keeps its captures in the
+// lambda object, not in the coroutine, so the lambda must outlive the task. Prefer member
+// functions or free functions taking their inputs by value (ObjectRef for scene objects), or name
+// the lambda in a scope that outlives the task.
 #include <coroutine>
 #include <exception>
 #include <optional>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 
 namespace rt {

@@ -297,3 +297,33 @@ TEST(CameraTest, ScreenAndWorldRoundTrip) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Ticker : rt::Component {
+    rt::Scheduler* scheduler;
+    int ticks = 0;
+    explicit Ticker(rt::Scheduler* s) : scheduler(s) {}
+    rt::Task<void> Loop() {
+        for (;;) {
+            co_await rt::NextFrame();
+            ++ticks;
+        }
+    }
+    void Awake() override { Tasks().Start(Loop(), "ticker", *scheduler); }
+};
+
+TEST(ComponentTaskTest, RoutineStopsWhenItsComponentIsRemoved) {
+    rt::Scheduler scheduler;
+    rt::Scene scene;
+    auto& o = scene.CreateObject("o");
+    auto& ticker = o.Add<Ticker>(&scheduler);
+    scheduler.Tick(0.1, 0.1);
+    EXPECT_EQ(ticker.ticks, 1);
+    o.Remove<Ticker>();
+    EXPECT_EQ(scheduler.RunningCount(), 0u);
+    scheduler.Tick(0.1, 0.1);
+    EXPECT_EQ(ticker.ticks, 1);
+}
+
+}  // namespace
