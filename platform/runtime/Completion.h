@@ -45,6 +45,15 @@ struct CompletionState {
     std::vector<std::shared_ptr<WaitNode>> waiters;
     std::vector<std::function<void()>> callbacks;
 
+    size_t LiveWaiters() const {
+        size_t n = 0;
+        for (auto& w : waiters) n += w->cancelled ? 0 : 1;
+        return n;
+    }
+    void AddWaiter(std::shared_ptr<WaitNode> node) {
+        std::erase_if(waiters, [](const std::shared_ptr<WaitNode>& w) { return w->cancelled; });
+        waiters.push_back(std::move(node));
+    }
     void Finish() {
         finished = true;
         auto nodes = std::move(waiters);
@@ -65,7 +74,7 @@ template <typename T>
 struct CompletionOwner {
     std::shared_ptr<CompletionState<T>> state = std::make_shared<CompletionState<T>>();
     ~CompletionOwner() {
-        if (!state->finished && !state->waiters.empty()) {
+        if (!state->finished && state->LiveWaiters() > 0) {
             state->exception = std::make_exception_ptr(BrokenCompletion());
             state->Finish();
         }
@@ -80,7 +89,7 @@ struct CompletionAwaiter : NodeAwaiter {
     template <typename P>
     void await_suspend(std::coroutine_handle<P> h) {
         Bind(h);
-        state->waiters.push_back(node);
+        state->AddWaiter(node);
     }
     T await_resume() const {
         if (state->exception) std::rethrow_exception(state->exception);
@@ -94,6 +103,9 @@ template <typename T = void>
 class Completion {
 public:
     Completion() : owner_(std::make_shared<detail::CompletionOwner<T>>()) {}
+    // Copies share one state; a "moved-from" completion stays usable (moving copies).
+    Completion(const Completion&) = default;
+    Completion& operator=(const Completion&) = default;
 
     template <typename U = T>
         requires(!std::is_void_v<U>)
@@ -116,7 +128,7 @@ public:
     }
     bool IsFinished() const { return State().finished; }
     bool IsFaulted() const { return State().finished && State().exception; }
-    size_t AwaiterCount() const { return State().waiters.size(); }
+    size_t AwaiterCount() const { return State().LiveWaiters(); }
 
     // Value of a finished completion (rethrows its exception); throws logic_error if unfinished.
     template <typename U = T>

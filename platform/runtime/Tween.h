@@ -57,7 +57,8 @@ struct TweenState {
 };
 }  // namespace detail
 
-// A handle on one tween; cheap to copy. Setters on a finished tween do nothing.
+// A handle on one tween; cheap to copy. Setters on a finished tween do nothing; SetDelay only
+// works until the tween has started.
 class Tween {
 public:
     Tween() = default;

@@ -228,6 +228,7 @@ TEST_F(SchedulerTest, StopDestroysTaskAndWhatItAwaits) {
     EXPECT_EQ(never.AwaiterCount(), 1u);
     h.Stop();
     EXPECT_EQ(destroyed, 2);
+    EXPECT_EQ(never.AwaiterCount(), 0u);
     EXPECT_FALSE(h.IsRunning());
     never.SetResult();
     Frames(2);
