@@ -3,6 +3,7 @@
 #include "platform/DateTime.h"
 #include "platform/Log.h"
 #include "platform/SettingsStore.h"
+#include "services/SimpleStorage.h"
 
 #include <fmt/format.h>
 
@@ -49,6 +50,14 @@ std::string ExceptionMessage(const std::exception_ptr& error) {
 }
 
 AnalyticsQueue::AnalyticsQueue(Environment environment) : env_(std::move(environment)) {
+    // By default the queue lives in the persistent data folder, beside simple storage, which
+    // also holds the older JSON queue.
+    if (env_.dataFolder.empty()) env_.dataFolder = SimpleStorage::Instance().SavePath().parent_path();
+    if (!env_.loadJsonQueue)
+        env_.loadJsonQueue = [] {
+            return SimpleStorage::Instance().Load<std::optional<nlohmann::json>>(JsonQueueStorageKey, std::nullopt);
+        };
+    if (!env_.deleteJsonQueue) env_.deleteJsonQueue = [] { SimpleStorage::Instance().Delete(JsonQueueStorageKey); };
     if (!env_.monotonicMs) env_.monotonicMs = SteadyMs;
     if (!env_.appVersion) env_.appVersion = [] { return std::string(); };
 }

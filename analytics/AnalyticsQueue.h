@@ -29,9 +29,9 @@ public:
 
     // What loading needs from outside; tests supply their own.
     struct Environment {
-        std::filesystem::path dataFolder;
+        std::filesystem::path dataFolder;    // empty: the folder that holds simple storage
         ISettingsStore* settings = nullptr;  // nullptr: the process-wide store
-        // The older queue in simple storage, or none; and its removal.
+        // The older queue in simple storage, or none; and its removal (default: SimpleStorage).
         std::function<std::optional<nlohmann::json>()> loadJsonQueue;
         std::function<void()> deleteJsonQueue;
         std::function<std::string()> appVersion;

@@ -2,6 +2,7 @@
 
 #include "platform/DateTime.h"
 #include "platform/SettingsStore.h"
+#include "services/SimpleStorage.h"
 
 #include "TempFolder.h"
 
@@ -232,4 +233,21 @@ TEST_F(AnalyticsQueueTest, FuzzedFilesAlwaysLoadOrRecover) {
         q->RemoveDelivered(q->events.size());
         EXPECT_EQ(q->binaryQueue->ElementCount(), 0) << round;
     }
+}
+
+TEST_F(AnalyticsQueueTest, ByDefaultTheOlderQueueIsReadFromSimpleStorageInTheDataFolder) {
+    SimpleStorage::Instance().SetPersistentDataPath(folder.Path());
+    nlohmann::json older = nlohmann::json::array({Named("x"), Named("y")});
+    SimpleStorage::Instance().Save("ORVAnalytics/queue", older);
+    auto storedFile = SimpleStorage::Instance().FilePathForKey("ORVAnalytics/queue");
+    ASSERT_TRUE(std::filesystem::exists(storedFile));
+
+    AnalyticsQueue::Environment env;
+    env.settings = &settings;
+    AnalyticsQueue q(env);
+    q.LoadQueue(true);
+    EXPECT_EQ(Names(q.events), (std::vector<std::string>{"x", "y"}));
+    EXPECT_FALSE(std::filesystem::exists(storedFile));
+    EXPECT_TRUE(std::filesystem::exists(File()));
+    SimpleStorage::Instance().SetPersistentDataPath(".");
 }
