@@ -35,6 +35,12 @@ public:
     bool SoundEnabled() const { return soundEnabled_; }
     void SetSoundEnabled(bool enabled);
 
+    // The listener's volume (the session's sound switch): 1 with sound on, 0 with it off.
+    void SetListenerVolume(float volume) {
+        if (output_) output_->SetMasterVolume(volume);
+    }
+    float ListenerVolume() const { return output_ ? output_->MasterVolume() : 0.0f; }
+
     void PlaySoundEffect(const SoundEffect& effect);
     void PlayLoopingSoundEffect(const SoundEffect& effect, const std::string& id);
     void PauseLoopingSoundEffect(const std::string& id);

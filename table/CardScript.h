@@ -1,0 +1,77 @@
+#pragma once
+#include "cards/Card.h"
+#include "platform/Event.h"
+#include "platform/runtime/Drawables.h"
+#include "platform/runtime/SceneObject.h"
+#include "platform/runtime/TouchArea.h"
+
+#include <functional>
+#include <string>
+
+class StackScript;
+
+// Depth control shared by card views and elements: lower depth is nearer the viewer.
+namespace Fly {
+void BringToFront(rt::SceneObject& object, float extraValue = 0, float bringToFrontZ = -500.0f);
+void SendToBack(rt::SceneObject& object);
+}  // namespace Fly
+
+// Where a card design's images come from: the atlas sprite names of faces and backs.
+struct CardSkin {
+    std::function<std::string(const Card&)> faceSprite;
+    std::function<std::string(int backIndex)> backSprite;  // falls back to back 0 out of range
+    std::function<int()> cardBackground;                    // the chosen back (preference)
+    static CardSkin& Default();
+};
+
+// One card on the table: the face (seen after the half turn, yaw 180) and the back (yaw 0),
+// and the touch area. Presses, drags and releases are handled here and reported as a tap
+// (MouseClicked) or a drop (MouseReleased) to the session.
+class CardScript : public rt::Component {
+public:
+    float BringToFrontZ = -500.0f;
+
+    const ::Card& Card() const { return card_; }
+    void SetCard(const ::Card& card);
+    bool Flipped() const { return flipped_; }
+    void SetFlipped(bool flipped) { flipped_ = flipped; }  // the caller turns the view
+    void UpdateCardBackground();
+
+    rt::SpriteRenderer* Face() const { return face_; }
+    rt::SpriteRenderer* Back() const { return back_; }
+    rt::TouchArea* Collider() const { return collider_; }
+
+    Event<rt::SceneObject&> MouseClicked;
+    Event<rt::SceneObject&> MouseReleased;
+    static Event<>& OnMouseDownEvent();
+    static bool DragIsActive;
+    // Raised on every release, for the analytics event "PlayCard".
+    static Event<>& OnPlayCard();
+
+    // The element this card lies in (its holder's parent), or null.
+    rt::SceneObject* Element() const;
+
+    // Builds a card view on an empty object.
+    static CardScript& Create(rt::SceneObject& object);
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    void Press(const rt::TouchEvent& e);
+    void Drag(const rt::TouchEvent& e);
+    void Release(const rt::TouchEvent& e);
+    StackScript* StackView() const;
+
+    ::Card card_;
+    bool flipped_ = false;
+    rt::SpriteRenderer* face_ = nullptr;
+    rt::SpriteRenderer* back_ = nullptr;
+    rt::TouchArea* collider_ = nullptr;
+    rt::Vec2 offset_{};
+    bool nonTopmostWasteCard_ = false;
+    bool mouseButtonDown_ = false;
+    Event<>::Token backToken_ = 0;
+    bool subscribed_ = false;
+};

@@ -1,0 +1,42 @@
+#pragma once
+#include "platform/runtime/SceneObject.h"
+
+#include <array>
+#include <string>
+
+class CardScript;
+
+// How an element of a stack is built: its kind, the fan step to the next element, and the
+// horizontal place of its card by hand and orientation (the waste's face-up cards lie beside
+// the stock).
+struct ElementTemplate {
+    std::string id;
+    rt::Vec3 nextOffset{};
+    // current's local x: portrait right hand, landscape right hand, portrait left, landscape left.
+    std::array<float, 4> horizontalOffset{0, 0, 0, 0};
+    float bringToFrontZ = -500.0f;
+};
+
+// One card's place in a stack's chain: `current` holds the card, `next` is where the next
+// element hangs, so moving an element moves every card lying on it.
+class ElementScript : public rt::Component {
+public:
+    std::string id;
+    rt::SceneObject* current = nullptr;
+    rt::SceneObject* next = nullptr;
+    float BringToFrontZ = -500.0f;
+    ElementTemplate source;
+
+    CardScript* Card() const;
+    // The element hanging on this one's `next`, or null.
+    ElementScript* NextElement() const;
+    // Moves the card and the rest of the chain onto `substitute`, puts it where this one hangs
+    // and detaches this one (the caller destroys it).
+    void Replace(ElementScript& substitute);
+    // Removes this element and every one lying on it from the stack view's list.
+    void DetachFromStack();
+    // Re-applies the card's horizontal place for the hand and orientation.
+    void ApplyHorizontalOffset(bool leftHand, bool portrait);
+
+    static ElementScript& Instantiate(const ElementTemplate& t, rt::SceneObject& parent);
+};

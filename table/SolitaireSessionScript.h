@@ -1,0 +1,155 @@
+#pragma once
+#include "cards/Deck.h"
+#include "engine/Solitaire.h"
+#include "platform/runtime/Component.h"
+#include "platform/runtime/SceneObject.h"
+#include "platform/runtime/Tween.h"
+#include "sound/SoundManager.h"
+#include "table/SessionToolbar.h"
+#include "table/StackLayout.h"
+#include "table/TableMetrics.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class CardScript;
+class StackScript;
+class TableScript;
+class WinAnimation;
+
+// The clips the session plays (sets are drawn from at random).
+struct SessionClips {
+    std::vector<zendro::sound::SoundEffect> dealCardsSounds, flipCardSounds, winGameSounds, cannotMoveSounds,
+        noMoveSounds, foundationStreakSounds;
+    zendro::sound::SoundEffect hintSound;
+    zendro::sound::SoundEffect dealCardsSfx;  // the deal sound player's own clip
+};
+
+// What the session reports to, and asks of, the application around it. Each may be left empty.
+struct SessionHooks {
+    std::function<void(Solitaire&)> onGameWonAnalytics;   // SolitaireAnalytics.OnGameWon
+    std::function<void(Solitaire&)> onGameLostAnalytics;  // SolitaireAnalytics.OnGameLost
+    std::function<void()> onPlayCard;                     // the analytics event "PlayCard"
+    std::function<void(const std::string&, const std::string&)> showMessage;  // a modal notice
+    std::function<std::shared_ptr<Manager>()> makePersistenceManager;       // default: a dummy
+    std::function<void()> cleanupStoredGame;                                 // delete the stored game
+    // Switches the keep-the-drawing surface on for the win animation.
+    std::function<void()> enableDontClearAnimation;
+};
+
+// Ties one running game to the table on screen: builds the views, turns touches into moves,
+// follows the model's events with animations, sounds and toolbar texts, and runs the clock, the
+// undo throttle, hints, the idle reminder, autocomplete, the deal animation and the win.
+class SolitaireSessionScript : public rt::Component {
+public:
+    // ---- Set when built ----
+    SessionClips clips;
+    StackConfiguration stackConfiguration = TableMetrics::TableauConfiguration();
+    float undoFreezeTimeout = 0.3f;
+    float hintFirstAttractTimeout = 30.0f;
+    float hintRepeatAttractTimeout = 15.0f;
+    bool solitaire95 = true;
+    // Win animations to choose from; each builds its component on the object it is given.
+    std::vector<std::function<WinAnimation&(rt::SceneObject&)>> winAnimations;
+    ISessionToolbar* toolbar = nullptr;
+    SessionHooks hooks;
+
+    // ---- State ----
+    std::unique_ptr<Solitaire> game;
+    float hintTimeOut = 0;
+    rt::SceneObject* Table = nullptr;
+    StackScript* WasteStack = nullptr;
+    std::vector<StackScript*> FoundationStacks;
+    std::vector<StackScript*> TableauStacks;
+    double fractionOfSecond = 0;
+    std::shared_ptr<const ActionList> autocompleteBatch;
+    ActionList executingAutocompleteBatch;
+    rt::ObjectRef glowHighlighter;
+    rt::Tween hintAnimation;
+
+    // ---- Called by the application ----
+    void NewGame(std::optional<Deck> deck = std::nullopt);
+    void ResumeGame(std::shared_ptr<GameState::Game> data);
+    void AnimateCardDeal();
+    void Pause();
+    void Resume();
+    void OnUndoClick();
+    void ShowHint(bool autoHint);
+    void OnAutocompleteClick();
+    void OnMouseDownEvent();
+
+    // ---- Called by the table ----
+    void OnCardClicked(rt::SceneObject& cardObject);
+    void OnCardDropped(rt::SceneObject& cardObject);
+    void OnStackClicked(rt::SceneObject& stackObject);
+    CardScript* GetCardObject(const Card& card) const;
+    StackScript* GetStackObject(const Stack& stack) const;
+    void SetFreezeInput(float timeout);
+    void MoveCardToStack(CardScript& card, StackScript& stack);
+
+    // ---- Layout ----
+    void SetupTable();
+    void LayoutStacks();
+    void UpdateStacksSpacing();
+    void OnOrientationChanged();
+    void OnLeftHandModeChanged();
+    TableScript* Layout() const { return layout_; }
+
+    // ---- Derived ----
+    Game* GetGame() const { return game.get(); }
+    std::shared_ptr<GameState::Game> entity() const { return game ? game->Entity() : nullptr; }
+    bool GameOver() const { return gameOver_; }
+    bool DealAnimationRunning() const;
+    int CardCount() const { return static_cast<int>(cards_.size()); }
+
+    // The clip played last, for tests: its name.
+    const std::string& LastClip() const { return lastClip_; }
+    int ClipsPlayed() const { return clipsPlayed_; }
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void FixedUpdate(double fixedDt) override;
+    void Update(double dt) override;
+    void OnDestroy() override;
+
+private:
+    void SetupSession();
+    void SetupStacks();
+    void DealCards();
+    void SubscribeToGame();
+    void LayoutWasteStack();
+    void UpdateWasteSprite();
+    void OnCardMoved(const Card& card, Stack& target, Stack& source);
+    void OnGameWon(std::shared_ptr<Entities::Game> record);
+    void WinSequence(std::shared_ptr<Entities::Game> record);
+    void ShakeCard(CardScript& card);
+    void CheckAutoHint(double dt);
+    void ApplySoundSwitch();
+    void SwitchTouchAreas(bool enabled);
+    void HintItem(rt::SceneObject& target);
+    void RemoveGlow();
+    rt::Task<void> AutocompleteRoutine();
+    void Play(const zendro::sound::SoundEffect& effect);
+    void PlayRandom(const std::vector<zendro::sound::SoundEffect>& set);
+    void RecordCard(CardScript& card);
+    std::vector<StackScript*> Candidates() const;
+    static bool LeftHand();
+
+    TableScript* layout_ = nullptr;
+    std::map<std::string, CardScript*> cards_;       // by card identifier
+    std::map<const Stack*, StackScript*> stacks_;
+    std::vector<Subscription<>> preferenceSubscriptions_;
+    std::vector<Event<>::Token> gameTokens_;
+    bool subscribed_ = false;
+    bool gameOver_ = false;
+    bool dealing_ = false;
+    double dealEndsAt_ = 0;
+    std::string lastClip_;
+    int clipsPlayed_ = 0;
+    std::vector<std::function<void()>> unsubscribe_;
+};

@@ -1,0 +1,387 @@
+#include "table/StackScript.h"
+
+#include "table/AnimationSettings.h"
+#include "table/Animations.h"
+#include "table/CardScript.h"
+#include "table/TableEnvironment.h"
+#include "table/TableMetrics.h"
+
+#include <algorithm>
+
+namespace {
+
+AnimationSettingsScript& Settings() { return AnimationSettingsScript::Instance(); }
+
+bool IsDealThree(const Stack* stack) { return stack && dynamic_cast<const Stack::DealThree*>(stack) != nullptr; }
+
+void Discard(rt::SceneObject& object) {
+    object.SetParent(nullptr, false);
+    object.Destroy();
+}
+
+// Sends the element to the back when a move ends (FlyScript's OnMovementCompleted).
+std::function<void()> SendToBackLater(rt::SceneObject& object) {
+    return [ref = object.Ref()] {
+        if (auto* o = ref.Get()) Fly::SendToBack(*o);
+    };
+}
+
+}  // namespace
+
+StackScript& StackScript::Create(rt::SceneObject& object, const StackViewTemplate& templates) {
+    auto& stack = object.Add<StackScript>();
+    stack.templates = templates;
+    if (!templates.slotSprite.empty()) {
+        auto& slot = object.Add<rt::SpriteRenderer>();
+        slot.sprite = templates.slotSprite;
+        slot.size = {TableMetrics::CardWidth, TableMetrics::CardHeight};
+        stack.slot_ = &slot;
+    }
+    auto& area = object.Add<rt::TouchArea>();
+    area.size = {TableMetrics::CardWidth, TableMetrics::CardHeight};
+    area.OnTap += [&stack](const rt::TouchEvent&) { stack.MouseClicked.Raise(stack.Owner()); };
+    stack.area_ = &area;
+    return stack;
+}
+
+const ElementTemplate& StackScript::FlippedElement() const {
+    return IsDealThree(Stack) ? templates.flippedElement : templates.singleFlippedElement;
+}
+
+const ElementTemplate& StackScript::CondensedFlippedElement() const {
+    return IsDealThree(Stack) ? templates.condensedFlippedElement : templates.singleFlippedElement;
+}
+
+rt::SceneObject& StackScript::NextElement() { return elements.empty() ? Owner() : *elements.back()->next; }
+
+ElementScript& StackScript::NewElement(const ElementTemplate& t, rt::SceneObject& parent) {
+    ElementScript& e = ElementScript::Instantiate(t, parent);
+    e.ApplyHorizontalOffset(leftHand(), TableEnvironment::IsPortrait());
+    return e;
+}
+
+void StackScript::ApplyHorizontalOffsets() {
+    for (ElementScript* e : elements) e->ApplyHorizontalOffset(leftHand(), TableEnvironment::IsPortrait());
+}
+
+void StackScript::AddCards(const std::function<void(CardScript&)>& created, const StackConfiguration* configuration) {
+    stackConfiguration = configuration ? *configuration : StackConfiguration{};
+    auto build = [&](const Card& card, bool faceUp) {
+        ElementScript& element = NewElement(faceUp ? FlippedElement() : templates.regularElement, NextElement());
+        rt::SceneObject& cardObject = element.current->CreateChild("Card");
+        CardScript& view = CardScript::Create(cardObject);
+        view.SetCard(card);
+        view.SetFlipped(faceUp);
+        cardObject.SetLocalYaw(faceUp ? 180.0f : 0.0f);
+        if (created) created(view);
+        elements.push_back(&element);
+    };
+    for (const Card& card : Stack->FaceDown) build(card, false);
+    for (const Card& card : Stack->FaceUp) build(card, true);
+    CondenseStack(0, false);
+}
+
+rt::Vec3 StackScript::PositionFromTop(int n) {
+    std::vector<StackLayout::Point> positions, nexts;
+    for (ElementScript* e : elements) {
+        rt::Vec3 p = e->Owner().Position(), q = e->next->Position();
+        positions.push_back({p.x, p.y, p.z});
+        nexts.push_back({q.x, q.y, q.z});
+    }
+    rt::Vec3 b = Owner().Position();
+    auto r = StackLayout::PositionFromTop(n, {b.x, b.y, b.z}, positions.data(), nexts.data(),
+                                          static_cast<int>(elements.size()));
+    return {r.x, r.y, r.z};
+}
+
+bool StackScript::IsNonTopmostWasteCard(const CardScript& card) const {
+    return IsWaste && (elements.empty() || elements.back()->Card() != &card);
+}
+
+void StackScript::AppendStack(CardScript& card, bool animateElement) {
+    rt::SceneObject* oldObject = card.Element();
+    ElementScript* old = oldObject ? oldObject->Get<ElementScript>() : nullptr;
+    rt::Vec3 noted = old ? old->current->Position() : card.Owner().Position();
+    ElementScript* chainRest = old ? old->NextElement() : nullptr;
+    if (old) old->DetachFromStack();
+
+    ElementScript& element = NewElement(card.Flipped() ? FlippedElement() : templates.regularElement, NextElement());
+    card.Owner().SetParent(element.current, false);
+    if (chainRest) chainRest->Owner().SetParent(element.next, false);
+    if (old) Discard(old->Owner());
+
+    if (animateElement) {
+        rt::Vec3 d = element.current->Position() - noted;
+        rt::Vec3 p = element.Owner().LocalPosition();
+        element.Owner().SetLocalPosition({p.x - d.x, p.y - d.y, p.z});
+        const auto& s = Settings();
+        TableAnim::Options fly;
+        fly.duration = s.Attach.MoveTime;
+        TableAnim::MoveLocal(element.Owner(), {0, 0, element.BringToFrontZ}, fly);
+        TableAnim::Options settle;
+        settle.delay = s.Attach.MoveTime;
+        settle.duration = s.Flop.RotationTime + s.Flop.MoveDelay;
+        settle.onComplete = SendToBackLater(element.Owner());
+        TableAnim::MoveLocal(element.Owner(), {0, 0, 0}, settle);
+    }
+    elements.push_back(&element);
+    for (ElementScript* e = element.NextElement(); e; e = e->NextElement()) elements.push_back(e);
+}
+
+void StackScript::CondenseStack(float delay, bool animateCards) {
+    const auto& s = Settings();
+    const bool left = leftHand();
+    std::vector<ElementScript*> faceDown, faceUp;
+    for (ElementScript* e : elements) {
+        CardScript* card = e->Card();
+        (card && card->Flipped() ? faceUp : faceDown).push_back(e);
+    }
+    const int expanded = Stack ? Stack->ExpandedSize() : static_cast<int>(faceUp.size());
+    auto split = StackLayout::SplitFaceUp(static_cast<int>(faceUp.size()), expanded);
+    std::vector<rt::Vec3> noted;
+    for (ElementScript* e : faceUp) noted.push_back(e->Card() ? e->Card()->Owner().Position() : rt::Vec3{});
+
+    // Keeps the element when it is already of the wanted kind, else replaces it.
+    auto ensure = [&](ElementScript*& e, const ElementTemplate& t) {
+        if (e->id == t.id) return;
+        ElementScript& fresh = NewElement(t, *e->Owner().Parent());
+        ElementScript* old = e;
+        old->Replace(fresh);
+        Discard(old->Owner());
+        e = &fresh;
+    };
+
+    std::vector<ElementScript*> result = faceDown;
+    for (int i = 0; i < split.piled; ++i) {
+        int r = split.piled - i;
+        ensure(faceUp[i], CondensedFlippedElement());
+        result.push_back(faceUp[i]);
+        if (!animateCards) continue;
+        CardScript* card = faceUp[i]->Card();
+        if (!card) continue;
+        rt::SceneObject& c = card->Owner();
+        c.SetLocalPosition({0, 0, 0});
+        float offset = StackLayout::PileStartOffset(r, left);
+        if (offset > 0.0001f) {
+            rt::Vec3 p = c.Position();
+            c.SetPosition({p.x + offset, p.y, p.z});
+            TableAnim::Options o;
+            o.delay = delay;
+            o.duration = s.Condensation.MoveTime;
+            o.onComplete = SendToBackLater(c);
+            TableAnim::MoveLocal(c, {0, 0, 0}, o);
+        }
+    }
+    for (size_t i = split.piled; i < faceUp.size(); ++i) {
+        ensure(faceUp[i], FlippedElement());
+        result.push_back(faceUp[i]);
+    }
+    elements = result;
+    UpdateStackOffsets();
+    if (animateCards) {
+        for (size_t i = split.piled; i < faceUp.size(); ++i) {
+            CardScript* card = faceUp[i]->Card();
+            if (!card) continue;
+            rt::SceneObject& c = card->Owner();
+            rt::Vec3 local = c.LocalPosition();
+            c.SetLocalPosition({0, local.y, 0});
+            rt::Vec3 v = c.Position() - noted[i];
+            v.y = 0;
+            v.z = 0;
+            rt::Vec3 shift = left ? v * 0.5f : v * -1.0f;
+            rt::Vec3 p = c.Position();
+            c.SetPosition(p + shift);
+            if (v.Length() > 0.0001f) {
+                rt::Vec3 l = c.LocalPosition();
+                TableAnim::Options o;
+                o.delay = delay;
+                o.duration = s.Expansion.MoveTime;
+                auto ref = c.Ref();
+                o.onStart = [ref] {
+                    if (auto* obj = ref.Get()) Fly::BringToFront(*obj);
+                };
+                o.onComplete = SendToBackLater(c);
+                TableAnim::MoveLocal(c, {0, l.y, l.z}, o);
+            }
+        }
+    }
+    TableAnim::Options timer;
+    timer.delay = delay;
+    timer.duration = s.Condensation.MoveTime + s.Expansion.MoveTime;
+    timer.onComplete = [ref = Owner().Ref()] {
+        auto* view = ref ? ref->Get<StackScript>() : nullptr;
+        if (!view) return;
+        for (ElementScript* e : view->elements) Fly::SendToBack(e->Owner());
+    };
+    TableAnim::Value(Owner(), 0, 1, [](float) {}, timer);
+}
+
+void StackScript::UpdateStackOffsets() {
+    const bool portrait = TableEnvironment::IsPortrait();
+    const float spacing = StackLayout::FanSpacing(stackConfiguration, portrait, static_cast<int>(elements.size()));
+    for (ElementScript* e : elements) {
+        CardScript* card = e->Card();
+        if (card && !card->Flipped()) continue;
+        rt::Vec3 c = e->current->LocalPosition();
+        e->current->SetLocalPosition({c.x, 0, c.z});
+        rt::Vec3 n = e->next->LocalPosition();
+        // Columns fan downwards on the screen (world y grows upwards).
+        e->next->SetLocalPosition({n.x, spacing > 0 ? -spacing : e->source.nextOffset.y, n.z});
+    }
+}
+
+void StackScript::FlipCard(int count) {
+    const auto& s = Settings();
+    std::vector<ElementScript*> faceDown;
+    for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
+        CardScript* card = (*it)->Card();
+        if (card && !card->Flipped()) faceDown.push_back(*it);
+    }
+    float t = 0;
+    for (int i = 0; i < count && i < static_cast<int>(faceDown.size()); ++i) {
+        ElementScript* e = faceDown[i];
+        CardScript* card = e->Card();
+        elements.erase(std::remove(elements.begin(), elements.end(), e), elements.end());
+        if (ElementScript* rest = e->NextElement()) rest->Owner().SetParent(e->Owner().Parent(), true);
+        rt::Vec3 noted = card->Owner().Position();
+        AppendStack(*card, false);
+        card->SetFlipped(true);
+        card->Owner().SetLocalYaw(0);
+        TableAnim::Options turn;
+        turn.duration = s.Flip.RotationTime;
+        turn.delay = t + s.Flip.RotationDelay;
+        turn.ease = rt::Ease::InOutQuad;
+        TableAnim::YawTo(card->Owner(), 180.0f, turn);
+        card->Owner().SetPosition(noted);
+        t += s.Flip.NextDelay;
+    }
+    CondenseStack(0, true);
+}
+
+void StackScript::FlopCard(int count) {
+    const auto& s = Settings();
+    std::vector<ElementScript*> faceUpTopFirst;
+    for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
+        CardScript* card = (*it)->Card();
+        if (card && card->Flipped()) faceUpTopFirst.push_back(*it);
+    }
+    float depth = 700;
+    float t = 0;
+    const bool isStock = Stack && Stack->Uid == "Waste";
+    for (int i = 0; i < count && i < static_cast<int>(faceUpTopFirst.size()); ++i) {
+        ElementScript* e = faceUpTopFirst[i];
+        CardScript* card = e->Card();
+        std::vector<ElementScript*> down, up;
+        for (ElementScript* x : elements) {
+            if (x == e) continue;
+            CardScript* c = x->Card();
+            (c && c->Flipped() ? up : down).push_back(x);
+        }
+        rt::SceneObject& anchor = down.empty() ? Owner() : *down.back()->next;
+        ElementScript& n = NewElement(templates.regularElement, anchor);
+        rt::Vec3 noted = card->Owner().Position();
+        card->Owner().SetParent(n.current, false);
+        rt::Vec3 d = card->Owner().Position() - noted;
+        card->SetFlipped(false);
+        card->Owner().SetLocalYaw(180.0f);
+        rt::Vec3 l = card->Owner().LocalPosition();
+        card->Owner().SetLocalPosition({l.x - d.x, l.y - d.y, isStock ? l.z - depth : l.z - d.z});
+        if (!up.empty()) up.front()->Owner().SetParent(n.next, false);
+        TableAnim::Options turn;
+        turn.duration = s.Flop.RotationTime;
+        turn.delay = t + s.Flop.RotationDelay;
+        TableAnim::YawTo(card->Owner(), 0.0f, turn);
+        TableAnim::Options move;
+        move.duration = s.Flop.MoveTime;
+        move.delay = t + s.Flop.MoveDelay;
+        move.onComplete = SendToBackLater(card->Owner());
+        TableAnim::MoveLocal(card->Owner(), {0, 0, 0}, move);
+        // e may still carry the chain above it when it was not the top card.
+        if (ElementScript* rest = e->NextElement()) rest->Owner().SetParent(e->Owner().Parent(), true);
+        Discard(e->Owner());
+        elements = down;
+        elements.push_back(&n);
+        elements.insert(elements.end(), up.begin(), up.end());
+        depth -= 50;
+        t += s.Flop.NextDelay;
+    }
+    CondenseStack(t + s.Flop.MoveDelay + s.Flop.RotationDelay, false);
+}
+
+void StackScript::Rotate() {
+    const auto& s = Settings();
+    std::vector<CardScript*> cards;
+    std::vector<rt::Vec3> noted;
+    for (auto it = elements.rbegin(); it != elements.rend(); ++it)
+        if (CardScript* c = (*it)->Card()) {
+            cards.push_back(c);
+            noted.push_back(c->Owner().Position());
+        }
+    std::vector<ElementScript*> old = elements;
+    elements.clear();
+    for (CardScript* card : cards) {
+        ElementScript& e = NewElement(templates.regularElement, NextElement());
+        card->SetFlipped(false);
+        card->Owner().SetParent(e.current, false);
+        elements.push_back(&e);
+    }
+    for (ElementScript* e : old) Discard(e->Owner());
+    const int deal = Stack ? Stack->DealSize() : 1;
+    for (size_t i = 0; i < cards.size(); ++i) {
+        rt::SceneObject& c = cards[i]->Owner();
+        c.SetPosition(noted[i]);
+        TableAnim::Options move;
+        move.duration = s.Rotate.MoveTime;
+        if (static_cast<int>(i) < deal) {
+            TableAnim::Options turn;
+            turn.duration = s.Rotate.RotateTime;
+            turn.delay = s.Rotate.NextRotateDelay * i;
+            TableAnim::YawTo(c, 0.0f, turn);
+            move.delay = s.Rotate.NextMoveDelay * i;
+            TableAnim::MoveLocal(c, {0, 0, TableMetrics::BringToFrontZ}, move);
+        } else {
+            c.SetLocalYaw(0);
+            move.delay = s.Rotate.NextMoveDelay;
+            TableAnim::MoveLocal(c, {0, 0, 0}, move);
+        }
+        TableAnim::Options settle;
+        settle.duration = s.Rotate.RotateTime;
+        settle.delay = 3 * s.Rotate.NextMoveDelay + s.Rotate.MoveTime;
+        settle.onComplete = SendToBackLater(c);
+        TableAnim::MoveLocal(c, {0, 0, 0}, settle);
+    }
+    UpdateStackOffsets();
+}
+
+void StackScript::UnRotate() {
+    const auto& s = Settings();
+    std::vector<CardScript*> cards;
+    for (auto it = elements.rbegin(); it != elements.rend(); ++it)
+        if (CardScript* c = (*it)->Card()) cards.push_back(c);
+    std::vector<ElementScript*> old = elements;
+    elements.clear();
+    for (CardScript* card : cards) {
+        ElementScript& e = NewElement(FlippedElement(), NextElement());
+        card->SetFlipped(true);
+        card->Owner().SetParent(e.current, false);
+        elements.push_back(&e);
+    }
+    for (ElementScript* e : old) Discard(e->Owner());
+    const int c = static_cast<int>(cards.size());
+    const int deal = Stack ? Stack->DealSize() : 1;
+    const rt::Vec3 base = Owner().Position();
+    for (int k = 0; k < c; ++k) {
+        rt::SceneObject& card = cards[k]->Owner();
+        if (c - 1 - k < deal) {
+            card.SetLocalYaw(0);
+            TableAnim::Options turn;
+            turn.duration = s.UnRotate.RotateTime;
+            turn.delay = s.UnRotate.NextRotateDelay * (k + 4 - c);
+            TableAnim::YawTo(card, 180.0f, turn);
+        } else {
+            card.SetLocalYaw(180.0f);
+        }
+        card.SetPosition(base);
+    }
+    CondenseStack(0, true);
+}

@@ -1,0 +1,63 @@
+#pragma once
+#include "cards/Stack.h"
+#include "platform/Event.h"
+#include "platform/runtime/Drawables.h"
+#include "platform/runtime/SceneObject.h"
+#include "platform/runtime/TouchArea.h"
+#include "table/ElementScript.h"
+#include "table/StackLayout.h"
+
+#include <functional>
+#include <vector>
+
+class CardScript;
+
+// The element templates of one kind of stack view.
+struct StackViewTemplate {
+    ElementTemplate regularElement;           // a face-down card
+    ElementTemplate singleFlippedElement;     // a face-up card of any stack but the draw-three waste
+    ElementTemplate flippedElement;           // a fanned face-up card of the draw-three waste
+    ElementTemplate condensedFlippedElement;  // a piled face-up card of the draw-three waste
+    std::string slotSprite;                   // the empty place; empty: none
+};
+
+// The view of one stack: a chain of elements, one per card, bottom first; face-down elements
+// first, then the face-up ones. It fans, piles, turns and moves its cards.
+class StackScript : public rt::Component {
+public:
+    StackViewTemplate templates;
+    ::Stack* Stack = nullptr;
+    std::vector<ElementScript*> elements;
+    Event<rt::SceneObject&> MouseClicked;
+    bool IsWaste = false;
+    StackConfiguration stackConfiguration;
+    std::function<bool()> leftHand = [] { return false; };
+
+    const ElementTemplate& FlippedElement() const;
+    const ElementTemplate& CondensedFlippedElement() const;
+    rt::SceneObject& NextElement();
+
+    // Builds card views and elements for the model stack; `created` records each new view.
+    void AddCards(const std::function<void(CardScript&)>& created, const StackConfiguration* configuration);
+    rt::Vec3 PositionFromTop(int removeCardFromTopCount);
+    bool IsNonTopmostWasteCard(const CardScript& card) const;
+    void AppendStack(CardScript& card, bool animateElement);
+    void CondenseStack(float delay, bool animateCards);
+    void UpdateStackOffsets();
+    void ApplyHorizontalOffsets();
+
+    void FlipCard(int count);
+    void FlopCard(int count);
+    void Rotate();
+    void UnRotate();
+
+    rt::SpriteRenderer* Slot() const { return slot_; }
+    rt::TouchArea* Area() const { return area_; }
+
+    static StackScript& Create(rt::SceneObject& object, const StackViewTemplate& templates);
+
+private:
+    ElementScript& NewElement(const ElementTemplate& t, rt::SceneObject& parent);
+    rt::SpriteRenderer* slot_ = nullptr;
+    rt::TouchArea* area_ = nullptr;
+};

@@ -1,0 +1,26 @@
+#include "table/TableEnvironment.h"
+
+#include "platform/runtime/Scene.h"
+#include "platform/runtime/Scheduler.h"
+
+std::function<bool()>& TableEnvironment::PortraitQuery() {
+    static std::function<bool()> query;
+    return query;
+}
+
+bool TableEnvironment::IsPortrait() {
+    if (auto& query = PortraitQuery()) return query();
+    rt::Vec2 size = rt::Scene::Instance().ScreenSize();
+    return size.x < size.y;
+}
+
+Event<>& TableEnvironment::OrientationChanged() {
+    static Event<> changed;
+    return changed;
+}
+
+bool SessionLocks::paused = false;
+double SessionLocks::freezeTime = 0;
+double SessionLocks::freezeUndoTime = 0;
+
+double SessionLocks::Now() { return rt::Scheduler::Instance().ScaledTime(); }

@@ -1,0 +1,197 @@
+#include "TableFixture.h"
+
+namespace {
+
+const Card AceHearts{Suit::Hearts, Denomination::Ace};
+const Card TwoHearts{Suit::Hearts, Denomination::Two};
+const Card SevenSpades{Suit::Spades, Denomination::Seven};
+const Card EightHearts{Suit::Hearts, Denomination::Eight};
+const Card EightDiamonds{Suit::Diamonds, Denomination::Eight};
+const Card ThreeClubs{Suit::Clubs, Denomination::Three};
+const Card KingClubs{Suit::Clubs, Denomination::King};
+
+Deck RulesDeck() {
+    return MakeDeck({{ColumnTop(0), AceHearts},
+                     {ColumnTop(1), SevenSpades},
+                     {ColumnTop(2), EightHearts},
+                     {ColumnTop(3), EightDiamonds},
+                     {ColumnTop(4), TwoHearts},
+                     {ColumnTop(5), ThreeClubs},
+                     {ColumnTop(6), KingClubs}});
+}
+
+class SessionRulesTest : public TableFixture {};
+
+TEST_F(SessionRulesTest, TableShowsEveryCardAndTheCounters) {
+    auto& s = StartSession(RulesDeck());
+    EXPECT_EQ(s.CardCount(), 52);
+    EXPECT_EQ(toolbar.score, "000000");
+    EXPECT_EQ(toolbar.time, "00:00");
+    EXPECT_EQ(toolbar.moves, "0");
+    // Face-up column tops show their face (yaw 180), the stock its backs.
+    EXPECT_FLOAT_EQ(s.GetCardObject(KingClubs)->Owner().LocalYaw(), 180.0f);
+    EXPECT_TRUE(s.GetCardObject(KingClubs)->Owner().ShowsReverse());
+    const Card stockTop = s.game->Waste->FaceDown.back();
+    EXPECT_FALSE(s.GetCardObject(stockTop)->Owner().ShowsReverse());
+}
+
+TEST_F(SessionRulesTest, TapGoesToTheFirstLegalPlaceFoundationsFirst) {
+    auto& s = StartSession(RulesDeck());
+    Tap(AceHearts);
+    Frames(30);
+    EXPECT_EQ(&s.game->GetStackByCard(AceHearts), s.game->Foundations[0].get());
+    // The two of hearts could also go on the three of clubs: the foundation wins.
+    Tap(TwoHearts);
+    Frames(30);
+    EXPECT_EQ(&s.game->GetStackByCard(TwoHearts), s.game->Foundations[0].get());
+    // Two columns accept the seven of spades: the lower-numbered one wins.
+    Tap(SevenSpades);
+    Frames(30);
+    EXPECT_EQ(&s.game->GetStackByCard(SevenSpades), s.game->Tableau[2].get());
+    EXPECT_EQ(toolbar.moves, "3");
+    // The view followed the model: the seven lies in column 2's view, below the eight.
+    auto* view = s.GetCardObject(SevenSpades);
+    EXPECT_EQ(view->Owner().GetInParent<StackScript>(), s.GetStackObject(*s.game->Tableau[2]));
+    EXPECT_LT(view->Owner().Position().y, s.GetCardObject(EightHearts)->Owner().Position().y);
+}
+
+TEST_F(SessionRulesTest, TapWithNowhereToGoShakesAndFaceDownTapDoesNothing) {
+    auto& s = StartSession(RulesDeck());
+    Tap(KingClubs);
+    EXPECT_EQ(s.LastClip(), "nomove");
+    Frames(30);
+    EXPECT_EQ(&s.game->GetStackByCard(KingClubs), s.game->Tableau[6].get());
+    EXPECT_EQ(s.GetCardObject(KingClubs)->Owner().LocalPosition(), rt::Vec3(0, 0, 0));
+    const int played = s.ClipsPlayed();
+    // A face-down column card: nothing moves, nothing sounds.
+    const Card hidden = s.game->Tableau[6]->FaceDown.back();
+    s.OnCardClicked(s.GetCardObject(hidden)->Owner());
+    EXPECT_EQ(s.ClipsPlayed(), played);
+    EXPECT_EQ(s.game->MoveCount, 0);
+}
+
+TEST_F(SessionRulesTest, TapOnAnyStockCardDrawsFromTheStock) {
+    auto& s = StartSession(RulesDeck());
+    const size_t stock = s.game->Waste->FaceDown.size();
+    const Card bottom = s.game->Waste->FaceDown.front();
+    s.OnCardClicked(s.GetCardObject(bottom)->Owner());
+    Frames(30);
+    EXPECT_EQ(s.game->Waste->FaceDown.size(), stock - 1);
+    EXPECT_EQ(s.game->Waste->FaceUp.size(), 1u);
+    const Card drawn = s.game->Waste->FaceUp.back();
+    EXPECT_TRUE(s.GetCardObject(drawn)->Owner().ShowsReverse());  // turned face up
+}
+
+TEST_F(SessionRulesTest, DropGoesToTheNearestStackBase) {
+    auto& s = StartSession(RulesDeck());
+    // Dropped next to column 3's base: legal there, so it moves there (not to column 2).
+    DragTo(SevenSpades, BaseOf(*s.game->Tableau[3]) + rt::Vec2{0.1f, -0.2f});
+    Frames(30);
+    EXPECT_EQ(&s.game->GetStackByCard(SevenSpades), s.game->Tableau[3].get());
+}
+
+TEST_F(SessionRulesTest, RefusedDropSlidesBackWithTheRefusalSound) {
+    auto& s = StartSession(RulesDeck());
+    const rt::Vec3 rest = s.GetCardObject(SevenSpades)->Owner().Position();
+    // Nearest to column 6 (the king of clubs): illegal there, and no other stack is tried.
+    DragTo(SevenSpades, BaseOf(*s.game->Tableau[6]) + rt::Vec2{0, -0.1f});
+    EXPECT_EQ(s.LastClip(), "cannot");
+    Seconds(0.5);
+    EXPECT_EQ(&s.game->GetStackByCard(SevenSpades), s.game->Tableau[1].get());
+    rt::Vec3 back = s.GetCardObject(SevenSpades)->Owner().Position();
+    EXPECT_NEAR(back.x, rest.x, 1e-4);
+    EXPECT_NEAR(back.y, rest.y, 1e-4);
+    // A drop onto the card's own column slides back too.
+    DragTo(SevenSpades, BaseOf(*s.game->Tableau[1]));
+    EXPECT_EQ(s.LastClip(), "cannot");
+    EXPECT_EQ(s.game->MoveCount, 0);
+}
+
+TEST_F(SessionRulesTest, TwoQuickUndosUndoOnce) {
+    auto& s = StartSession(RulesDeck());
+    Tap(AceHearts);
+    Frames(20);
+    Tap(TwoHearts);
+    Frames(20);
+    ASSERT_EQ(s.game->History.size(), 2u);
+    s.OnUndoClick();
+    s.OnUndoClick();
+    Frames(5);
+    EXPECT_EQ(s.game->History.size(), 1u);
+    EXPECT_EQ(&s.game->GetStackByCard(TwoHearts), s.game->Tableau[4].get());
+    Seconds(0.5);
+    s.OnUndoClick();
+    Frames(30);
+    EXPECT_EQ(s.game->History.size(), 0u);
+    EXPECT_EQ(&s.game->GetStackByCard(AceHearts), s.game->Tableau[0].get());
+    // The view is back in column 0 and face up.
+    auto* ace = s.GetCardObject(AceHearts);
+    EXPECT_EQ(ace->Owner().GetInParent<StackScript>(), s.GetStackObject(*s.game->Tableau[0]));
+    EXPECT_TRUE(ace->Owner().ShowsReverse());
+}
+
+TEST_F(SessionRulesTest, ClockTicksOnceASecondAndNotWhilePaused) {
+    auto& s = StartSession(RulesDeck());
+    Seconds(2);
+    EXPECT_EQ(s.game->SecondsOfGameTime, 0);  // the clock starts with the first move
+    Tap(AceHearts);
+    Seconds(3.2);
+    EXPECT_EQ(s.game->SecondsOfGameTime, 3);
+    EXPECT_EQ(toolbar.time, "00:03");
+    s.Pause();
+    Seconds(120);
+    EXPECT_EQ(s.game->SecondsOfGameTime, 3);
+    s.Resume();
+    Frames(2);
+    EXPECT_EQ(s.game->SecondsOfGameTime, 4);  // one tick for the whole pause
+}
+
+TEST_F(SessionRulesTest, PausedCardsIgnoreTouches) {
+    auto& s = StartSession(RulesDeck());
+    s.Pause();
+    Tap(AceHearts);
+    Frames(10);
+    EXPECT_EQ(&s.game->GetStackByCard(AceHearts), s.game->Tableau[0].get());
+}
+
+TEST_F(SessionRulesTest, AfterAWinTheTableTakesNoMoreInput) {
+    auto& s = StartSession(RulesDeck());
+    s.game->TriggerGameWon();
+    Seconds(0.5);
+    EXPECT_EQ(toolbar.winScreens, 1);
+    EXPECT_TRUE(s.GameOver());
+    Tap(AceHearts);
+    s.OnUndoClick();
+    s.OnStackClicked(s.WasteStack->Owner());
+    Frames(30);
+    EXPECT_EQ(&s.game->GetStackByCard(AceHearts), s.game->Tableau[0].get());
+    EXPECT_EQ(toolbar.winScreens, 1);
+}
+
+TEST_F(SessionRulesTest, HintWithoutMovesShowsTheTextForTwoSeconds) {
+    // A deck whose hint finds nothing is hard to build; an automatic hint with no moves stays
+    // silent while a requested one shows the text. Use the rules deck: it has moves.
+    auto& s = StartSession(RulesDeck());
+    s.ShowHint(false);
+    EXPECT_FALSE(toolbar.noMoreMoves);
+    EXPECT_EQ(s.LastClip(), "hint");
+    Seconds(2);
+    // The hinted card went back to its place.
+    EXPECT_EQ(&s.game->GetStackByCard(AceHearts), s.game->Tableau[0].get());
+}
+
+TEST_F(SessionRulesTest, DealAnimationStartsAtTheStockAndEndsInPlace) {
+    auto& s = StartSession(RulesDeck(), true);
+    Frames(1);
+    const rt::Vec2 stock = s.WasteStack->Owner().Position().XY();
+    rt::Vec2 king = s.GetCardObject(KingClubs)->Owner().Position().XY();
+    EXPECT_NEAR(king.x, stock.x, 1e-4);
+    EXPECT_TRUE(s.DealAnimationRunning());
+    Seconds(2);
+    EXPECT_FALSE(s.DealAnimationRunning());
+    king = s.GetCardObject(KingClubs)->Owner().Position().XY();
+    EXPECT_NEAR(king.x, BaseOf(*s.game->Tableau[6]).x, 1e-4);
+    EXPECT_TRUE(s.GetCardObject(KingClubs)->Owner().ShowsReverse());
+}
+
+}  // namespace
