@@ -134,8 +134,8 @@ TEST_F(SessionRulesTest, ClockTicksOnceASecondAndNotWhilePaused) {
     auto& s = StartSession(RulesDeck());
     Seconds(2);
     EXPECT_EQ(s.game->SecondsOfGameTime, 0);  // the clock starts with the first move
-    Tap(AceHearts);
-    Seconds(3.2);
+    Tap(AceHearts);  // the next tick comes at once: more than a second passed since the last one
+    Seconds(2.9);
     EXPECT_EQ(s.game->SecondsOfGameTime, 3);
     EXPECT_EQ(toolbar.time, "00:03");
     s.Pause();
