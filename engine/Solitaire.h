@@ -91,6 +91,10 @@ public:
     // The game's record as it is (the manager copies the counters into it).
     const std::shared_ptr<GameState::Game>& Entity() const { return entity_; }
     std::string ScoreTypeName() const { return ToString(scoreType); }
+    // What a manager copies when it saves: the counters and scoring mode into a game record,
+    // and the twelve piles' refreshed records (foundations 0-3, columns 0-6, the waste).
+    void WriteCounters(GameState::Game& record) const;
+    std::vector<std::shared_ptr<GameState::Stack>> StackEntities();
 
     // ---- History ----
     std::vector<std::shared_ptr<Batch>> History;

@@ -51,6 +51,15 @@ std::unique_ptr<Solitaire> Solitaire::Deserialize(std::shared_ptr<GameState::Gam
     game->MoveCount = record->MoveCount;
     game->UndoCount = record->UndoCount;
     game->HintsCount = record->HintsCount;
+
+    // A history that cannot be taken back on these piles would fail at the player's undo;
+    // such a stored game is refused here, where the caller can deal a new one instead.
+    try {
+        auto copy = game->Clone();
+        while (!copy->History.empty()) copy->Undo();
+    } catch (const std::exception& e) {
+        throw std::invalid_argument(std::string("The stored undo history does not fit the piles: ") + e.what());
+    }
     return game;
 }
 
@@ -80,4 +89,24 @@ std::unique_ptr<Solitaire> Solitaire::Clone() {
     game->UndoCount = UndoCount;
     game->HintsCount = HintsCount;
     return game;
+}
+
+void Solitaire::WriteCounters(GameState::Game& record) const {
+    record.FoundationStreak = FoundationStreak;
+    record.SecondsOfGameTime = SecondsOfGameTime;
+    record.MoveCount = MoveCount;
+    record.ScoreType = ToString(scoreType);
+    record.Score = Score;
+    record.WastePileFlipCount = WastePileFlipCount;
+    record.UndoCount = UndoCount;
+    record.HintsCount = HintsCount;
+}
+
+std::vector<std::shared_ptr<GameState::Stack>> Solitaire::StackEntities() {
+    std::vector<std::shared_ptr<GameState::Stack>> records;
+    records.reserve(kStackCount);
+    for (auto& s : Foundations) records.push_back(s->Entity());
+    for (auto& s : Tableau) records.push_back(s->Entity());
+    records.push_back(Waste->Entity());
+    return records;
 }

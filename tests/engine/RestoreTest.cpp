@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include "TestTable.h"
+
+using namespace TestTable;
+
+namespace {
+
+// The record a manager would have stored for this game.
+std::shared_ptr<GameState::Game> Stored(Solitaire& game) {
+    auto record = std::make_shared<GameState::Game>();
+    record->Kind = game.KindName();
+    record->Deck = game.Entity()->Deck;
+    game.WriteCounters(*record);
+    record->Stacks = game.StackEntities();
+    for (auto& batch : game.History) record->Batches.push_back(batch->Entity());
+    return record;
+}
+
+std::unique_ptr<Solitaire> PlayedGame(bool dealThree) {
+    auto deck = std::make_shared<const Deck>(Deck::GetRandomDeck(5));
+    std::unique_ptr<Solitaire> game = dealThree ? std::make_unique<DealThreeSolitaire>(deck) : std::make_unique<Solitaire>(deck);
+    game->DealCards();
+    game->MoveCardOntoStack(C("4:3"), *game->Tableau[1]);  // uncovers a card
+    game->DealCardsFromWasteStack();
+    game->TickSecond();
+    game->Hint();
+    return game;
+}
+
+}  // namespace
+
+TEST(Restore, RebuildsPilesCountersAndHistory) {
+    for (bool dealThree : {false, true}) {
+        Preferences prefs(true);
+        auto game = PlayedGame(dealThree);
+        auto restored = Solitaire::Deserialize(Stored(*game));
+        EXPECT_EQ(restored->IsDealThree(), dealThree);
+        EXPECT_EQ(restored->Waste->DealSize(), dealThree ? 3 : 1);
+        for (int i = 0; i < Solitaire::kStackCount; ++i) {
+            EXPECT_EQ(restored->StackAt(i).Uid, game->StackAt(i).Uid);
+            EXPECT_EQ(restored->StackAt(i).FaceDown, game->StackAt(i).FaceDown);
+            EXPECT_EQ(restored->StackAt(i).FaceUp, game->StackAt(i).FaceUp);
+        }
+        EXPECT_EQ(restored->scoreType, ScoreType::Vegas);
+        EXPECT_EQ(restored->Score, game->Score);
+        EXPECT_EQ(restored->MoveCount, 2);
+        EXPECT_EQ(restored->SecondsOfGameTime, 1);
+        EXPECT_EQ(restored->HintsCount, 1);
+        EXPECT_EQ(restored->DeckSeed, 5);
+        EXPECT_FALSE(restored->Won);
+        ASSERT_EQ(restored->History.size(), 2u);
+        EXPECT_EQ(restored->History[0]->Uid(), game->History[0]->Uid());
+        // The restored history undoes like the original.
+        restored->Undo();
+        restored->Undo();
+        auto fresh = std::make_unique<Solitaire>(game->Deck);
+        fresh->DealCards();
+        for (int i = 0; i < Solitaire::kStackCount; ++i) {
+            EXPECT_EQ(restored->StackAt(i).FaceDown, fresh->StackAt(i).FaceDown);
+            EXPECT_EQ(restored->StackAt(i).FaceUp, fresh->StackAt(i).FaceUp);
+        }
+    }
+}
+
+TEST(Restore, EmptyScoreTypeIsStandard) {
+    Preferences prefs;
+    auto game = PlayedGame(false);
+    auto record = Stored(*game);
+    record->ScoreType = "";
+    EXPECT_EQ(Solitaire::Deserialize(record)->scoreType, ScoreType::Standard);
+    record->ScoreType = "None";
+    EXPECT_EQ(Solitaire::Deserialize(record)->scoreType, ScoreType::None);
+}
+
+TEST(Restore, DamagedRecordsThrow) {
+    Preferences prefs;
+    const std::vector<std::pair<const char*, std::function<void(GameState::Game&)>>> damage = {
+        {"unknown scoring", [](GameState::Game& r) { r.ScoreType = "Golf"; }},
+        {"cut deck text", [](GameState::Game& r) { r.Deck = r.Deck.substr(0, 20); }},
+        {"malformed deck", [](GameState::Game& r) { r.Deck = "14:0,,2:0"; }},
+        {"no waste", [](GameState::Game& r) { r.Stacks.pop_back(); }},
+        {"a column missing", [](GameState::Game& r) { r.Stacks.erase(r.Stacks.begin() + 4); }},
+        {"unknown card on a pile", [](GameState::Game& r) { r.Stacks[5]->FaceUp = "15:0"; }},
+        {"unknown action kind", [](GameState::Game& r) { r.Batches[0]->Actions[0]->Kind = "Teleport"; }},
+        {"unknown pile name", [](GameState::Game& r) { r.Batches[0]->Actions[0]->DestinationStack = "Tableau #8"; }},
+        {"malformed batch name", [](GameState::Game& r) { r.Batches[1]->Uid = "Batch"; }},
+    };
+    for (auto& [name, spoil] : damage) {
+        auto game = PlayedGame(false);
+        auto record = Stored(*game);
+        // Deep copy, so the live game's records stay intact.
+        auto copy = std::make_shared<GameState::Game>(*record);
+        for (auto& s : copy->Stacks) s = std::make_shared<GameState::Stack>(*s);
+        for (auto& b : copy->Batches) {
+            b = std::make_shared<GameState::Batch>(*b);
+            for (auto& a : b->Actions) a = std::make_shared<GameState::Action>(*a);
+        }
+        spoil(*copy);
+        EXPECT_ANY_THROW(Solitaire::Deserialize(copy)) << name;
+    }
+}
+
+TEST(Restore, AHistoryThatDoesNotFitThePilesIsRefused) {
+    Preferences prefs;
+    auto game = PlayedGame(false);
+    auto record = Stored(*game);
+    record->Batches[1]->Actions[0]->FlipCount = 9;  // more than the waste holds
+    EXPECT_THROW(Solitaire::Deserialize(record), std::invalid_argument);
+    record->Batches[1]->Actions[0]->FlipCount = 1;
+    record->Batches[0]->Actions[0]->Card = "13:2";  // a card that never moved there
+    EXPECT_THROW(Solitaire::Deserialize(record), std::invalid_argument);
+    record->Batches[0]->Actions[0]->Card = "4:3";
+    EXPECT_NO_THROW(Solitaire::Deserialize(record));
+}
