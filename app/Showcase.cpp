@@ -12,6 +12,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace {
 // The table is 5.4 units wide on a portrait phone: one unit is a card's width.
 constexpr float TableUnitsAcross = 5.4f;
@@ -40,14 +42,24 @@ void Showcase::AddArt(Atlas& atlas, const std::string& fontPath, const std::stri
 void Showcase::Build() {
     BuildTable();
     BuildInterface();
+    FitToScreen();
     Deal();
+}
+
+void Showcase::FitToScreen() {
+    rt::Vec2 screen = scene_.ScreenSize();
+    if (screen == fittedTo_) return;
+    fittedTo_ = screen;
+    // The whole table fits: 5.4 units across a portrait phone, 9.6 units down a landscape one.
+    scene_.CameraFor(rt::Layers::Table).pixelsPerUnit = std::min(screen.x / TableUnitsAcross, screen.y / 9.6f);
+    // The interface keeps its phone size along the screen's shorter side.
+    if (canvas_) canvas_->matchWidthOrHeight = screen.x > screen.y ? 1.0f : 0.0f;
 }
 
 void Showcase::BuildTable() {
     rt::Camera& table = scene_.CameraFor(rt::Layers::Table);
     table.yUp = true;
     table.position = {0, 0};
-    table.pixelsPerUnit = scene_.ScreenSize().x / TableUnitsAcross;
     table.clear = true;
     table.clearColor = rt::Color::Rgba8(22, 96, 52);
 
@@ -78,7 +90,7 @@ void Showcase::BuildTable() {
 void Showcase::BuildInterface() {
     rt::SceneObject& root = scene_.CreateObject("Interface", nullptr, rt::Layers::UI);
     ui_ = root.Ref();
-    root.Add<ui::Canvas>();
+    canvas_ = &root.Add<ui::Canvas>();
 
     ui::Label& title = ui::Widgets::MakeText(root, "Title", "Runtime showcase", {500, 60}, 34, rt::Color::White());
     title.Owner().Get<ui::UIRect>()->Anchor({0.5f, 1}, {500, 60}, {0, -40});

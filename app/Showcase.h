@@ -6,6 +6,7 @@
 #include <vector>
 
 namespace ui {
+class Canvas;
 class Label;
 class Toggle;
 }
@@ -25,6 +26,8 @@ public:
     // Flies the cards back to the stock and deals them out again.
     void Deal();
     void SetFacesUp(bool up);
+    // Fits the table and the interface to the screen's shape; call when the screen size changes.
+    void FitToScreen();
 
     int DealCount() const { return deals_; }
     bool FacesUp() const { return facesUp_; }
@@ -40,6 +43,8 @@ private:
     rt::ObjectRef root_, ui_;
     ui::Label* status_ = nullptr;
     ui::Toggle* faceToggle_ = nullptr;
+    ui::Canvas* canvas_ = nullptr;
+    rt::Vec2 fittedTo_{};
     int deals_ = 0;
     bool facesUp_ = true;
 };

@@ -20,5 +20,6 @@ void ShowcaseApp::Start() {
 
 void ShowcaseApp::Frame(double realDelta) {
     clock_.Advance(realDelta);
+    if (showcase_) showcase_->FitToScreen();
     loop_.Step();
 }

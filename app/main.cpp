@@ -23,6 +23,7 @@ struct ProgramOptions {
     std::string dataDir;
     std::string configPath;
     std::optional<int32_t> seed;
+    int windowFrames = 0;  // window mode: quit after this many frames (0: run until closed)
 };
 
 std::filesystem::path DefaultDataDir() {
@@ -82,7 +83,16 @@ int Run(const ProgramOptions& options) {
     HostLoop host(*backend, app, app.Loop().GetScene(), std::cout);
     host.OnScreenSize += [](int width, int height) { ui::Screen::BuiltIn().Resize(width, height); };
 
-    if (!options.headless) return host.RunWindow();
+    if (!options.headless) {
+        Logger::Info(LogGroups::System, "Window opened: " + std::to_string(backend->GetRenderer().Width()) + "x" +
+                                            std::to_string(backend->GetRenderer().Height()) + " (renderer " +
+                                            backend->GetRenderer().RendererName() + ")");
+        if (options.windowFrames > 0)
+            host.OnFrame += [&host, limit = uint64_t(options.windowFrames)] {
+                if (host.FrameCount() >= limit) host.RequestQuit();
+            };
+        return host.RunWindow();
+    }
     try {
         std::vector<ScriptCommand> commands = host.Commands().ParseText(scriptText);
         host.RunScript(commands);
@@ -105,6 +115,8 @@ int main(int argc, char** argv) {
     cli.add_option("--data-dir", options.dataDir, "Folder of the game's database, settings and logs");
     cli.add_option("--config", options.configPath, "Configuration file supplied with the build");
     auto* seedOption = cli.add_option("--seed", seed, "Fix the random seed (repeatable runs)");
+    cli.add_option("--window-frames", options.windowFrames, "Close the window after this many frames (smoke tests)")
+        ->check(CLI::NonNegativeNumber);
     CLI11_PARSE(cli, argc, argv);
     if (seedOption->count() > 0) options.seed = seed;
     if (!options.scriptPath.empty() && !options.headless) {

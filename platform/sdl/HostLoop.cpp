@@ -32,6 +32,7 @@ void HostLoop::Frame(double realDelta) {
     Draw();
     backend_.GetRenderer().EndFrame();
     backend_.Text().EndFrame();
+    OnFrame();
 }
 
 void HostLoop::Draw() { backend_.Drawer().DrawFrame(scene_); }

@@ -54,6 +54,8 @@ public:
     bool QuitRequested() const { return quit_ || app_.WantsToQuit(); }
     uint64_t FrameCount() const { return frames_; }
 
+    // Raised after every drawn frame.
+    Event<> OnFrame;
     // Raised with the new screen size in pixels (start-up included), for the screen device.
     Event<int, int> OnScreenSize;
 

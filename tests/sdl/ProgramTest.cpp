@@ -1,0 +1,191 @@
+// The solitaire program run as a player or a test would run it: headless scripts, golden
+// screenshots, repeatability, clear script errors, and a window under a virtual X server.
+#include "platform/sdl/SdlHandles.h"
+
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path SourceDir() {
+    const char* dir = std::getenv("SOLITAIRE_SOURCE_DIR");
+    return dir ? fs::path(dir) : fs::path(__FILE__).parent_path().parent_path().parent_path();
+}
+
+fs::path Program() {
+    if (const char* dir = std::getenv("SOLITAIRE_BIN_DIR"); dir && *dir) return fs::path(dir) / "solitaire";
+    // Test programs live in <build>/tests, programs in <build>/bin.
+    return fs::canonical("/proc/self/exe").parent_path().parent_path() / "bin" / "solitaire";
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct RunResult {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+// A fresh working folder per test; removed afterwards.
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(fs::exists(Program())) << Program() << " is not built";
+        dir = fs::temp_directory_path() / ("solitaire-program-" + std::to_string(getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        if (!HasFailure()) fs::remove_all(dir);
+    }
+    RunResult Run(const std::string& arguments, const std::string& environment = "") {
+        std::string command = "cd '" + dir.string() + "' && " + environment + " '" + Program().string() + "' " +
+                              arguments + " --data-dir '" + (dir / "data").string() + "' >'" +
+                              (dir / "out.txt").string() + "' 2>'" + (dir / "err.txt").string() + "'";
+        int status = std::system(command.c_str());
+        RunResult result;
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.out = ReadFile(dir / "out.txt");
+        result.err = ReadFile(dir / "err.txt");
+        return result;
+    }
+    RunResult RunScript(const std::string& script, const std::string& name = "script.txt") {
+        std::ofstream(dir / name) << script;
+        return Run("--headless --script " + name);
+    }
+    fs::path dir;
+};
+
+SurfacePtr LoadPixels(const fs::path& path) {
+    SurfacePtr loaded(IMG_Load(path.string().c_str()));
+    if (!loaded) return nullptr;
+    return SurfacePtr(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+}
+
+// Number of differing pixels, or -1 when the sizes differ or a file is unreadable.
+long DifferentPixels(const fs::path& a, const fs::path& b) {
+    SurfacePtr x = LoadPixels(a), y = LoadPixels(b);
+    if (!x || !y || x->w != y->w || x->h != y->h) return -1;
+    long differing = 0;
+    for (int row = 0; row < x->h; ++row) {
+        auto* px = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(x->pixels) + row * x->pitch);
+        auto* py = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(y->pixels) + row * y->pitch);
+        for (int col = 0; col < x->w; ++col) differing += px[col] != py[col];
+    }
+    return differing;
+}
+
+// The showcase's screenshots match the committed pictures pixel for pixel. After an intended
+// change of the picture, regenerate them with SOLITAIRE_UPDATE_GOLDEN=1 and look at them.
+TEST_F(ProgramTest, ShowcaseMatchesTheGoldenPictures) {
+    fs::path golden = SourceDir() / "tests" / "sdl" / "golden";
+    RunResult run = RunScript(ReadFile(golden / "showcase.script"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    bool update = std::getenv("SOLITAIRE_UPDATE_GOLDEN") != nullptr;
+    for (const std::string name : {"dealing.png", "popup.png"}) {
+        fs::path expected = golden / ("showcase-" + name), actual = dir / name;
+        ASSERT_TRUE(fs::exists(actual)) << name;
+        if (update) {
+            fs::copy_file(actual, expected, fs::copy_options::overwrite_existing);
+            continue;
+        }
+        ASSERT_TRUE(fs::exists(expected)) << expected << " missing: run with SOLITAIRE_UPDATE_GOLDEN=1";
+        EXPECT_EQ(DifferentPixels(expected, actual), 0)
+            << name << " differs from " << expected << "; the new picture is kept in " << actual;
+    }
+}
+
+TEST_F(ProgramTest, TheSameRunGivesTheSamePicturesTwice) {
+    const std::string script = "wait 0.45\ntap 270 822\nwait 0.15\nscreenshot a/shot.png\n";
+    ASSERT_EQ(RunScript(script).exitCode, 0);
+    fs::rename(dir / "a", dir / "first");
+    RunResult second = RunScript(script);
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    std::string first = ReadFile(dir / "first" / "shot.png");
+    ASSERT_FALSE(first.empty());
+    EXPECT_TRUE(first == ReadFile(dir / "a" / "shot.png")) << "the two screenshots differ byte for byte";
+}
+
+TEST_F(ProgramTest, DumpListsActiveObjectsAndTapsReachTheWidgets) {
+    RunResult run = RunScript("wait 1.5\ndump\ntap 270 822\nframes 1\ndump\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::istringstream lines(run.out);
+    std::string line;
+    std::vector<std::string> statuses;
+    bool sawAce = false;
+    while (std::getline(lines, line)) {
+        nlohmann::json object = nlohmann::json::parse(line);  // every line is one JSON object
+        ASSERT_TRUE(object.contains("name") && object.contains("x") && object.contains("screenY")) << line;
+        if (object["name"] == "Card(A\u2660)") {
+            sawAce = true;
+            EXPECT_EQ(object["layer"], 0);
+        }
+        if (object["name"] == "Status") statuses.push_back(object["text"]);
+    }
+    EXPECT_TRUE(sawAce);
+    EXPECT_EQ(statuses, (std::vector<std::string>{"Deals: 1   Faces up", "Deals: 1   Faces down"}));
+}
+
+TEST_F(ProgramTest, ScriptMistakesAreReportedWithTheirLineBeforeAnythingRuns) {
+    struct Case {
+        std::string script;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"wait 1\nscreenshot early.png\ntapp 3 4\n", "bad.txt: script line 3: unknown command \"tapp\""},
+        {"frames -2\n", "script line 1: \"-2\" is not a whole number of at least 1 (frames N)"},
+        {"key home\n", "script line 1: key: unknown key \"home\" (keys: back)"},
+        {"resize 99999 10\n", "script line 1: resize: at most 8192 x 8192 pixels"},
+    };
+    for (const Case& c : cases) {
+        RunResult run = RunScript(c.script, "bad.txt");
+        EXPECT_EQ(run.exitCode, 1) << c.script;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+    EXPECT_FALSE(fs::exists(dir / "early.png"));  // the bad line stopped the run before it began
+}
+
+TEST_F(ProgramTest, ResizeAndScriptFromStandardInput) {
+    std::ofstream(dir / "stdin.txt") << "resize 960 540\nframes 2\nscreenshot wide.png\nquit\nscreenshot never.png\n";
+    RunResult run = Run("--headless < stdin.txt");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    SurfacePtr wide = LoadPixels(dir / "wide.png");
+    ASSERT_TRUE(wide);
+    EXPECT_EQ(wide->w, 960);
+    EXPECT_EQ(wide->h, 540);
+    EXPECT_FALSE(fs::exists(dir / "never.png"));  // nothing runs after quit
+}
+
+TEST_F(ProgramTest, WithoutADisplayItSaysHowToRunHeadless) {
+    RunResult run = Run("", "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("solitaire --headless --script FILE"), std::string::npos) << run.err;
+}
+
+TEST_F(ProgramTest, BadOptionsAreRefused) {
+    EXPECT_NE(Run("--script x.txt").exitCode, 0);  // a script needs --headless
+    EXPECT_NE(Run("--headless --script missing.txt").exitCode, 0);
+    EXPECT_NE(Run("--headless --seed many").exitCode, 0);
+}
+
+// Needs xvfb-run; takes a second or two.
+TEST_F(ProgramTest, SlowWindowOpensUnderAVirtualDisplay) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    RunResult run = Run("--window-frames 20", "env -u SDL_VIDEODRIVER xvfb-run -a");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("Window opened: 540x960"), std::string::npos) << run.err;
+}
+
+}  // namespace
