@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/runtime/FrameLoop.h"
+#include "platform/runtime/SceneObject.h"
+#include "platform/ui/Canvas.h"
 #include "screens/ORVScreen.h"
 
 namespace zendro::ui {
@@ -26,9 +29,30 @@ ScreenManager::~ScreenManager() {
     if (instance == this) instance = nullptr;
 }
 
+void ScreenManager::Awake() {
+    attached_ = true;
+    previousWidth = CanvasWidth();
+    instance = this;
+}
+
+void ScreenManager::OnDestroy() {
+    tasks_.Clear();
+    pause_.Reset();
+    if (instance == this) instance = nullptr;
+}
+
+void ScreenManager::FollowPause(rt::FrameLoop& loop) {
+    pause_ = Subscription<bool>(loop.OnPauseChanged, [this](bool paused) { OnApplicationPause(paused); });
+}
+
 ::ui::IScreenDevice& ScreenManager::Device() const { return device_ ? *device_ : ::ui::Screen::Device(); }
 
-float ScreenManager::CanvasWidth() const { return canvasWidth_ ? canvasWidth_() : float(Device().Width()); }
+float ScreenManager::CanvasWidth() const {
+    if (canvasWidth_) return canvasWidth_();
+    if (attached_)
+        if (auto* canvas = ::ui::Canvas::Of(Owner())) return canvas->Size().x;
+    return float(Device().Width());
+}
 
 bool ScreenManager::Approximately(float a, float b) {
     // Relative tolerance of one part in a million, with a floor for values near zero.
@@ -71,7 +95,7 @@ void ScreenManager::EnableAutoRotation() {
     device.SetOrientation(ScreenOrientation::AutoRotation);
 }
 
-void ScreenManager::Start(rt::Scheduler& scheduler) {
+void ScreenManager::StartWatching(rt::Scheduler& scheduler) {
     ResolutionChanged.Raise();
     OrientationChanged.Raise();
     tasks_.Start(WatchLoop(), "ScreenManager watch", scheduler);

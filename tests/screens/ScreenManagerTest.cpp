@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/FrameLoop.h"
+#include "platform/ui/Canvas.h"
+#include "screens/FlipCanvasScaler.h"
 #include "screens/ORVScreen.h"
 
 using namespace zendro::ui;
@@ -38,7 +41,7 @@ struct ScreenManagerTest : ::testing::Test {
 TEST_F(ScreenManagerTest, StartLaysOutOnceThenWatchesEveryThreeTenths) {
     ScreenManager manager([this] { return canvasWidth; }, &device);
     EXPECT_EQ(manager.previousWidth, 1080);
-    manager.Start(scheduler);
+    manager.StartWatching(scheduler);
     EXPECT_EQ(log.events, (std::vector<std::string>{"Resolution", "Orientation"}));
     log.events.clear();
 
@@ -161,7 +164,7 @@ TEST_F(ScreenManagerTest, LargeScreenTurnsAutoRotationOnOneFrameAfterStart) {
         device.requestedOrientation = ScreenOrientation::Portrait;
         ScreenManager manager({}, &device);
         manager.minWidescreenDiagonalInInches = c.threshold;
-        manager.Start(scheduler);
+        manager.StartWatching(scheduler);
         EXPECT_EQ(device.requestedOrientation, ScreenOrientation::Portrait);
         Tick(0.016);
         EXPECT_EQ(device.requestedOrientation, c.expected) << c.threshold;
@@ -171,11 +174,42 @@ TEST_F(ScreenManagerTest, LargeScreenTurnsAutoRotationOnOneFrameAfterStart) {
 TEST_F(ScreenManagerTest, WatchLoopStopsWithTheManager) {
     {
         ScreenManager manager([this] { return canvasWidth; }, &device);
-        manager.Start(scheduler);
+        manager.StartWatching(scheduler);
     }
     log.events.clear();
     canvasWidth = 10;
     Tick(1);
     EXPECT_TRUE(log.events.empty());
     EXPECT_EQ(ScreenManager::Instance(), nullptr);
+}
+
+TEST_F(ScreenManagerTest, AsASceneComponentItStartsOnItsFirstFrameAndFollowsThePause) {
+    ::ui::Screen::Install(&device);
+    rt::ManualClock clock;
+    rt::Scene scene;
+    rt::FrameLoop loop(clock, scene);
+    scene.SetScreenSize({1080, 1920});
+    rt::SceneObject& root = scene.CreateObject("UI Panel", nullptr, rt::Layers::UI);
+    auto& canvas = root.Add<::ui::Canvas>();
+    canvas.referenceResolution = {540, 960};
+    auto& manager = root.CreateChild("Screen Manager").Add<ScreenManager>();
+    manager.FollowPause(loop);
+    EXPECT_EQ(ScreenManager::Instance(), &manager);
+    EXPECT_EQ(manager.previousWidth, 540) << "the canvas width, in interface units";
+    EXPECT_TRUE(log.events.empty());
+    rt::RunFrames(loop, clock, 1);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"Resolution", "Orientation"}));
+
+    auto& scaler = root.Add<FlipCanvasScaler>();
+    EXPECT_EQ(canvas.referenceResolution, scaler.phoneReferenceResolution);
+    manager.minWidescreenDiagonalInInches = 4;
+    device.orientation = ScreenOrientation::LandscapeLeft;
+    loop.Pause();
+    loop.Resume();
+    EXPECT_EQ(log.events.back(), "Orientation") << "looked at on return from the background";
+    EXPECT_EQ(canvas.referenceResolution, scaler.tabletLandscapeReferenceResolution);
+    root.Destroy();  // before the loop it follows goes away
+    rt::RunFrames(loop, clock, 1);
+    EXPECT_EQ(ScreenManager::Instance(), nullptr);
+    ::ui::Screen::Install(nullptr);
 }
