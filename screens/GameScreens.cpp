@@ -1,0 +1,219 @@
+#include "screens/GameScreens.h"
+
+#include "persistence/GameRecords.h"
+#include "persistence/Preferences.h"
+#include "platform/Log.h"
+#include "platform/runtime/SceneObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/UIRect.h"
+#include "platform/ui/Widgets.h"
+#include "screens/INavigation.h"
+
+#include <fmt/format.h>
+
+namespace zendro::ui {
+namespace {
+
+std::string TimeText(int seconds) { return fmt::format("{:02d}:{:02d}", seconds / 60, seconds % 60); }
+
+// A dimmed full-screen backdrop with a centred panel; returns the panel.
+rt::SceneObject& Dialog(rt::SceneObject& root, rt::Vec2 size) {
+    root.Add<::ui::UIRect>().Stretch();
+    auto& dim = ::ui::Widgets::MakeImage(root, "Backdrop", {10, 10}, {}, rt::Color{0, 0, 0, 0.55f});
+    dim.Owner().Get<::ui::UIRect>()->Stretch();
+    // The backdrop takes the touches meant for the table behind it.
+    dim.Owner().Add<rt::TouchArea>().size = {4000, 4000};
+    auto& panel = ::ui::Widgets::MakeImage(root, "Panel", size, {}, ::ui::Widgets::PanelColor());
+    return panel.Owner();
+}
+
+void Place(rt::SceneObject& object, rt::Vec2 position) {
+    if (auto* rect = object.Get<::ui::UIRect>()) rect->anchoredPosition = position;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- game screen
+
+std::function<void(bool)>& GameScreen::PauseSession() {
+    static std::function<void(bool)> pause;
+    return pause;
+}
+
+void GameScreen::OnResume() {
+    UIScreenWithoutIntent::OnResume();
+    if (PauseSession()) PauseSession()(false);
+}
+
+// ---------------------------------------------------------------- new-game dialog
+
+std::function<void(const std::string&)>& GameOptionsScript::TrackEvent() {
+    static std::function<void(const std::string&)> track;
+    return track;
+}
+std::function<void()>& GameOptionsScript::OnNewGameClick() {
+    static std::function<void()> click;
+    return click;
+}
+std::function<bool()>& GameOptionsScript::DailyAvailable() {
+    static std::function<bool()> available;
+    return available;
+}
+
+void GameOptionsScript::OnScreenLoaded() {
+    if (winnableButton) winnableButton->Owner().SetActive(!Preferences::Instance().VegasScoring());
+    if (dailyButton) dailyButton->Owner().SetActive(DailyAvailable() && DailyAvailable()());
+}
+
+void GameOptionsScript::CompleteDialog(int result) {
+    if (answered_) return;  // a second tap while the dialog closes
+    answered_ = true;
+    if (Intent && Intent->callback) Intent->callback(result);
+    if (result != Result::Cancelled && OnNewGameClick()) OnNewGameClick()();
+    Close();
+}
+
+// ---------------------------------------------------------------- win screen
+
+std::function<void()>& WinScript::StartGameRandomDeck() {
+    static std::function<void()> start;
+    return start;
+}
+std::function<void()>& WinScript::OnReplayGameClick() {
+    static std::function<void()> replay;
+    return replay;
+}
+std::function<void()>& WinScript::DisableDontClearAnimation() {
+    static std::function<void()> disable;
+    return disable;
+}
+
+void WinScript::OnScreenLoaded() {
+    if (!Intent || !Intent->Game) return;
+    const Entities::Game& current = *Intent->Game;
+    scoreLabel->SetText(fmt::format("{}", current.Score));
+    timeLabel->SetText(TimeText(current.Duration));
+    movesLabel->SetText(fmt::format("{}", current.Moves));
+    Entities::Game best;
+    try {
+        best = GameRecords::BestAgainst(current);
+    } catch (const std::exception& e) {
+        Logger::Error(LogGroups::UI, std::string("WinScript::Show: ") + e.what());
+        best = Entities::Game{};
+    }
+    if (best.Id == 0) {
+        best.Score = 0;
+        best.Moves = 9999999;
+        best.Duration = 9999999;
+    }
+    bestScoreLabel->SetText(fmt::format("{}", best.Score));
+    bestTimeLabel->SetText(TimeText(best.Duration));
+    bestMovesLabel->SetText(fmt::format("{}", best.Moves));
+    bool scoreRecord = best.Score < current.Score;
+    bool timeRecord = current.Duration < best.Duration;
+    bool movesRecord = current.Moves < best.Moves;
+    bestScoreLabel->Owner().SetActive(!scoreRecord);
+    bestScoreImage->SetActive(scoreRecord);
+    bestTimeLabel->Owner().SetActive(!timeRecord);
+    bestTimeImage->SetActive(timeRecord);
+    bestMovesLabel->Owner().SetActive(!movesRecord);
+    bestMovesImage->SetActive(movesRecord);
+}
+
+void WinScript::OnNewGame() {
+    if (StartGameRandomDeck()) StartGameRandomDeck()();
+    Close();
+}
+
+void WinScript::OnReplay() {
+    if (OnReplayGameClick()) OnReplayGameClick()();
+    Close();
+}
+
+void WinScript::OnClose() {
+    UIScreenWithoutIntent::OnClose();
+    if (DisableDontClearAnimation()) DisableDontClearAnimation()();
+}
+
+// ---------------------------------------------------------------- templates
+
+void RegisterGameScreens(UIScreenFactory& factory) {
+    factory.Add<GameScreen>("GameScreen", [](rt::SceneObject& root) {
+        root.Add<::ui::UIRect>().Stretch();
+        root.Add<GameScreen>().Transparent = true;
+    });
+
+    factory.Add<GameOptionsScript>("GameOptionsScript", [](rt::SceneObject& root) {
+        rt::SceneObject& panel = Dialog(root, {420, 520});
+        auto& screen = root.Add<GameOptionsScript>();
+        screen.Transparent = true;
+        Place(::ui::Widgets::MakeText(panel, "Title", "New game", {380, 60}, 34).Owner(), {0, 200});
+        struct Entry {
+            const char* name;
+            const char* caption;
+            const char* event;
+            int result;
+        };
+        const Entry entries[] = {{"RandomDeck", "Random deal", "NewGameRegular", GameOptionsScript::Result::RandomDeck},
+                                 {"WinningDeck", "Winnable deal", "NewGameWinnable", GameOptionsScript::Result::WinningDeck},
+                                 {"ReplayDeck", "Replay this deal", "ReplayDeck", GameOptionsScript::Result::ReplayDeck},
+                                 {"DailyChallenge", "Daily challenge", "", GameOptionsScript::Result::DailyChallenge},
+                                 {"Cancel", "Cancel", "", GameOptionsScript::Result::Cancelled}};
+        float y = 110;
+        for (const Entry& e : entries) {
+            bool cancel = e.result == GameOptionsScript::Result::Cancelled;
+            auto& button = ::ui::Widgets::MakeButton(panel, e.name, e.caption, {340, 64},
+                                                     cancel ? rt::Color::Rgba8(120, 120, 120) : ::ui::Widgets::AccentColor());
+            Place(button.Owner(), {0, y});
+            y -= 80;
+            std::string event = e.event;
+            int result = e.result;
+            button.OnClick += [&screen, event, result] {
+                if (!event.empty() && GameOptionsScript::TrackEvent()) GameOptionsScript::TrackEvent()(event);
+                screen.CompleteDialog(result);
+            };
+            if (result == GameOptionsScript::Result::WinningDeck) screen.winnableButton = &button;
+            if (result == GameOptionsScript::Result::DailyChallenge) screen.dailyButton = &button;
+        }
+    });
+
+    factory.Add<WinScript>("WinScript", [](rt::SceneObject& root) {
+        rt::SceneObject& panel = Dialog(root, {460, 560});
+        auto& screen = root.Add<WinScript>();
+        screen.Transparent = true;
+        Place(::ui::Widgets::MakeText(panel, "Title", "You won!", {420, 70}, 44, ::ui::Widgets::AccentColor()).Owner(),
+              {0, 220});
+        Place(::ui::Widgets::MakeText(panel, "Best", "Best", {120, 40}, 22, rt::Color::Rgba8(110, 110, 110)).Owner(),
+              {140, 150});
+        const char* names[] = {"Score", "Time", "Moves"};
+        ::ui::Label** results[] = {&screen.scoreLabel, &screen.timeLabel, &screen.movesLabel};
+        ::ui::Label** bests[] = {&screen.bestScoreLabel, &screen.bestTimeLabel, &screen.bestMovesLabel};
+        rt::SceneObject** badges[] = {&screen.bestScoreImage, &screen.bestTimeImage, &screen.bestMovesImage};
+        for (int i = 0; i < 3; ++i) {
+            float y = 100 - 70.0f * i;
+            Place(::ui::Widgets::MakeText(panel, names[i], names[i], {140, 50}, 28).Owner(), {-150, y});
+            auto& value = ::ui::Widgets::MakeText(panel, std::string(names[i]) + "Value", "", {140, 50}, 30);
+            Place(value.Owner(), {0, y});
+            *results[i] = &value;
+            auto& best = ::ui::Widgets::MakeText(panel, std::string("Best") + names[i], "", {140, 50}, 26,
+                                                 rt::Color::Rgba8(110, 110, 110));
+            Place(best.Owner(), {140, y});
+            *bests[i] = &best;
+            auto& badge = ::ui::Widgets::MakeImage(panel, std::string("Record") + names[i], {130, 40}, {},
+                                                   rt::Color::Rgba8(255, 193, 7));
+            Place(badge.Owner(), {140, y});
+            Place(::ui::Widgets::MakeText(badge.Owner(), "Text", "New record!", {130, 40}, 20).Owner(), {0, 0});
+            badge.Owner().SetActive(false);
+            *badges[i] = &badge.Owner();
+        }
+        auto& newGame = ::ui::Widgets::MakeButton(panel, "NewGame", "New game", {360, 64});
+        Place(newGame.Owner(), {0, -140});
+        newGame.OnClick += [&screen] { screen.OnNewGame(); };
+        auto& replay = ::ui::Widgets::MakeButton(panel, "Replay", "Replay", {360, 64}, rt::Color::Rgba8(25, 118, 210));
+        Place(replay.Owner(), {0, -220});
+        replay.OnClick += [&screen] { screen.OnReplay(); };
+    });
+}
+
+}  // namespace zendro::ui

@@ -1,0 +1,87 @@
+#pragma once
+#include "engine/FinishedGame.h"
+#include "screens/UIScreen.h"
+#include "screens/UIScreenFactory.h"
+
+#include <functional>
+#include <memory>
+
+namespace ui {
+class Button;
+class Label;
+}  // namespace ui
+
+namespace zendro::ui {
+
+// The screen of the navigation stack that shows the table (transparent: the table is drawn
+// under the interface). When it is on top again it resumes the session.
+class GameScreen : public UIScreen<EmptyIntent> {
+public:
+    static std::function<void(bool pause)>& PauseSession();
+    void OnResume() override;
+};
+
+// The answer of the new-game dialog.
+struct GameOptionsScript_Result {
+    enum Value { Cancelled = 0, RandomDeck = 1, WinningDeck = 2, ReplayDeck = 3, DailyChallenge = 4 };
+};
+
+struct GameOptionsScriptIntent {
+    std::function<void(int result)> callback;
+};
+
+// The new-game dialog: random deck, winning deck (not with Vegas scoring), replay, daily
+// challenge (when the daily screen exists), cancel. The back key cancels.
+class GameOptionsScript : public UIScreen<GameOptionsScriptIntent> {
+public:
+    using Result = GameOptionsScript_Result;
+    // Analytics events and the new-game click of the game analytics; left empty where none.
+    static std::function<void(const std::string&)>& TrackEvent();
+    static std::function<void()>& OnNewGameClick();
+    static std::function<bool()>& DailyAvailable();
+
+    void CompleteDialog(int result);
+    void OnCancelClick() { CompleteDialog(Result::Cancelled); }
+    void OnAndroidBackPressed() override { OnCancelClick(); }
+
+    ::ui::Button* winnableButton = nullptr;
+    ::ui::Button* dailyButton = nullptr;
+
+protected:
+    void OnScreenLoaded() override;
+
+private:
+    bool answered_ = false;
+};
+
+struct WinScriptIntent {
+    std::shared_ptr<Entities::Game> Game;
+};
+
+// The win screen: the game's score, time and moves, the best earlier results or a new-record
+// badge for each, and the new-game and replay buttons. The back key does nothing here.
+class WinScript : public UIScreen<WinScriptIntent> {
+public:
+    static constexpr const char* ChallengeFriend = "ChallengeFriend";
+    static std::function<void()>& StartGameRandomDeck();
+    static std::function<void()>& OnReplayGameClick();
+    // Switches the keep-the-drawing surface of the win animation off when the screen closes.
+    static std::function<void()>& DisableDontClearAnimation();
+
+    ::ui::Label *scoreLabel = nullptr, *timeLabel = nullptr, *movesLabel = nullptr;
+    ::ui::Label *bestScoreLabel = nullptr, *bestTimeLabel = nullptr, *bestMovesLabel = nullptr;
+    rt::SceneObject *bestScoreImage = nullptr, *bestTimeImage = nullptr, *bestMovesImage = nullptr;
+
+    void OnNewGame();
+    void OnReplay();
+    void OnAndroidBackPressed() override {}
+    void OnClose() override;
+
+protected:
+    void OnScreenLoaded() override;
+};
+
+// Registers the templates of the three screens.
+void RegisterGameScreens(UIScreenFactory& factory);
+
+}  // namespace zendro::ui

@@ -1,0 +1,295 @@
+#include "screens/UIManager.h"
+
+#include "persistence/Preferences.h"
+#include "platform/Log.h"
+#include "platform/runtime/Scene.h"
+#include "platform/runtime/Tween.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/UIRect.h"
+#include "platform/ui/Widgets.h"
+#include "screens/GameScreens.h"
+#include "screens/INavigation.h"
+#include "screens/SimplePopup.h"
+
+namespace zendro::ui {
+namespace {
+
+UIManager* instance = nullptr;
+
+void Place(rt::SceneObject& object, rt::Vec2 position) {
+    if (auto* rect = object.Get<::ui::UIRect>()) rect->anchoredPosition = position;
+}
+
+template <typename Fn>
+void ForBoth(UIManager& m, Fn fn) {
+    fn(m.bottomPanelPortrait);
+    fn(m.bottomPanelLandscape);
+}
+
+}  // namespace
+
+UIManager* UIManager::Instance() { return instance; }
+
+bool UIManager::Portrait() const {
+    if (commands.isPortrait) return commands.isPortrait();
+    rt::Vec2 s = rt::Scene::Instance().ScreenSize();
+    return s.x < s.y;
+}
+
+UIManager& UIManager::Create(rt::SceneObject& parent, INavigation* navigation) {
+    rt::SceneObject& root = parent.CreateChild("Game UI");
+    root.Add<::ui::UIRect>().Stretch();
+    auto& manager = root.Add<UIManager>();
+    manager.navigation = navigation;
+    instance = &manager;
+
+    // The status line and the counters run along the top.
+    auto& top = ::ui::Widgets::MakeImage(root, "Top bar", {10, TopBarHeight}, {}, rt::Color{0, 0, 0, 0.35f});
+    auto* topRect = top.Owner().Get<::ui::UIRect>();
+    topRect->anchorMin = {0, 1};
+    topRect->anchorMax = {1, 1};
+    topRect->pivot = {0.5f, 1};
+    topRect->sizeDelta = {0, TopBarHeight};
+    topRect->anchoredPosition = {0, 0};
+    auto& status = ::ui::Widgets::MakeText(top.Owner(), "Status", "", {300, TopBarHeight}, 18, rt::Color::White());
+    auto* statusRect = status.Owner().Get<::ui::UIRect>();
+    statusRect->anchorMin = statusRect->anchorMax = {0, 0.5f};
+    statusRect->pivot = {0, 0.5f};
+    statusRect->anchoredPosition = {10, 0};
+    status.Renderer().horizontal = rt::HorizontalAlign::Left;
+    manager.statusLabel = &status;
+
+    manager.BuildPanel(manager.bottomPanelPortrait, root, true);
+    manager.BuildPanel(manager.bottomPanelLandscape, root, false);
+    return manager;
+}
+
+void UIManager::BuildPanel(BottomControlPanel& panel, rt::SceneObject& parent, bool portrait) {
+    const float height = portrait ? PortraitPanelHeight : LandscapePanelHeight;
+    auto& background = ::ui::Widgets::MakeImage(parent, portrait ? "Bottom panel portrait" : "Bottom panel landscape",
+                                                {10, height}, {}, rt::Color{0, 0, 0, 0.45f});
+    panel.root = &background.Owner();
+    auto* rect = panel.root->Get<::ui::UIRect>();
+    rect->anchorMin = {0, 0};
+    rect->anchorMax = {1, 0};
+    rect->pivot = {0.5f, 0};
+    rect->sizeDelta = {0, height};
+    rect->anchoredPosition = {0, 0};
+    // Touches on the panel never reach the table behind it.
+    panel.root->Add<rt::TouchArea>().size = {4000, height};
+
+    // Counters: score, time and moves across the top of the panel.
+    const float counterY = portrait ? 48 : 28;
+    panel.scoreText = &::ui::Widgets::MakeText(*panel.root, "Score", "000000", {160, 30}, 20, rt::Color::White());
+    Place(panel.scoreText->Owner(), {-170, counterY});
+    panel.timeText = &::ui::Widgets::MakeText(*panel.root, "Time", "00:00", {160, 30}, 20, rt::Color::White());
+    Place(panel.timeText->Owner(), {0, counterY});
+    panel.movesText = &::ui::Widgets::MakeText(*panel.root, "Moves", "0", {160, 30}, 20, rt::Color::White());
+    Place(panel.movesText->Owner(), {170, counterY});
+    ::ui::Widgets::MakeText(*panel.root, "Score caption", "SCORE", {160, 20}, 12, rt::Color{1, 1, 1, 0.7f});
+    Place(*panel.root->Find("Score caption"), {-170, counterY + 20});
+    ::ui::Widgets::MakeText(*panel.root, "Time caption", "TIME", {160, 20}, 12, rt::Color{1, 1, 1, 0.7f});
+    Place(*panel.root->Find("Time caption"), {0, counterY + 20});
+    ::ui::Widgets::MakeText(*panel.root, "Moves caption", "MOVES", {160, 20}, 12, rt::Color{1, 1, 1, 0.7f});
+    Place(*panel.root->Find("Moves caption"), {170, counterY + 20});
+
+    // The tab bar.
+    rt::SceneObject& bar = panel.root->CreateChild("Bottom bar");
+    bar.Add<::ui::UIRect>().Anchor({0.5f, 0.5f}, {520, 70});
+    Place(bar, {0, portrait ? -22.0f : -14.0f});
+    panel.bottomBar = &bar;
+    struct Tab {
+        const char* name;
+        const char* caption;
+        ::ui::Button** slot;
+        std::function<void()> UIManager::Commands::*command;
+    };
+    const Tab tabs[] = {{"NewGame", "New", &panel.newGameButton, &Commands::newGame},
+                        {"Undo", "Undo", &panel.undoButton, &Commands::undo},
+                        {"Hint", "Hint", &panel.hintButton, &Commands::hint}};
+    for (const Tab& tab : tabs) {
+        auto& button = ::ui::Widgets::MakeButton(bar, tab.name, tab.caption, {150, 58}, rt::Color::Rgba8(46, 125, 50));
+        *tab.slot = &button;
+        auto command = tab.command;
+        std::string name = tab.name;
+        button.OnClick += [this, command, name] {
+            if (commands.*command) (commands.*command)();
+            if (commands.trackEvent) {
+                if (name == "Hint") commands.trackEvent("Hint_Click");
+                if (name == "Undo") commands.trackEvent("Undo_Click");
+            }
+        };
+        panel.tabBarButtons.push_back(&button.Owner());
+    }
+
+    // Above the panel: the autocomplete button and the no-more-moves text.
+    auto& autoButton = ::ui::Widgets::MakeButton(*panel.root, "Autocomplete", "Finish", {220, 56},
+                                                 rt::Color::Rgba8(255, 160, 0));
+    Place(autoButton.Owner(), {0, height / 2 + 40});
+    autoButton.OnClick += [this] {
+        if (commands.autocomplete) commands.autocomplete();
+    };
+    autoButton.Owner().SetActive(false);
+    panel.autocompleteButton = &autoButton;
+    auto& noMoves = ::ui::Widgets::MakeText(*panel.root, "No more moves", "No more moves", {300, 40}, 26,
+                                            rt::Color::Rgba8(255, 235, 59));
+    Place(noMoves.Owner(), {0, height / 2 + 40});
+    noMoves.Owner().SetActive(false);
+    panel.textNoMoreMoves = &noMoves;
+}
+
+void UIManager::Start() {
+    auto& prefs = Preferences::Instance();
+    subscriptions_.emplace_back(prefs.AllowUndoChanged, [this] { UpdateUndoButton(); });
+    subscriptions_.emplace_back(prefs.TableBackgroundChanged, [this] { UpdateTableBackground(); });
+    subscriptions_.emplace_back(prefs.LeftHandModeChanged, [this] { ApplyTabBarOrder(); });
+    UpdateUndoButton();
+    UpdateTableBackground();
+    lastPortrait_ = Portrait();
+    OrientationChangedHandler();
+    ApplyTabBarOrder();
+    started_ = true;
+}
+
+void UIManager::OnDestroy() {
+    subscriptions_.clear();
+    if (instance == this) instance = nullptr;
+}
+
+void UIManager::Update(double) {
+    if (Portrait() != lastPortrait_) {
+        lastPortrait_ = Portrait();
+        OrientationChangedHandler();
+    }
+    if (rt::Scene::Instance().BackKeyPressedThisFrame()) HandleBackKey();
+}
+
+void UIManager::OrientationChangedHandler() {
+    bool portrait = Portrait();
+    bottomPanelPortrait.root->SetActive(portrait);
+    bottomPanelLandscape.root->SetActive(!portrait);
+}
+
+void UIManager::UpdateTableBackground() {
+    if (commands.showTableBackground) commands.showTableBackground(Preferences::Instance().TableBackground());
+}
+
+void UIManager::UpdateUndoButton() {
+    bool allowed = Preferences::Instance().AllowUndo();
+    ForBoth(*this, [allowed](BottomControlPanel& p) {
+        if (p.undoButton) p.undoButton->SetInteractable(allowed);
+    });
+}
+
+void UIManager::OnStartGame() {
+    UpdateUndoButton();
+    SetBottomButtonsEnabled(true);
+    UpdateStatusLabel();
+}
+
+void UIManager::UpdateStatusLabel() {
+    if (!statusLabel) return;
+    statusLabel->SetText(gameName + " - " + Preferences::GameTypeName(Preferences::Instance().GameInfo()));
+}
+
+void UIManager::SetBottomButtonsEnabled(bool enabled) {
+    ForBoth(*this, [enabled](BottomControlPanel& p) {
+        for (auto* button : p.bottomBar->GetInChildren<::ui::Button>(true)) button->SetInteractable(enabled);
+    });
+    if (enabled) UpdateUndoButton();
+}
+
+void UIManager::SetAutocompleteButtonEnabled(bool enabled) {
+    ForBoth(*this, [enabled](BottomControlPanel& p) { p.autocompleteButton->Owner().SetActive(enabled); });
+}
+
+void UIManager::SetTextNoMoreMovesActive(bool active) {
+    ForBoth(*this, [active](BottomControlPanel& p) { p.textNoMoreMoves->Owner().SetActive(active); });
+}
+
+void UIManager::SetScoreText(const std::string& text) {
+    ForBoth(*this, [&](BottomControlPanel& p) { p.scoreText->SetText(text); });
+}
+void UIManager::SetTimeText(const std::string& text) {
+    ForBoth(*this, [&](BottomControlPanel& p) { p.timeText->SetText(text); });
+}
+void UIManager::SetMovesText(const std::string& text) {
+    ForBoth(*this, [&](BottomControlPanel& p) { p.movesText->SetText(text); });
+}
+
+void UIManager::ShowDailyStats() {
+    ForBoth(*this, [](BottomControlPanel& p) {
+        if (p.dailyStats) p.dailyStats->SetActive(true);
+    });
+}
+
+void UIManager::HideDailyStats() {
+    ForBoth(*this, [](BottomControlPanel& p) {
+        if (p.dailyStats) p.dailyStats->SetActive(false);
+    });
+}
+
+void UIManager::AttractAttentionToHint() {
+    ++attracted_;
+    ForBoth(*this, [](BottomControlPanel& p) {
+        if (!p.root->ActiveInHierarchy() || !p.hintButton) return;
+        // The hint button's "Attracted" animation: a short swell and back.
+        rt::SceneObject& b = p.hintButton->Owner();
+        auto& tweens = rt::Tweener::Instance();
+        tweens.Scale(b, {1.15f, 1.15f, 1}, 0.15).OnComplete([ref = b.Ref()] {
+            if (auto* o = ref.Get()) rt::Tweener::Instance().Scale(*o, {1, 1, 1}, 0.15);
+        });
+    });
+}
+
+void UIManager::ShowWinScreen(std::shared_ptr<Entities::Game> game) {
+    if (!navigation) return;
+    navigation->Push<WinScript>(WinScriptIntent{std::move(game)}, true);
+}
+
+void UIManager::ShowNewGameScreen(std::function<void(int)> callback) {
+    if (!navigation) return;
+    navigation->Push<GameOptionsScript>(GameOptionsScriptIntent{std::move(callback)}, true);
+}
+
+void UIManager::ApplyTabBarOrder() {
+    bool left = Preferences::Instance().LeftHandMode();
+    ForBoth(*this, [left](BottomControlPanel& p) {
+        const int count = static_cast<int>(p.tabBarButtons.size());
+        for (int i = 0; i < count; ++i) {
+            int slot = left ? count - 1 - i : i;
+            if (auto* rect = p.tabBarButtons[i]->Get<::ui::UIRect>())
+                rect->anchoredPosition = {(slot - (count - 1) / 2.0f) * 168.0f, 0};
+            p.tabBarButtons[i]->SetSiblingIndex(static_cast<size_t>(slot));
+        }
+    });
+}
+
+void UIManager::HandleBackKey() {
+    if (!navigation) return;
+    const auto& stack = navigation->Stack();
+    if (stack.empty()) {
+        Logger::Error(LogGroups::UI, "Navigation.Stack is empty");
+        return;
+    }
+    UIScreenWithoutIntent* top = stack.back();
+    if (auto* options = dynamic_cast<GameOptionsScript*>(top)) {
+        options->OnCancelClick();
+    } else if (dynamic_cast<SimplePopup*>(top)) {
+        // nothing
+    } else if (dynamic_cast<GameScreen*>(top)) {
+        SimplePopupIntent intent;
+        intent.HasNoButton = true;
+        intent.Title = "Leave the game";
+        intent.Message = "Are you sure you want to leave the game?";
+        intent.YesButtonText = "Yes";
+        intent.NoButtonText = "No";
+        intent.YesButtonAction = [this] {
+            if (commands.sendToBackground) commands.sendToBackground();
+        };
+        navigation->ShowPopup(intent);
+    }
+}
+
+}  // namespace zendro::ui

@@ -1,0 +1,102 @@
+#pragma once
+#include "engine/FinishedGame.h"
+#include "platform/Event.h"
+#include "platform/runtime/Component.h"
+#include "platform/runtime/SceneObject.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ui {
+class Button;
+class Label;
+class Image;
+}  // namespace ui
+
+namespace zendro::ui {
+
+class INavigation;
+
+// One bottom control panel (one per orientation): the tab bar's buttons, the counters, the
+// no-more-moves text and the autocomplete button.
+struct BottomControlPanel {
+    rt::SceneObject* root = nullptr;
+    ::ui::Button* undoButton = nullptr;
+    ::ui::Button* hintButton = nullptr;
+    ::ui::Button* newGameButton = nullptr;
+    ::ui::Button* autocompleteButton = nullptr;
+    ::ui::Label* textNoMoreMoves = nullptr;
+    rt::SceneObject* bottomBar = nullptr;
+    std::vector<rt::SceneObject*> tabBarButtons;  // in build order
+    ::ui::Label* timeText = nullptr;
+    ::ui::Label* scoreText = nullptr;
+    ::ui::Label* movesText = nullptr;
+    rt::SceneObject* dailyStats = nullptr;
+};
+
+// The controller of the game screen: both bottom panels and their counters, the status line,
+// the table background, the back key and the pushing of the win and new-game screens.
+class UIManager : public rt::Component {
+public:
+    static constexpr const char* AnimatorTriggerAttracted = "Attracted";
+    static UIManager* Instance();
+
+    // Commands of the tab bar, wired by the application.
+    struct Commands {
+        std::function<void()> newGame, undo, hint, autocomplete;
+        std::function<void(const std::string&)> trackEvent;
+        std::function<void()> sendToBackground;        // "Yes" on the leave popup
+        std::function<bool()> isPortrait;               // default: the scene's screen shape
+        std::function<void(int)> showTableBackground;   // the table design to show
+    } commands;
+
+    BottomControlPanel bottomPanelPortrait, bottomPanelLandscape;
+    ::ui::Label* statusLabel = nullptr;
+    std::string gameName = "Solitaire";
+    INavigation* navigation = nullptr;
+
+    // Builds the panels under `parent` (a canvas child) and returns the manager.
+    static UIManager& Create(rt::SceneObject& parent, INavigation* navigation);
+
+    void OrientationChangedHandler();
+    void UpdateTableBackground();
+    void UpdateUndoButton();
+    void OnStartGame();
+    void UpdateStatusLabel();
+    void SetBottomButtonsEnabled(bool enabled);
+    void SetAutocompleteButtonEnabled(bool enabled);
+    void SetTextNoMoreMovesActive(bool active);
+    void SetScoreText(const std::string& text);
+    void SetTimeText(const std::string& text);
+    void SetMovesText(const std::string& text);
+    void ShowDailyStats();
+    void HideDailyStats();
+    void AttractAttentionToHint();
+    void ShowWinScreen(std::shared_ptr<Entities::Game> game);
+    void ShowNewGameScreen(std::function<void(int)> callback);
+    void ApplyTabBarOrder();
+    void HandleBackKey();
+
+    // Heights of the panels in interface pixels, for fitting the table above them.
+    static constexpr float PortraitPanelHeight = 150;
+    static constexpr float LandscapePanelHeight = 96;
+    static constexpr float TopBarHeight = 44;
+    bool Portrait() const;
+    int AttractCount() const { return attracted_; }
+
+protected:
+    void Start() override;
+    void Update(double dt) override;
+    void OnDestroy() override;
+
+private:
+    void BuildPanel(BottomControlPanel& panel, rt::SceneObject& parent, bool portrait);
+    std::vector<Subscription<>> subscriptions_;
+    bool lastPortrait_ = true;
+    bool started_ = false;
+    int attracted_ = 0;
+};
+
+}  // namespace zendro::ui
