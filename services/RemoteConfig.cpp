@@ -4,12 +4,15 @@
 #include "platform/Log.h"
 #include "services/AnalyticsBackend.h"
 #include "services/GameServerConnection.h"
+#include "services/SimpleStorage.h"
 
 #include <fmt/format.h>
 
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <limits>
 
 namespace Zendro {
@@ -38,6 +41,24 @@ void RemoteConfig::Response::FromJson(const nlohmann::json& body) {
     if (it == body.end() || it->is_null()) return;
     if (!it->is_object()) throw nlohmann::json::type_error::create(302, "config is not an object", nullptr);
     Values = *it;
+}
+
+RemoteConfig::Environment RemoteConfig::StandardEnvironment(const std::filesystem::path& configFolder) {
+    Environment env;
+    env.loadDefaults = [file = configFolder / "RemoteConfig.json"]() -> std::optional<std::string> {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) return std::nullopt;
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    env.loadStored = [] {
+        return SimpleStorage::Instance().Load<std::optional<nlohmann::json>>(SimpleStorageKey, std::nullopt);
+    };
+    env.saveStored = [](const nlohmann::json& map) {
+        SimpleStorage::Instance().SaveJson(SimpleStorageKey, nlohmann::ordered_json::parse(map.dump()));
+    };
+    return env;
 }
 
 RemoteConfig::RemoteConfig() = default;

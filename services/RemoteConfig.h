@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -47,6 +48,10 @@ public:
         std::function<GameServer::GameServerConnection*()> gameServer;  // default: the process-wide one
         std::function<IAnalyticsBackend*()> analytics;             // default: the registered tracker
     };
+
+    // The application's sources: the defaults resource "RemoteConfig" read from
+    // <configFolder>/RemoteConfig.json, the stored map in SimpleStorage::Instance().
+    static Environment StandardEnvironment(const std::filesystem::path& configFolder);
 
     RemoteConfig();
     explicit RemoteConfig(Environment environment);

@@ -23,6 +23,7 @@
 #include "analytics/ZendroAnalyticsTracker.h"
 #include "platform/settings/FileSettingsStore.h"
 #include "services/RemoteConfig.h"
+#include "tests/upload/ChildProcess.h"
 
 namespace fs = std::filesystem;
 using namespace Zendro;
@@ -83,68 +84,6 @@ TEST(AtLeastOnceChild, DISABLED_Run) {
     }
 }
 
-// A program started with a pipe on its standard output.
-struct Process {
-    pid_t pid = -1;
-    int out = -1;
-    std::string buffered;
-
-    static Process Start(const std::vector<std::string>& args, const std::vector<std::string>& env) {
-        int fds[2];
-        if (pipe(fds) != 0) throw std::runtime_error("pipe");
-        Process p;
-        p.pid = fork();
-        if (p.pid == 0) {
-            dup2(fds[1], STDOUT_FILENO);
-            close(fds[0]);
-            close(fds[1]);
-            for (auto& e : env) putenv(strdup(e.c_str()));
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        close(fds[1]);
-        p.out = fds[0];
-        return p;
-    }
-    // The next output line that contains `text`, waiting at most `seconds`.
-    std::string WaitForLine(const std::string& text, int seconds = 30) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        for (;;) {
-            size_t nl;
-            while ((nl = buffered.find('\n')) != std::string::npos) {
-                std::string line = buffered.substr(0, nl);
-                buffered.erase(0, nl + 1);
-                if (line.find(text) != std::string::npos) return line;
-            }
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) return "";
-            pollfd pfd{out, POLLIN, 0};
-            if (poll(&pfd, 1, int(left.count())) <= 0) return "";
-            char chunk[4096];
-            ssize_t n = read(out, chunk, sizeof chunk);
-            if (n <= 0) return "";
-            buffered.append(chunk, size_t(n));
-        }
-    }
-    void Kill() {
-        if (pid <= 0) return;
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-        pid = -1;
-        close(out);
-    }
-    void Terminate() {
-        if (pid <= 0) return;
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-        pid = -1;
-        close(out);
-    }
-};
-
 // Polls `condition` every 20 ms for at most `seconds`: the other processes run on the real clock.
 bool Eventually(const std::function<bool()>& condition, int seconds = 60) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
@@ -169,28 +108,19 @@ int64_t QueueFileCount(const fs::path& data) {
 class AtLeastOnce : public ::testing::Test {
 protected:
     fs::path data;
-    Process server;
+    DevServerProcess devserver;
     std::unique_ptr<httplib::Client> control;
     std::string url;
 
     void SetUp() override {
-        // Test programs sit in <build>/tests, the programs in <build>/bin.
-        fs::path bin = *Env("SOLITAIRE_BIN_DIR") ? fs::path(Env("SOLITAIRE_BIN_DIR"))
-                                                 : fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin";
-        std::string devserver = (bin / "solitaire-devserver").string();
-        ASSERT_TRUE(fs::exists(devserver)) << devserver;
         data = fs::temp_directory_path() / ("at-least-once-" + std::to_string(getpid()));
         fs::remove_all(data);
         fs::create_directories(data);
-        server = Process::Start({devserver, "--port", "0"}, {});
-        std::string line = server.WaitForLine("listening on 127.0.0.1:");
-        ASSERT_FALSE(line.empty()) << "the devserver did not start";
-        int port = std::stoi(line.substr(line.rfind(':') + 1));
-        url = "http://127.0.0.1:" + std::to_string(port);
-        control = std::make_unique<httplib::Client>("127.0.0.1", port);
+        ASSERT_TRUE(devserver.Start()) << "the devserver did not start: " << DevServerProcess::ProgramPath();
+        url = devserver.Url();
+        control = std::make_unique<httplib::Client>("127.0.0.1", devserver.port);
     }
     void TearDown() override {
-        server.Terminate();
         fs::remove_all(data);
     }
 
