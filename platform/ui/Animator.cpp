@@ -2,6 +2,7 @@
 
 #include "platform/runtime/Scene.h"
 #include "platform/runtime/SceneObject.h"
+#include "platform/runtime/Tween.h"
 
 namespace ui {
 
@@ -37,8 +38,16 @@ void Animator::Update(double dt) {
     Advance(float(useRealTime ? GetScene().Time().unscaledDeltaTime : dt));
 }
 
-void FinishAnimations(rt::SceneObject& root) {
+namespace {
+void CompleteTweens(rt::SceneObject& object, rt::Tweener& tweens) {
+    tweens.CompleteAll(object);
+    for (rt::SceneObject* child : object.Children()) CompleteTweens(*child, tweens);
+}
+}  // namespace
+
+void FinishAnimations(rt::SceneObject& root, rt::Tweener* tweens) {
     for (Animator* animator : root.GetInChildren<Animator>(true)) animator->FinishCurrentState();
+    CompleteTweens(root, tweens ? *tweens : rt::Tweener::Instance());
 }
 
 }  // namespace ui

@@ -7,6 +7,7 @@
 
 namespace rt {
 class SceneObject;
+class Tweener;
 }
 
 namespace ui {
@@ -40,7 +41,8 @@ private:
 };
 
 // Jumps every animator below an object (the object included, inactive ones too) to the end of
-// its running non-looping state.
-void FinishAnimations(rt::SceneObject& root);
+// its running non-looping state, and completes the tweens running on those objects (null: the
+// process's tweener).
+void FinishAnimations(rt::SceneObject& root, rt::Tweener* tweens = nullptr);
 
 }  // namespace ui

@@ -23,13 +23,16 @@ struct ModalDialogs::Open {
 
 ModalDialogs::ModalDialogs(rt::Scene* scene) : scene_(scene ? scene : &rt::Scene::Instance()) {
     backKeyToken_ = scene_->OnBackKey.Add([this] {
-        if (IsShowing()) Dismiss();
+        backKeyConsumed_ = IsShowing();
+        if (backKeyConsumed_) Dismiss();
     });
 }
 
 ModalDialogs::~ModalDialogs() { scene_->OnBackKey.Remove(backKeyToken_); }
 
 bool ModalDialogs::IsShowing() const { return Current() != nullptr; }
+
+bool ModalDialogs::ConsumedBackKey() const { return backKeyConsumed_ && scene_->BackKeyPressedThisFrame(); }
 
 rt::SceneObject* ModalDialogs::Current() const {
     for (auto it = open_.rbegin(); it != open_.rend(); ++it)

@@ -21,6 +21,9 @@ public:
     virtual void ShowDialog(const std::string& title, const std::string& message,
                             const std::vector<std::string>& buttons, std::function<void(int answer)> done) = 0;
     virtual bool IsShowing() const = 0;
+    // True during the frame in which the back key dismissed a dialog, so that the game's own
+    // back-key handling leaves that key alone.
+    virtual bool ConsumedBackKey() const { return false; }
 };
 
 // Native dialogs drawn by the runtime itself: a modal panel on the overlay layer above every
@@ -32,6 +35,7 @@ public:
     void ShowDialog(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
                     std::function<void(int answer)> done) override;
     bool IsShowing() const override;
+    bool ConsumedBackKey() const override;
     // The dialog shown last while it is open, else null (tests and the headless dump find it).
     rt::SceneObject* Current() const;
     // Answers the open dialog as the back key would.
@@ -43,6 +47,7 @@ private:
     rt::Scene* scene_;
     std::vector<std::shared_ptr<Open>> open_;
     uint64_t backKeyToken_ = 0;
+    bool backKeyConsumed_ = false;
 };
 
 // The process's native dialogs: ModalDialogs on the process scene unless another is installed.

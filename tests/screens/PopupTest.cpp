@@ -128,4 +128,10 @@ TEST_F(NavigationTest, ModalDialogsDrawTheNativePopupAboveEverything) {
     nav->ShowPopup(answers.Intent(true));
     scene.BackKey();
     EXPECT_EQ(answers.got, (std::vector<std::string>{"no", "no"})) << "the back key dismisses the dialog";
+    EXPECT_TRUE(dialogs.ConsumedBackKey()) << "the game leaves that key alone";
+    Frame();
+    Frame();
+    EXPECT_FALSE(dialogs.ConsumedBackKey());
+    scene.BackKey();
+    EXPECT_FALSE(dialogs.ConsumedBackKey()) << "no dialog: the key is the game's";
 }

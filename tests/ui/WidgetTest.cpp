@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/runtime/FrameLoop.h"
+#include "platform/runtime/Tween.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -250,4 +251,21 @@ TEST_F(WidgetTest, PendingTriggerWaitsForAMatchingTransition) {
     machine.Update(0.75f);
     EXPECT_EQ(machine.CurrentStateName(), "B");
     EXPECT_NEAR(machine.NormalizedTime(), 0.25f, 1e-5);
+}
+
+TEST_F(WidgetTest, FinishingAnimationsEndsStatesAndTweensBelowAnObject) {
+    rt::Tweener tweens;
+    rt::SceneObject& screen = Widgets::Panel(*root, "Screen");
+    rt::SceneObject& child = Widgets::Panel(screen, "Child");
+    child.SetActive(false);
+    Animator& animator = child.Add<Animator>();
+    animator.SetController(ScreenAnimations::Make([](float) {}));
+    animator.SetTrigger("Open");
+    bool completed = false;
+    tweens.Scale(child, {2, 2, 1}, 1.0).OnComplete([&] { completed = true; });
+    tweens.Update(0.1, 0.1);
+    FinishAnimations(screen, &tweens);
+    EXPECT_EQ(animator.CurrentStateName(), "Idle");
+    EXPECT_TRUE(completed);
+    EXPECT_EQ(child.LocalScale(), (rt::Vec3{2, 2, 1}));
 }
