@@ -180,6 +180,8 @@ rt::Completion<UIScreenWithoutIntent*> NavigationScreen::NavigateToScreen(PushRe
 
 void NavigationScreen::ShowPopup(const SimplePopupIntent& popupIntent, bool forceNativePopup) {
     if (!UseNativePopups && !forceNativePopup) {
+        // The built-in popup view serves when the game has not authored its own.
+        if (!TheFactory().Has(ScreenType::Of<SimplePopup>())) SimplePopup::Register(TheFactory());
         Push<SimplePopup>(popupIntent, true);
         return;
     }

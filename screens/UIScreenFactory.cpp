@@ -39,6 +39,12 @@ const ScreenTemplate* UIScreenFactory::Find(const ScreenType& type) {
     return &templates_[*found];
 }
 
+bool UIScreenFactory::Has(const ScreenType& type) const {
+    for (const auto& t : templates_)
+        if (t.build && t.screen == type) return true;
+    return false;
+}
+
 const ScreenTemplate* UIScreenFactory::FindByName(const std::string& name) const {
     for (const auto& t : templates_)
         if (t.build && t.name == name) return &t;

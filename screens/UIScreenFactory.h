@@ -34,6 +34,8 @@ public:
     // "Can't find screen with name '{0}' in navigation pool." when there is none.
     const ScreenTemplate* Find(const ScreenType& type);
     const ScreenTemplate* FindByName(const std::string& name) const;
+    // Whether a template carries the type, without logging.
+    bool Has(const ScreenType& type) const;
     const std::vector<ScreenTemplate>& Templates() const { return templates_; }
 
 private:

@@ -12,7 +12,9 @@
 #include "platform/ui/ScreenAnimations.h"
 #include "platform/ui/UIRect.h"
 #include "screens/NavigationScreen.h"
+#include "screens/ScreenManager.h"
 #include "screens/SimplePopup.h"
+#include "screens/UIPanel.h"
 
 namespace navtest {
 

@@ -135,3 +135,33 @@ TEST_F(NavigationTest, ModalDialogsDrawTheNativePopupAboveEverything) {
     scene.BackKey();
     EXPECT_FALSE(dialogs.ConsumedBackKey()) << "no dialog: the key is the game's";
 }
+
+TEST_F(NavigationTest, TheBuiltInPopupServesWhenNoneIsAuthored) {
+    factory.Clear();
+    Answers answers;
+    nav->ShowPopup(answers.Intent(false));
+    ASSERT_EQ(StackNames(), std::vector<std::string>{"SimplePopup"});
+    EXPECT_FALSE(Logged("Can't find screen"));
+}
+
+TEST(UIPanelTest, BuildsTheInterfaceRootTheScreensExpect) {
+    rt::ManualClock clock;
+    rt::Scene scene;
+    rt::FrameLoop loop(clock, scene);
+    UIScreenFactory factory;
+    factory.Add<GameScreen>("GameScreen", Plain<GameScreen>());
+    auto parts = UIPanel::Create(scene, &loop, &factory);
+    EXPECT_EQ(UIPanel::FindNavigation(scene), parts.navigation);
+    EXPECT_EQ(ScreenManager::Instance(), parts.screenManager);
+    EXPECT_EQ(parts.panel->Layer(), rt::Layers::UI);
+    EXPECT_EQ(parts.navigation->Receiver(), parts.panel->Get<rt::TouchReceiver>());
+    auto* game = parts.navigation->Push<GameScreen>(false);
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->Owner().Parent(), &parts.navigation->Owner());
+    rt::RunFrames(loop, clock, 2);
+    parts.navigation->DisableInput();
+    EXPECT_TRUE(parts.navigation->UIBlocker->ActiveSelf());
+    parts.panel->Destroy();
+    rt::RunFrames(loop, clock, 1);
+    EXPECT_EQ(ScreenManager::Instance(), nullptr);
+}
