@@ -100,10 +100,18 @@ void PersistenceManager::SaveStacksState(Solitaire& game) {
     Queue([rows = std::move(rows)]() mutable {
         for (auto& row : rows) GameStateStore::Save(row);
     });
-    Connection::Instance().CloseGroup();
-    stepOpen_ = false;
     stacksPublished_ = true;
     publishedPiles_ = PilesOf(game);
+    // The move that completes the foundations is written together with the win that follows
+    // it in the same step, so a finished table is never stored without its record.
+    size_t onFoundations = 0;
+    for (auto& pile : game.Foundations) onFoundations += pile->FaceUp.size() + pile->FaceDown.size();
+    if (onFoundations >= 52 && !game.Won) {
+        stepOpen_ = true;
+        return;
+    }
+    Connection::Instance().CloseGroup();
+    stepOpen_ = false;
 }
 
 void PersistenceManager::AddHistoryEntry(Solitaire& game, Batch& batch) {
