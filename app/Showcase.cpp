@@ -129,9 +129,10 @@ void Showcase::Deal() {
         // Back to the stock face down, then out into the fan, turning as it lands.
         card->SetLocalPosition({StockPlace.x, StockPlace.y, -float(i) * 0.01f});
         card->SetLocalYaw(0);
-        card->SetLocalRotation(0);
+        // Tilted as it leaves the stock, upright when it lands, as a thrown card settles.
+        card->SetLocalRotation(i % 2 ? 12.0f : -12.0f);
         tweens_.LocalMove(*card, FanPlace(i, cards_.size()), 0.45).SetDelay(delay).SetEase(rt::Ease::OutQuad);
-        tweens_.LocalRotate(*card, i % 2 ? 6.0f : -6.0f, 0.45).SetDelay(delay);
+        tweens_.LocalRotate(*card, 0, 0.45).SetDelay(delay);
         if (facesUp_) tweens_.LocalYaw(*card, 180, 0.3).SetDelay(delay + 0.3).SetEase(rt::Ease::InOutQuad);
         delay += 0.12;
     }

@@ -11,26 +11,26 @@ SurfacePtr CardFace(const ShowcaseCard& card, const std::string& font, const std
     SurfacePtr surface = CreateRgbaSurface(CardWidth, CardHeight);
     SurfacePainter paint(surface.get());
     SDL_Rect whole{0, 0, CardWidth, CardHeight};
-    paint.FillRoundedRect(whole, 14, Edge);
-    paint.FillRoundedRect({2, 2, CardWidth - 4, CardHeight - 4}, 12, White);
+    paint.FillRoundedRect(whole, 9, Edge);
+    paint.FillRoundedRect({1, 1, CardWidth - 2, CardHeight - 2}, 8, White);
     SDL_Color ink = card.red ? Red : Ink;
-    paint.Text(card.rank, bold, 34, ink, {10, 6});
-    paint.Text(card.suit, font, 30, ink, {12, 44});
-    paint.Text(card.suit, font, 84, ink, {CardWidth / 2, CardHeight / 2 + 14}, SurfacePainter::Anchor::Center);
-    paint.Text(card.rank, bold, 26, ink, {CardWidth - 10, CardHeight - 6}, SurfacePainter::Anchor::BottomRight);
+    paint.Text(card.rank, bold, 22, ink, {6, 3});
+    paint.Text(card.suit, font, 19, ink, {8, 28});
+    paint.Text(card.suit, font, 54, ink, {CardWidth / 2, CardHeight / 2 + 10}, SurfacePainter::Anchor::Center);
+    paint.Text(card.rank, bold, 17, ink, {CardWidth - 6, CardHeight - 3}, SurfacePainter::Anchor::BottomRight);
     return surface;
 }
 
 SurfacePtr CardBack() {
     SurfacePtr surface = CreateRgbaSurface(CardWidth, CardHeight);
     SurfacePainter paint(surface.get());
-    paint.FillRoundedRect({0, 0, CardWidth, CardHeight}, 14, Edge);
-    paint.FillRoundedRect({2, 2, CardWidth - 4, CardHeight - 4}, 12, White);
-    paint.FillRoundedRect({8, 8, CardWidth - 16, CardHeight - 16}, 8, SDL_Color{30, 70, 160, 255});
-    // A lattice of small diamonds, so a turning back is easy to tell from a face.
-    for (int y = 16; y < CardHeight - 16; y += 16)
-        for (int x = 16 + (y / 16 % 2) * 8; x < CardWidth - 16; x += 16)
-            paint.FillRoundedRect({x - 3, y - 3, 6, 6}, 3, SDL_Color{90, 140, 230, 255});
+    paint.FillRoundedRect({0, 0, CardWidth, CardHeight}, 9, Edge);
+    paint.FillRoundedRect({1, 1, CardWidth - 2, CardHeight - 2}, 8, White);
+    paint.FillRoundedRect({5, 5, CardWidth - 10, CardHeight - 10}, 5, SDL_Color{30, 70, 160, 255});
+    // A lattice of small dots, so a turning back is easy to tell from a face.
+    for (int y = 12; y < CardHeight - 10; y += 10)
+        for (int x = 12 + (y / 10 % 2) * 5; x < CardWidth - 10; x += 10)
+            paint.FillRoundedRect({x - 2, y - 2, 4, 4}, 2, SDL_Color{90, 140, 230, 255});
     return surface;
 }
 }  // namespace

@@ -15,8 +15,9 @@ struct ShowcaseCard {
     std::string SpriteName() const { return "face_" + rank + "_" + suit; }
 };
 
-inline constexpr int CardWidth = 140;
-inline constexpr int CardHeight = 196;
+// Drawn at the size the cards have on a 540 pixel wide screen, so they are copied one to one.
+inline constexpr int CardWidth = 90;
+inline constexpr int CardHeight = 126;
 inline constexpr const char* BackSprite = "card_back";
 inline constexpr const char* ButtonSprite = "button";
 inline constexpr const char* ToggleOnSprite = "toggle_on";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 constexpr float DegreesToRadians = 3.14159265358979f / 180.0f;
@@ -33,6 +34,10 @@ void DrawList::AddCard(SDL_Texture* atlas, const AtlasSprite& face, const AtlasS
     AddSprite(atlas, shown, RotatedCorners(center, {halfSize.x * squeeze, halfSize.y}, rotationZ), tint, depth);
 }
 
+void DrawList::AddSolid(const Corners& corners, SDL_Color color, float depth) {
+    AddQuad(nullptr, corners, {SDL_FPoint{0, 0}, {1, 0}, {1, 1}, {0, 1}}, color, depth);
+}
+
 void DrawList::AddTexture(SDL_Texture* texture, SDL_FRect dest, SDL_Color tint, float depth) {
     AddQuad(texture, RectCorners(dest), {SDL_FPoint{0, 0}, {1, 0}, {1, 1}, {0, 1}}, tint, depth);
 }
@@ -48,7 +53,53 @@ DrawList::Corners DrawList::RotatedCorners(SDL_FPoint c, SDL_FPoint h, float deg
     return {at(-h.x, -h.y), at(h.x, -h.y), at(h.x, h.y), at(-h.x, h.y)};
 }
 
-int DrawList::Submit(SDL_Renderer* renderer) {
+bool DrawList::TryCopy(SDL_Renderer* renderer, const Quad& quad) {
+    const auto& v = quad.vertices;
+    // Corners top left, top right, bottom right, bottom left with matching texture corners.
+    if (v[0].position.y != v[1].position.y || v[2].position.y != v[3].position.y || v[0].position.x != v[3].position.x ||
+        v[1].position.x != v[2].position.x)
+        return false;
+    if (v[0].tex_coord.y != v[1].tex_coord.y || v[2].tex_coord.y != v[3].tex_coord.y ||
+        v[0].tex_coord.x != v[3].tex_coord.x || v[1].tex_coord.x != v[2].tex_coord.x)
+        return false;
+    for (int i = 1; i < 4; ++i)
+        if (std::memcmp(&v[i].color, &v[0].color, sizeof(SDL_Color)) != 0) return false;
+    float left = v[0].position.x, right = v[1].position.x, top = v[0].position.y, bottom = v[3].position.y;
+    float u0 = v[0].tex_coord.x, u1 = v[1].tex_coord.x, t0 = v[0].tex_coord.y, t1 = v[3].tex_coord.y;
+    int flip = SDL_FLIP_NONE;
+    // Mirrored on screen or in the texture: the same copy, flipped.
+    if ((right < left) != (u1 < u0)) flip |= SDL_FLIP_HORIZONTAL;
+    if ((bottom < top) != (t1 < t0)) flip |= SDL_FLIP_VERTICAL;
+    if (right < left) std::swap(left, right);
+    if (bottom < top) std::swap(top, bottom);
+    if (u1 < u0) std::swap(u0, u1);
+    if (t1 < t0) std::swap(t0, t1);
+    if (right - left < 0.5f || bottom - top < 0.5f) return true;  // nothing to see
+
+    const SDL_Color& c = v[0].color;
+    SDL_FRect dest{left, top, right - left, bottom - top};
+    if (!quad.texture) {
+        // An opaque fill needs no blending, which is a plain memory fill in software.
+        if (c.a == 255) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRectF(renderer, &dest);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        return true;
+    }
+    int width = 0, height = 0;
+    SDL_QueryTexture(quad.texture, nullptr, nullptr, &width, &height);
+    SDL_Rect source{int(std::lround(u0 * width)), int(std::lround(t0 * height)), int(std::lround((u1 - u0) * width)),
+                    int(std::lround((t1 - t0) * height))};
+    if (source.w <= 0 || source.h <= 0) return true;
+    SDL_SetTextureColorMod(quad.texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(quad.texture, c.a);
+    SDL_RenderCopyExF(renderer, quad.texture, &source, &dest, 0.0, nullptr, SDL_RendererFlip(flip));
+    SDL_SetTextureColorMod(quad.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(quad.texture, 255);
+    return true;
+}
+
+int DrawList::Submit(SDL_Renderer* renderer, bool copyRectangles) {
     sorted_.clear();
     sorted_.reserve(quads_.size());
     for (const Quad& quad : quads_) sorted_.push_back(&quad);
@@ -57,10 +108,16 @@ int DrawList::Submit(SDL_Renderer* renderer) {
     int calls = 0;
     size_t i = 0;
     while (i < sorted_.size()) {
+        if (copyRectangles && TryCopy(renderer, *sorted_[i])) {
+            ++i;
+            ++calls;
+            continue;
+        }
         SDL_Texture* texture = sorted_[i]->texture;
         vertices_.clear();
         indices_.clear();
         for (; i < sorted_.size() && sorted_[i]->texture == texture; ++i) {
+            if (copyRectangles && !vertices_.empty()) break;  // the next one may be a rectangle
             int base = int(vertices_.size());
             vertices_.insert(vertices_.end(), sorted_[i]->vertices.begin(), sorted_[i]->vertices.end());
             for (int index : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + index);

@@ -32,11 +32,18 @@ public:
     void AddCard(SDL_Texture* atlas, const AtlasSprite& face, const AtlasSprite& back, SDL_FPoint center,
                  SDL_FPoint halfSize, float rotationZ, float rotationY, SDL_Color tint, float depth);
 
+    // A solid colour over four corners (no texture).
+    void AddSolid(const Corners& corners, SDL_Color color, float depth);
+    void AddSolid(SDL_FRect rect, SDL_Color color, float depth) { AddSolid(RectCorners(rect), color, depth); }
+
     // A whole texture (a render target or a text image) over a rectangle.
     void AddTexture(SDL_Texture* texture, SDL_FRect dest, SDL_Color tint, float depth);
 
-    // Sorts and draws into the renderer's current target. Returns the number of geometry calls.
-    int Submit(SDL_Renderer* renderer);
+    // Sorts and draws into the renderer's current target. Returns the number of draw calls.
+    // With `copyRectangles` (the software renderer) upright rectangles are drawn as scaled
+    // copies, which that renderer does many times faster than triangles; the rest, and every
+    // quad on an accelerated renderer, go out as batched geometry.
+    int Submit(SDL_Renderer* renderer, bool copyRectangles = false);
 
     static Corners RectCorners(SDL_FRect rect);
     // Corners of a rectangle of the given half size around a centre, turned by degrees.
@@ -45,6 +52,10 @@ public:
     static bool FaceVisible(float rotationY);
 
 private:
+    struct Quad;
+    // Draws an upright, unrotated quad as a copy; false when it is not one.
+    static bool TryCopy(SDL_Renderer* renderer, const Quad& quad);
+
     struct Quad {
         SDL_Texture* texture;
         std::array<SDL_Vertex, 4> vertices;

@@ -27,6 +27,7 @@ Renderer::Renderer(const RendererOptions& options) : headless_(options.headless)
         SDL_GetRendererOutputSize(renderer_.get(), &width_, &height_);
     }
     SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_BLEND);
+    software_ = RendererName() == "software";
     CreateScreenTarget();
 }
 
@@ -81,7 +82,7 @@ void Renderer::BeginFrame(SDL_Color clear) {
 
 int Renderer::Draw(DrawList& list, RenderTarget* target) {
     if (target) target->BeginDrawing();
-    int calls = list.Submit(renderer_.get());
+    int calls = list.Submit(renderer_.get(), software_);
     if (target) target->EndDrawing();
     return calls;
 }

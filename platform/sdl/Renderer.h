@@ -52,6 +52,7 @@ private:
     void CreateScreenTarget();
 
     bool headless_;
+    bool software_ = false;
     int width_ = 0;
     int height_ = 0;
     WindowPtr window_;

@@ -46,7 +46,7 @@ void SceneDrawer::DrawFrame(rt::Scene& scene) {
         CollectLayer(scene, layer, camera);
         target.BeginDrawing(ToSdlColor(camera.clearColor));
         stats_.quads += list_.Size();
-        stats_.drawCalls += list_.Submit(renderer_.Get());
+        stats_.drawCalls += renderer_.Draw(list_);
         target.EndDrawing();
         list_.Clear();
     }
@@ -96,13 +96,17 @@ void SceneDrawer::CollectLayer(rt::Scene& scene, int layer, const rt::Camera& ca
 }
 
 void SceneDrawer::AddSprite(const rt::SpriteRenderer& sprite, const rt::Affine2& toScreen, bool yUp) {
-    const AtlasSprite& image = atlas_.Get(sprite.sprite.empty() ? Atlas::WhiteSprite : sprite.sprite);
     float x0 = -sprite.pivot.x * sprite.size.x, x1 = x0 + sprite.size.x;
     float y0 = -sprite.pivot.y * sprite.size.y, y1 = y0 + sprite.size.y;
     // The image's top edge is the side that is up on the screen before any rotation.
     float top = yUp ? y1 : y0, bottom = yUp ? y0 : y1;
     DrawList::Corners corners = {ToPoint(toScreen.Apply({x0, top})), ToPoint(toScreen.Apply({x1, top})),
                                  ToPoint(toScreen.Apply({x1, bottom})), ToPoint(toScreen.Apply({x0, bottom}))};
+    if (sprite.sprite.empty()) {
+        list_.AddSolid(corners, ToSdlColor(sprite.color), 0);
+        return;
+    }
+    const AtlasSprite& image = atlas_.Get(sprite.sprite);
     rt::Rect part = sprite.uv.value_or(rt::Rect{0, 0, 1, 1});
     float du = image.u1 - image.u0, dv = image.v1 - image.v0;
     float u0 = image.u0 + du * part.x, u1 = image.u0 + du * (part.x + part.w);

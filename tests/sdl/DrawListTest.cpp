@@ -38,7 +38,7 @@ TEST_F(DrawListTest, NearerDepthIsDrawnOverFartherWhateverTheOrderAdded) {
 
 TEST_F(DrawListTest, QuadsOfOneTextureGoOutInOneCall) {
     for (int i = 0; i < 10; ++i) AddSolid({float(i), 0, 4, 4}, Red, float(i));
-    EXPECT_EQ(renderer->Draw(list), 1);
+    EXPECT_EQ(list.Submit(renderer->Get(), false), 1);
 }
 
 TEST_F(DrawListTest, CardHalfTurnShowsBackThenFaceAndNarrows) {
@@ -57,6 +57,31 @@ TEST_F(DrawListTest, CardHalfTurnShowsBackThenFaceAndNarrows) {
         EXPECT_TRUE(SameColor(PixelAt(32, 24), c.center)) << "rotation " << c.rotationY;
         EXPECT_TRUE(SameColor(PixelAt(20, 24), c.at12)) << "rotation " << c.rotationY;
     }
+}
+
+TEST_F(DrawListTest, CopiedRectanglesLookLikeTheirGeometry) {
+    // The software renderer copies upright rectangles instead of drawing triangles: mirrored,
+    // tinted, solid and half-transparent ones must come out as the triangles would.
+    SDL_Texture* t = atlas.Texture();
+    const AtlasSprite& face = atlas.Get("face");
+    auto draw = [&](bool copy) {
+        renderer->BeginFrame(Black);
+        list.AddSprite(t, face, DrawList::RectCorners({0, 0, 20, 20}), {255, 255, 255, 255}, 0, true);
+        list.AddSprite(t, atlas.Get("back"), SDL_FRect{20, 0, 20, 20}, {255, 128, 255, 255}, 0);
+        list.AddSolid(SDL_FRect{40, 0, 20, 20}, {0, 200, 0, 255}, 0);
+        list.AddSolid(SDL_FRect{0, 24, 64, 20}, {255, 255, 255, 128}, 0);
+        list.Submit(renderer->Get(), copy);
+        list.Clear();
+        return std::vector<SDL_Color>{PixelAt(10, 10), PixelAt(30, 10), PixelAt(50, 10), PixelAt(10, 30)};
+    };
+    std::vector<SDL_Color> copied = draw(true), drawn = draw(false);
+    for (size_t i = 0; i < copied.size(); ++i) {
+        EXPECT_NEAR(copied[i].r, drawn[i].r, 1) << i;
+        EXPECT_NEAR(copied[i].g, drawn[i].g, 1) << i;
+        EXPECT_NEAR(copied[i].b, drawn[i].b, 1) << i;
+    }
+    EXPECT_TRUE(SameColor(copied[0], Red));
+    EXPECT_NEAR(copied[3].r, 128, 2);
 }
 
 TEST_F(DrawListTest, TintMultipliesTheImage) {

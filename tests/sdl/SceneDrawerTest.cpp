@@ -61,7 +61,6 @@ TEST_F(SceneDrawerTest, ClearsWithTheCameraColourAndDrawsNearerObjectsOnTop) {
     EXPECT_TRUE(SameColor(TableAt(-4, 0), Blue));
     EXPECT_TRUE(SameColor(TableAt(4, 0), Red));
     EXPECT_EQ(drawer->LastFrame().quads, 2u);  // one side of each card
-    EXPECT_EQ(drawer->LastFrame().drawCalls, 1);
 }
 
 TEST_F(SceneDrawerTest, AHalfTurnNarrowsTheCardAndSwapsItsSides) {
@@ -102,7 +101,7 @@ TEST_F(SceneDrawerTest, UiTextIsDrawnInPixelsOverTheTable) {
     SDL_Color c = PixelAt(32, 24);
     EXPECT_GT(c.r, 200);
     EXPECT_GT(c.b, 200);
-    EXPECT_EQ(drawer->LastFrame().drawCalls, 2);  // the atlas, then the text
+    EXPECT_EQ(drawer->LastFrame().quads, 2u);  // one side of the card, then the text
 }
 
 TEST_F(SceneDrawerTest, ACameraThatKeepsItsTargetLeavesTrails) {
