@@ -3,10 +3,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -16,21 +19,32 @@ using nlohmann::json;
 
 namespace {
 
+// SOLITAIRE_BIN_DIR, or else the build's bin folder beside the tests folder.
+std::string BinDir() {
+    if (const char* bin = std::getenv("SOLITAIRE_BIN_DIR"); bin && *bin) return bin;
+    std::error_code error;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string("bin") : (exe.parent_path().parent_path() / "bin").string();
+}
+
 // Feeds the lines to the driver and returns its answer lines.
 std::vector<std::string> RunDriver(const std::vector<std::string>& lines) {
-    const char* bin = std::getenv("SOLITAIRE_BIN_DIR");
-    std::string dir = ::testing::TempDir();
-    std::string in = dir + "/driver_in.txt", out = dir + "/driver_out.txt";
+    // Tests may run in parallel: each gets files of its own.
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string base = ::testing::TempDir() + "/driver_" + info->name() + "_" + std::to_string(getpid());
+    std::string in = base + ".in", out = base + ".out";
     {
         std::ofstream file(in);
         for (auto& l : lines) file << l << '\n';
     }
-    std::string command = std::string(bin ? bin : ".") + "/solitaire-driver < '" + in + "' > '" + out + "' 2>/dev/null";
+    std::string command = BinDir() + "/solitaire-driver < '" + in + "' > '" + out + "' 2>/dev/null";
     EXPECT_EQ(std::system(command.c_str()), 0);
     std::ifstream file(out);
     std::vector<std::string> answers;
     std::string line;
     while (std::getline(file, line)) answers.push_back(line);
+    std::remove(in.c_str());
+    std::remove(out.c_str());
     return answers;
 }
 
