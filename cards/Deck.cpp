@@ -62,6 +62,8 @@ int32_t Deck::SeedFromTimeOfDay() {
     return ms + 1000 * std::min(local.tm_sec, 59) + 100000 * local.tm_min;
 }
 
+// One draw of Random::Value() (a double in [0, 1]) per card in canonical order, then a stable
+// sort by the drawn values: equal values keep the canonical order.
 Deck Deck::GetRandomDeck(int32_t seed) {
     if (seed == 0) seed = SeedFromTimeOfDay();
     Random::Seed(seed);

@@ -11,10 +11,13 @@ namespace {
 
 constexpr int64_t kInt32Min = std::numeric_limits<int32_t>::min();
 constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
-constexpr int64_t kMostTicks = 1'000'000;  // keeps one command short
+constexpr int64_t kMostTicks = 86'400;      // a day of play keeps one answer reasonably short
+constexpr size_t kMostCards = 520;          // ten decks: the look-ahead searches stay quick
 
 DriverCommand newCommand("new", [](Driver& driver, const json& request) {
     auto deck = std::make_shared<const Deck>(Deck::DeserializeFromString(Request::String(request, "deck")));
+    if (deck->Cards.size() > kMostCards)
+        throw CommandError("a deck of at most " + std::to_string(kMostCards) + " cards, please");
     bool drawThree = Request::Bool(request, "drawThree", false);
     bool vegas = Request::Bool(request, "vegas", false);
     bool cumulative = Request::Bool(request, "cumulative", false);
