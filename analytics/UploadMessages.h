@@ -31,8 +31,10 @@ struct Session {
     WireJson ToJson() const;
 };
 
-// The endpoints of the analytics back end: stateless, one fixed path and method each.
-struct SessionsController {
+// Base of the endpoints of the analytics back end: stateless, one fixed path and method each.
+struct Controller {};
+
+struct SessionsController : Controller {
     struct Create {
         struct Request : RequestMessage {
             Session session;
@@ -46,7 +48,7 @@ struct SessionsController {
     static rt::Task<Create::Response> CreateAsync(Network::HttpServiceClient& client, const Create::Request* request);
 };
 
-struct StatsController {
+struct StatsController : Controller {
     struct Create {
         struct Request : RequestMessage {
             std::vector<Stat> stats;

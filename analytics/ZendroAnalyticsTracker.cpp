@@ -176,7 +176,7 @@ rt::Task<bool> ZendroAnalyticsTracker::CreateSession() {
             readable = false;
             Trace(std::string("ZendroAnalytics - session answer could not be read: ") + e.what());
         }
-        if (readable && answer.HttpStatusCode == 200) break;
+        if (readable && Network::Answered(answer, 200)) break;
         co_await rt::WaitRealSeconds(SessionRetrySeconds);
     }
     needToCreateSession_ = false;
@@ -200,8 +200,8 @@ rt::Task<bool> ZendroAnalyticsTracker::SendBatch(size_t n, const std::string& to
         request.stats.assign(queue_.events.begin(), queue_.events.begin() + std::ptrdiff_t(n));
         answer = co_await StatsController::CreateAsync(ServiceClient(), &request);
     }
-    if (answer.HttpStatusCode == 200) co_return true;
-    if (answer.HttpStatusCode == 401) {
+    if (Network::Answered(answer, 200)) co_return true;
+    if (Network::Answered(answer, 401)) {
         // The server no longer knows our session: open a new one before the next upload.
         needToCreateSession_ = true;
         sessionCreatedTCS_.reset();

@@ -99,12 +99,12 @@ rt::Task<bool> GameServerConnection::InstallCall() {
             readable = false;
             Trace(std::string("[GameServer] - install answer could not be read: ") + e.what());
         }
-        if (readable && answer.HttpStatusCode == 200) {
+        if (readable && Network::Answered(answer, 200)) {
             Store().SetString(TokenPrefsKey, answer.token);
             outcome.SetResult(true);
             co_return true;
         }
-        if (readable && answer.HttpStatusCode == 422) {
+        if (readable && Network::Answered(answer, 422)) {
             Logger::Error(LogGroups::System,
                           fmt::format("[GameServer] /api/install failed. Code {} \"{}\"", answer.code, answer.message));
             // Given up for this process: everyone waiting for the token keeps waiting.
@@ -158,14 +158,14 @@ rt::Task<bool> GameServerConnection::InitCall() {
             readable = false;
             Trace(std::string("[GameServer] - init answer could not be read: ") + e.what());
         }
-        if (readable && answer.HttpStatusCode == 200) {
+        if (readable && Network::Answered(answer, 200)) {
             initCallCompletedTime_ = DateTime::Now();
             SetShowForceUpdatePopup(false);
             RaiseInitCallCompleted(answer);
             outcome.SetResult(true);
             co_return true;
         }
-        if (readable && answer.HttpStatusCode == 422) {
+        if (readable && Network::Answered(answer, 422)) {
             retries += 1;
             if (retries >= MaxInitRejections) {
                 Logger::Error(LogGroups::System, "[GameServer] /api/init failed for more than three times. No more retries");

@@ -169,7 +169,7 @@ rt::Task<void> RemoteConfig::FetchLoop(rt::Completion<bool> fetched) {
             requestStart = scheduler.RealTime();
             Response answer = co_await analytics->AnalyticsClient().SendAsync<Response>(
                 "/api/remote_config", Network::HttpMethod::GET, Request{});
-            if (answer.HttpStatusCode == 200 && answer.Values) {
+            if (Network::Answered(answer, 200) && answer.Values) {
                 SaveAndApplyFetchedValues(answer.Values);
                 if (!fetched.IsFinished()) fetched.SetResult(true);
                 double now = scheduler.RealTime();

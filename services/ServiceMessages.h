@@ -35,6 +35,12 @@ struct ResponseMessage {
     int32_t HttpStatusCode = 0;
 };
 
+// An answer with this HTTP status arrived whole. A transfer cut off after its status line
+// reports the status but StatusCode Failed: its body is not there, so it is not a success.
+inline bool Answered(const ResponseMessage& response, int32_t httpStatus) {
+    return response.StatusCode == StatusCode::Completed && response.HttpStatusCode == httpStatus;
+}
+
 template <typename T>
 concept ResponseMessageType = std::derived_from<T, ResponseMessage> && std::default_initializable<T>;
 

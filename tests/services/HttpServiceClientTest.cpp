@@ -163,6 +163,16 @@ TEST_F(HttpServiceClientTest, NetworkErrorIsFailedAndLogged) {
     EXPECT_TRUE(log.Contains("isDone: True isError: True"));
 }
 
+TEST_F(HttpServiceClientTest, AnswerCutOffAfterItsStatusIsFailedNotASuccess) {
+    server.Respond([](const RecordedRequest&) { return Reply{200, "", true}; });
+    HttpServiceClient client(server.Url(), false);
+    auto out = Send(client, "/s", HttpMethod::POST);
+    ASSERT_TRUE(out->value);
+    EXPECT_EQ(out->value->StatusCode, StatusCode::Failed);
+    EXPECT_EQ(out->value->HttpStatusCode, 200);
+    EXPECT_FALSE(Answered(*out->value, 200));
+}
+
 TEST_F(HttpServiceClientTest, UnserialisableRequestFailsWithoutSending) {
     LogCapture log;
     HttpServiceClient client(server.Url(), false, true);

@@ -25,6 +25,7 @@ struct RecordedRequest {
 struct Reply {
     int status = 200;
     std::string body = "{}";
+    bool dropAfterHeaders = false;  // the status line goes out, then the connection closes
 };
 
 class TestServer {
@@ -42,7 +43,10 @@ public:
             }
             Reply reply = responder ? responder(r) : Reply{};
             res.status = reply.status;
-            if (!reply.body.empty()) res.set_content(reply.body, "application/json");
+            if (reply.dropAfterHeaders)
+                res.set_content_provider(64, "application/json", [](size_t, size_t, httplib::DataSink&) { return false; });
+            else if (!reply.body.empty())
+                res.set_content(reply.body, "application/json");
         };
         server_.Get(".*", handler);
         server_.Post(".*", handler);

@@ -96,6 +96,20 @@ TEST_F(ZendroAnalyticsTrackerTest, FailedUploadKeepsEverythingAndRetriesAfterThi
     EXPECT_EQ(t.Queue().binaryQueue->ElementCount(), 0);
 }
 
+TEST_F(ZendroAnalyticsTrackerTest, AnswerCutOffKeepsTheRecordsForTheNextAttempt) {
+    std::atomic<int> uploads{0};
+    server.Respond([&](const RecordedRequest& r) {
+        if (r.path == "/api/sessions.json") return Reply{200, "{}"};
+        return Reply{200, "{}", uploads++ == 0};
+    });
+    auto& t = Make();
+    t.Initialize();
+    Log("A");
+    ASSERT_TRUE(RunUntil(scheduler, [&] { return !t.SendLoopIsActive(); }));
+    EXPECT_EQ(uploads.load(), 2);  // delivered twice: at least once
+    EXPECT_EQ(t.Queue().binaryQueue->ElementCount(), 0);
+}
+
 TEST_F(ZendroAnalyticsTrackerTest, UnauthorisedUploadReopensTheSession) {
     std::atomic<int> uploads{0};
     server.Respond([&](const RecordedRequest& r) {
