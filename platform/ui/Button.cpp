@@ -13,22 +13,22 @@ void Selectable::Awake() {
     touch_ = Owner().Get<rt::TouchArea>();
     if (!touch_) touch_ = &Owner().Add<rt::TouchArea>();
     if (auto* rect = Owner().Get<UIRect>()) touch_->size = rect->Size();
-    touch_->OnPress += [this](const rt::TouchEvent& e) {
-        pressed_ = true;
-        ApplyLook();
-        if (interactable_) OnPressed(e);
-    };
-    touch_->OnDrag += [this](const rt::TouchEvent& e) {
-        if (interactable_) OnDragged(e);
-    };
-    touch_->OnRelease += [this](const rt::TouchEvent& e) {
-        pressed_ = false;
-        ApplyLook();
-        if (interactable_) OnReleased(e);
-    };
-    touch_->OnTap += [this](const rt::TouchEvent& e) {
-        if (interactable_) OnTapped(e);
-    };
+    press_ = {touch_->OnPress, [this](const rt::TouchEvent& e) {
+                  pressed_ = true;
+                  ApplyLook();
+                  if (interactable_) OnPressed(e);
+              }};
+    drag_ = {touch_->OnDrag, [this](const rt::TouchEvent& e) {
+                 if (interactable_) OnDragged(e);
+             }};
+    release_ = {touch_->OnRelease, [this](const rt::TouchEvent& e) {
+                    pressed_ = false;
+                    ApplyLook();
+                    if (interactable_) OnReleased(e);
+                }};
+    tap_ = {touch_->OnTap, [this](const rt::TouchEvent& e) {
+                if (interactable_) OnTapped(e);
+            }};
     if (!targetGraphic) targetGraphic = Owner().Get<Image>();
 }
 
@@ -37,6 +37,13 @@ bool Selectable::IsPressed() const { return pressed_; }
 void Selectable::OnDisable() {
     pressed_ = false;
     ApplyLook();
+}
+
+void Selectable::OnDestroy() {
+    press_.Reset();
+    drag_.Reset();
+    release_.Reset();
+    tap_.Reset();
 }
 
 void Selectable::SetBaseColor(rt::Color color) {

@@ -34,6 +34,7 @@ protected:
     void Awake() override;
     void OnEnable() override { ApplyLook(); }
     void OnDisable() override;
+    void OnDestroy() override;
     virtual void OnPressed(const rt::TouchEvent&) {}
     virtual void OnDragged(const rt::TouchEvent&) {}
     virtual void OnReleased(const rt::TouchEvent&) {}
@@ -46,6 +47,8 @@ public:
 
 private:
     rt::TouchArea* touch_ = nullptr;
+    // The touch area may outlive this component (it can be removed alone).
+    Subscription<const rt::TouchEvent&> press_, drag_, release_, tap_;
     bool interactable_ = true;
     bool pressed_ = false;
     rt::Color baseColor_ = rt::Color::White();

@@ -269,3 +269,16 @@ TEST_F(WidgetTest, FinishingAnimationsEndsStatesAndTweensBelowAnObject) {
     EXPECT_TRUE(completed);
     EXPECT_EQ(child.LocalScale(), (rt::Vec3{2, 2, 1}));
 }
+
+TEST_F(WidgetTest, ARemovedButtonNoLongerHearsItsTouchArea) {
+    Button& button = Widgets::MakeButton(*root, "Button", "Go");
+    int clicks = 0;
+    button.OnClick += [&] { ++clicks; };
+    rt::Vec2 at = ScreenPointOf(button.Owner());
+    rt::SceneObject& object = button.Owner();
+    object.RemoveComponent(button);
+    Wait(0.05);  // the component's storage is freed at the end of the frame
+    ASSERT_NE(object.Get<rt::TouchArea>(), nullptr);
+    Tap(at);
+    EXPECT_EQ(clicks, 0);
+}
