@@ -65,6 +65,7 @@ void SimplePopup::BuildTemplate(rt::SceneObject& root) {
     ::ui::Button& yes = Widgets::MakeButton(row, "Yes Button", "Yes", {198, 64});
 
     auto& popup = root.Add<SimplePopup>();
+    popup.Transparent = true;  // the screen below stays in view, dimmed
     popup.titleText = &title;
     popup.messageText = &message;
     popup.yesButton = &yes;

@@ -129,15 +129,17 @@ TEST_F(NavigationTest, HiddenScreensAreDeactivatedUnderOpaqueOnesOnly) {
     nav->FinishAnimationsOnDisabledScreens = true;
     nav->Push<GameScreen>(false);
     auto* settings = nav->Push<SettingsScript>(true);  // still opening when covered
-    auto* popup = nav->Push<SimplePopup>(SimplePopupIntent{}, false);
-    popup->Transparent = true;
     EXPECT_FALSE(nav->Stack()[0]->Owner().ActiveSelf());
+    nav->Push<DebugInfoScreen>(false);
     EXPECT_FALSE(settings->Owner().ActiveSelf());
     EXPECT_EQ(settings->animator->CurrentStateName(), "Idle") << "its opening was finished first";
-
-    EXPECT_TRUE(popup->Owner().ActiveSelf());
     nav->Pop(false);
-    EXPECT_TRUE(nav->Stack().back()->Owner().ActiveSelf()) << "reactivated when it resumes";
+    EXPECT_TRUE(settings->Owner().ActiveSelf()) << "reactivated when it resumes";
+
+    auto* popup = nav->Push<SimplePopup>(SimplePopupIntent{}, false);
+    EXPECT_TRUE(popup->Transparent) << "the popup view lets the screen below show";
+    EXPECT_TRUE(settings->Owner().ActiveSelf());
+    EXPECT_FALSE(nav->Stack()[0]->Owner().ActiveSelf());
 }
 
 TEST_F(NavigationTest, IntentReachesTheScreenAndMayPickAnotherTemplate) {
