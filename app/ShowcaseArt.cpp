@@ -45,24 +45,6 @@ const std::vector<ShowcaseCard>& Cards() {
 void AddShowcaseArt(Atlas& atlas, const std::string& fontPath, const std::string& boldFontPath) {
     for (const ShowcaseCard& card : Cards()) atlas.Add(card.SpriteName(), CardFace(card, fontPath, boldFontPath));
     atlas.Add(BackSprite, CardBack());
-
-    SurfacePtr button = CreateRgbaSurface(220, 64);
-    SurfacePainter(button.get()).FillRoundedRect({0, 0, 220, 64}, 18, SDL_Color{255, 255, 255, 255});
-    atlas.Add(ButtonSprite, std::move(button));
-
-    for (bool on : {true, false}) {
-        SurfacePtr toggle = CreateRgbaSurface(96, 48);
-        SurfacePainter paint(toggle.get());
-        paint.FillRoundedRect({0, 0, 96, 48}, 24, on ? SDL_Color{60, 190, 90, 255} : SDL_Color{150, 150, 160, 255});
-        paint.FillRoundedRect({on ? 52 : 4, 4, 40, 40}, 20, White);
-        atlas.Add(on ? ToggleOnSprite : ToggleOffSprite, std::move(toggle));
-    }
-
-    SurfacePtr panel = CreateRgbaSurface(420, 300);
-    SurfacePainter paint(panel.get());
-    paint.FillRoundedRect({0, 0, 420, 300}, 24, SDL_Color{250, 248, 240, 255});
-    paint.OutlineRoundedRect({0, 0, 420, 300}, 24, 3, SDL_Color{40, 90, 60, 255});
-    atlas.Add(PanelSprite, std::move(panel));
 }
 
 }  // namespace showcase

@@ -5,7 +5,7 @@
 #include <vector>
 
 // The images of the runtime showcase, drawn by code into the atlas at start-up: a handful of
-// card faces, one card back, a button, the two states of a toggle and a popup panel.
+// card faces and one card back (the widgets draw themselves with solid shapes and text).
 namespace showcase {
 
 struct ShowcaseCard {
@@ -19,10 +19,6 @@ struct ShowcaseCard {
 inline constexpr int CardWidth = 90;
 inline constexpr int CardHeight = 126;
 inline constexpr const char* BackSprite = "card_back";
-inline constexpr const char* ButtonSprite = "button";
-inline constexpr const char* ToggleOnSprite = "toggle_on";
-inline constexpr const char* ToggleOffSprite = "toggle_off";
-inline constexpr const char* PanelSprite = "popup_panel";
 
 const std::vector<ShowcaseCard>& Cards();
 

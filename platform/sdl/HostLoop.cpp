@@ -74,9 +74,11 @@ void HostLoop::DefineCommands() {
     });
     commands_.Define("wait", {A::Number}, "wait SECONDS", [this](const ScriptCommand& c) {
         if (c.Number(0) < 0) throw std::runtime_error("cannot wait a negative time");
+        if (c.Number(0) > MaxScriptSeconds) throw std::runtime_error("at most 3600 seconds at a time");
         Advance(c.Number(0));
     });
     commands_.Define("frames", {A::Size}, "frames N", [this](const ScriptCommand& c) {
+        if (c.Integer(0) > MaxScriptSeconds * 60) throw std::runtime_error("at most 216000 frames at a time");
         for (long long i = 0; i < c.Integer(0) && !QuitRequested(); ++i) Frame(FrameSeconds);
     });
     commands_.Define("screenshot", {A::Path}, "screenshot FILE.png", [this](const ScriptCommand& c) {

@@ -30,6 +30,8 @@ public:
 class HostLoop {
 public:
     static constexpr double FrameSeconds = 1.0 / 60.0;
+    // The longest single wait a script may ask for; a typo of a few zeros must not hang a test.
+    static constexpr long long MaxScriptSeconds = 3600;
 
     HostLoop(Backend& backend, IHostedApplication& app, rt::Scene& scene, std::ostream& output);
 

@@ -148,6 +148,8 @@ TEST_F(ProgramTest, ScriptMistakesAreReportedWithTheirLineBeforeAnythingRuns) {
         {"frames -2\n", "script line 1: \"-2\" is not a whole number of at least 1 (frames N)"},
         {"key home\n", "script line 1: key: unknown key \"home\" (keys: back)"},
         {"resize 99999 10\n", "script line 1: resize: at most 8192 x 8192 pixels"},
+        {"frames 1\nwait 100000\n", "script line 2: wait: at most 3600 seconds at a time"},
+        {"frames 9999999\n", "script line 1: frames: at most 216000 frames at a time"},
     };
     for (const Case& c : cases) {
         RunResult run = RunScript(c.script, "bad.txt");
