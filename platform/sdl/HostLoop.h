@@ -27,6 +27,18 @@ public:
 // Runs one application object with the SDL backend, either in a window on the real clock
 // (mouse as touch, Escape as the back key) or headless from a script, where time moves only
 // by the script's `wait` and `frames`, in steps of 1/60 s, so runs repeat exactly.
+//
+// Script commands (coordinates in screen pixels, y down):
+//   tap X Y            press and release at once, without a frame between
+//   press / move / release X Y
+//   key back           the device back key
+//   wait SECONDS       frames of 1/60 s (the last one shorter) until SECONDS have passed
+//   frames N           N frames of 1/60 s
+//   screenshot FILE    draws the current state (the clock does not move) and writes a PNG;
+//                      missing folders are created
+//   resize W H         a new screen size (landscape when W > H)
+//   dump               the active objects as JSON lines on the output
+//   quit               ends the run (the rest of the script is not played)
 class HostLoop {
 public:
     static constexpr double FrameSeconds = 1.0 / 60.0;
