@@ -168,8 +168,10 @@ void Scheduler::Tick(double scaledDelta, double realDelta) {
 
     DrainReady();
 
-    auto frames = std::move(nextFrame_);
-    nextFrame_.clear();
+    // Awaiters resumed by step 1 may have suspended again on NextFrame: they wait for the next tick.
+    std::vector<std::shared_ptr<WaitNode>> frames, later;
+    for (auto& node : nextFrame_) (node->sequence <= limit ? frames : later).push_back(node);
+    nextFrame_ = std::move(later);
     for (auto& node : frames) Resume(node);
 
     std::vector<std::shared_ptr<WaitNode>> met, waiting;

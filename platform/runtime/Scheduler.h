@@ -16,12 +16,13 @@
 // Tick(), which the frame loop calls once per frame on the main thread. A tick first advances
 // the scheduler's scaled and real time by the frame's deltas, then resumes, in this order:
 //   1. awaiters of completions finished since the previous tick (in finishing order; the
-//      awaiters of one completion in the order they began to await),
+//      awaiters of one completion in the order they began to await), and then of completions
+//      those awaiters finish in turn, until none is left,
 //   2. NextFrame awaiters (in the order they suspended),
 //   3. WaitUntil awaiters whose condition now holds (in the order they suspended),
 //   4. WaitSeconds awaiters whose time has come (earliest deadline first, ties in suspension
 //      order), then WaitRealSeconds awaiters likewise,
-//   5. awaiters of completions finished during this tick, repeatedly until none is left.
+//   5. awaiters of completions finished during steps 2-4, repeatedly until none is left.
 // An awaiter that suspends during a tick is never resumed by steps 2-4 of that same tick, so
 // every wait, even of 0 seconds, lasts at least until the next tick.
 //

@@ -144,6 +144,23 @@ TEST_F(SchedulerTest, ZeroWaitAndWaitStartedDuringTickLastUntilNextTick) {
     EXPECT_EQ(step, 3);
 }
 
+TEST_F(SchedulerTest, AwaiterResumedByASignalWaitsAFullFrameForNextFrame) {
+    rt::Signal go;
+    int step = 0;
+    auto body = [&]() -> rt::Task<void> {
+        co_await go;
+        step = 1;
+        co_await rt::NextFrame();
+        step = 2;
+    };
+    scheduler.Start(body());
+    go.SetResult();
+    Frames(1);
+    EXPECT_EQ(step, 1);
+    Frames(1);
+    EXPECT_EQ(step, 2);
+}
+
 TEST_F(SchedulerTest, ExceptionsReachTheAwaiterAndUnobservedOnesAreLogged) {
     std::string caught;
     auto awaiting = [&]() -> rt::Task<void> {
