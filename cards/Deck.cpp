@@ -69,12 +69,16 @@ Deck Deck::GetRandomDeck(int32_t seed) {
     Random::Seed(seed);
     struct Keyed {
         double key;
+        int position;
         Card card;
     };
     Keyed keyed[52];
     std::vector<Card> canonical = CanonicalCards();
-    for (int i = 0; i < 52; ++i) keyed[i] = {Random::Value(), canonical[i]};
-    std::stable_sort(keyed, keyed + 52, [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+    for (int i = 0; i < 52; ++i) keyed[i] = {Random::Value(), i, canonical[i]};
+    // Stable: equal values keep their canonical order (the position breaks the tie).
+    std::sort(keyed, keyed + 52, [](const Keyed& a, const Keyed& b) {
+        return a.key < b.key || (a.key == b.key && a.position < b.position);
+    });
     for (int i = 0; i < 52; ++i) canonical[i] = keyed[i].card;
     return Deck(std::move(canonical), false, seed);
 }

@@ -54,13 +54,23 @@ void Solitaire::Construct(std::shared_ptr<GameState::Game> record) {
         entity_ = std::move(record);
         return;
     }
+    // A look-ahead game makes its record only when asked for it: it is never stored.
+    if (!watchOnly_) CreateEntity();
+    ChooseScoring();
+    SaveGameState();
+    SaveStacksState();
+}
+
+void Solitaire::CreateEntity() {
     entity_ = std::make_shared<GameState::Game>();
     entity_->Deck = Deck->SerializeToString();
     entity_->Kind = KindName();
     RefreshRecordStacks(true);
-    ChooseScoring();
-    SaveGameState();
-    SaveStacksState();
+}
+
+const std::shared_ptr<GameState::Game>& Solitaire::Entity() {
+    if (!entity_) CreateEntity();
+    return entity_;
 }
 
 void Solitaire::SetupStacks() {
@@ -83,7 +93,7 @@ void Solitaire::RefreshIndexes() {
 }
 
 void Solitaire::RefreshRecordStacks(bool columnsFirst) {
-    auto& stacks = entity_->Stacks;
+    auto& stacks = Entity()->Stacks;
     stacks.clear();
     if (columnsFirst) {
         for (auto& s : Tableau) stacks.push_back(s->Entity());

@@ -89,7 +89,7 @@ public:
     void SaveGameState();
     void SaveStacksState();
     // The game's record as it is (the manager copies the counters into it).
-    const std::shared_ptr<GameState::Game>& Entity() const { return entity_; }
+    const std::shared_ptr<GameState::Game>& Entity();
     std::string ScoreTypeName() const { return ToString(scoreType); }
     // What a manager copies when it saves: the counters and scoring mode into a game record,
     // and the twelve piles' refreshed records (foundations 0-3, columns 0-6, the waste).
@@ -175,6 +175,7 @@ protected:
 
 private:
     void Construct(std::shared_ptr<GameState::Game> record);
+    void CreateEntity();
     void ChooseScoring();
     void RefreshRecordStacks(bool columnsFirst);
     void CheckAutocompleteAfterAction();

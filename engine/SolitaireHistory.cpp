@@ -69,8 +69,8 @@ std::unique_ptr<Solitaire> Solitaire::Clone() {
 
     // The copy shares the immutable deck; its piles, history and record are its own.
     auto record = std::make_shared<GameState::Game>();
-    record->Kind = entity_->Kind;
-    record->Deck = entity_->Deck;
+    record->Kind = Entity()->Kind;
+    record->Deck = Entity()->Deck;
     auto game = MakeShell(dealThree_, Deck, record, true);
     for (int i = 0; i < kFoundationCount; ++i) game->Foundations[i] = Foundations[i]->CloneStack();
     game->Waste = Waste->CloneStack();

@@ -33,12 +33,16 @@ void Solitaire::ShuffleWasteStack() {
     CardList& stock = Waste->FaceDown;
     struct Keyed {
         double key;
+        size_t position;
         Card card;
     };
     std::vector<Keyed> keyed;
     keyed.reserve(stock.size());
-    for (const Card& c : stock) keyed.push_back({Random::Value(), c});
-    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+    for (const Card& c : stock) keyed.push_back({Random::Value(), keyed.size(), c});
+    // Stable: equal values keep the stock's order (the position breaks the tie).
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        return a.key < b.key || (a.key == b.key && a.position < b.position);
+    });
     for (size_t i = 0; i < stock.size(); ++i) stock[i] = keyed[i].card;
 }
 
