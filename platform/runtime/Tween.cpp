@@ -33,6 +33,13 @@ Tween& Tween::SetRealTime(bool realTime) {
     if (IsActive()) state_->realTime = realTime;
     return *this;
 }
+Tween& Tween::SetLoops(int cycles, LoopType type) {
+    if (IsActive()) {
+        state_->loops = cycles < 0 ? -1 : std::max(1, cycles);
+        state_->loopType = type;
+    }
+    return *this;
+}
 Tween& Tween::OnStart(std::function<void()> step) {
     if (IsActive()) state_->onStart = std::move(step);
     return *this;
@@ -91,6 +98,7 @@ bool Tweener::RunStep(detail::TweenState& s, const std::function<void()>& step, 
 }
 
 float Tweener::Progress(const detail::TweenState& s, float linear) const {
+    if (s.loopType == LoopType::Yoyo && s.cycle % 2 == 1) linear = 1.f - linear;
     if (s.curve) return s.curve->Evaluate(std::clamp(linear, 0.f, 1.f));
     return EaseValue(s.ease.value_or(defaultEase_), linear);
 }
@@ -111,6 +119,7 @@ void Tweener::Finish(detail::TweenState& s, bool complete) {
                 Start(s);
                 if (s.finished) return;
             }
+            if (s.loops > 0) s.cycle = s.loops - 1;  // the end of the last cycle
             const float end = Progress(s, 1.f);
             if (!RunStep(s, [&] { if (s.apply) s.apply(end); }, "update")) return;
             if (s.onUpdate && !RunStep(s, [&] { s.onUpdate(1.f); }, "update")) return;
@@ -137,7 +146,16 @@ void Tweener::Update(double scaledDelta, double realDelta) {
             Start(s);
             if (s.finished) continue;
         }
-        const double run = s.clock - s.delay;
+        double run = s.clock - s.delay;
+        while (s.duration > 0 && run + kEpsilon >= s.duration && (s.loops < 0 || s.cycle + 1 < s.loops)) {
+            ++s.cycle;  // into the next cycle, keeping the time beyond the end
+            s.clock -= s.duration;
+            run -= s.duration;
+            if (run < 0) {  // within epsilon of the end
+                run = 0;
+                s.clock = s.delay;
+            }
+        }
         if (s.duration <= 0 || run + kEpsilon >= s.duration) {
             Finish(s, true);
             continue;

@@ -41,10 +41,17 @@ namespace rt {
 
 class Tweener;
 
+// Restart: every cycle runs from the start value to the target. Yoyo: every second cycle runs
+// back from the target to the start value.
+enum class LoopType { Restart, Yoyo };
+
 namespace detail {
 struct TweenState {
     double duration = 0, delay = 0, clock = 0;
     bool realTime = false, started = false, finished = false, killed = false;
+    int loops = 1;  // cycles in all; -1: endless
+    int cycle = 0;  // the cycle running now, from 0
+    LoopType loopType = LoopType::Restart;
     std::optional<Ease> ease;  // none: the facility's default
     std::optional<AnimationCurve> curve;
     bool hasTarget = false;
@@ -66,6 +73,9 @@ public:
     Tween& SetEase(Ease ease);
     Tween& SetEase(AnimationCurve curve);
     Tween& SetRealTime(bool realTime = true);
+    // Plays `cycles` times (-1: until killed or completed); the completion step runs once, at
+    // the end of the last cycle. CompleteNow() on an endless tween ends its current cycle.
+    Tween& SetLoops(int cycles, LoopType type = LoopType::Restart);
     Tween& OnStart(std::function<void()> step);
     Tween& OnComplete(std::function<void()> step);
     Tween& OnUpdate(std::function<void(float progress)> step);

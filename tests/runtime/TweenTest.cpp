@@ -232,3 +232,33 @@ TEST_F(TweenTest, ThrowingStepIsLoggedAndKillsItsTween) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TweenTest, LoopsRestartOrYoyoAndCompleteOnce) {
+    float restart = 0, yoyo = 0;
+    int completions = 0;
+    tweens.Value(0, 1, 0.5, [&](float v) { restart = v; }).SetEase(Ease::Linear).SetLoops(2).OnComplete([&] {
+        ++completions;
+    });
+    auto endless = tweens.Value(0, 1, 0.5, [&](float v) { yoyo = v; }).SetEase(Ease::Linear).SetLoops(-1, rt::LoopType::Yoyo);
+    Frames(15);  // 0.25 s
+    EXPECT_NEAR(restart, 0.5f, 1e-4f);
+    EXPECT_NEAR(yoyo, 0.5f, 1e-4f);
+    Frames(30);  // 0.75 s: second cycle halfway
+    EXPECT_NEAR(restart, 0.5f, 1e-4f);
+    EXPECT_NEAR(yoyo, 0.5f, 1e-4f);
+    Frames(6);  // 0.85 s
+    EXPECT_NEAR(restart, 0.7f, 1e-4f);
+    EXPECT_NEAR(yoyo, 0.3f, 1e-4f) << "coming back";
+    Frames(9);  // 1.0 s: the restart tween's two cycles are over
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(restart, 1.f);
+    Frames(120);
+    EXPECT_TRUE(endless.IsActive());
+    EXPECT_EQ(completions, 1);
+    endless.CompleteNow();
+    EXPECT_FALSE(endless.IsActive());
+}
+
+}  // namespace
