@@ -107,11 +107,14 @@ void Solitaire::ArrangeSolvableLayout() {
             double r = Random::Value();
             if (aceFoundation && r < (c + 1) * 0.25) {
                 MoveTop(*this, *aceFoundation, target);
-            } else if (spare > 0 && Random::Value() > 0.6) {
-                MoveTop(*this, *source, *Waste);
-                --spare;
             } else {
-                MoveTop(*this, *source, target);
+                double toWaste = Random::Value();  // drawn whatever the spare count
+                if (spare > 0 && toWaste > 0.6) {
+                    MoveTop(*this, *source, *Waste);
+                    --spare;
+                } else {
+                    MoveTop(*this, *source, target);
+                }
             }
         }
     }
@@ -132,7 +135,8 @@ void Solitaire::ArrangeSolvableLayout() {
                 if (column == current || !column->FaceDown.empty() || column->Size() < 1) continue;
                 if (!source || column->FaceUp.size() < source->FaceUp.size()) source = column;
             }
-            if (!source || Random::Value() > 0.5) {
+            double fromFoundation = Random::Value();  // drawn even when no column can give
+            if (!source || fromFoundation > 0.5) {
                 Stack* lowest = nullptr;
                 double lowestValue = 2.0;
                 for (auto& f : Foundations) {
