@@ -44,8 +44,8 @@ public:
     bool IsRemoved() const { return removed_; }
 
     template <typename T>
-    TaskHandle StartTask(Task<T> task, std::string name = {}) {
-        return tasks_.Start(std::move(task), std::move(name));
+    TaskHandle StartTask(Task<T> task, std::string name = {}, Scheduler& scheduler = Scheduler::Instance()) {
+        return tasks_.Start(std::move(task), std::move(name), scheduler);
     }
     TaskScope& Tasks() { return tasks_; }
 

@@ -165,8 +165,8 @@ public:
     // Routines owned by this object: stopped when it is destroyed.
     TaskScope& Tasks() { return tasks_; }
     template <typename T>
-    TaskHandle StartTask(Task<T> task, std::string name = {}) {
-        return tasks_.Start(std::move(task), name.empty() ? name_ : std::move(name));
+    TaskHandle StartTask(Task<T> task, std::string name = {}, Scheduler& scheduler = Scheduler::Instance()) {
+        return tasks_.Start(std::move(task), name.empty() ? name_ : std::move(name), scheduler);
     }
 
     // Destruction at the end of the frame, with all children.
