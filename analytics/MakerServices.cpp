@@ -35,14 +35,17 @@ std::unique_ptr<MakerServices> MakerServices::Create(const ServicesConfig& confi
         return SimpleStorage::Instance().Load<std::optional<nlohmann::json>>(AnalyticsQueue::JsonQueueStorageKey, std::nullopt);
     };
     options.queue.deleteJsonQueue = [] { SimpleStorage::Instance().Delete(AnalyticsQueue::JsonQueueStorageKey); };
-    services->tracker_ = std::make_unique<ZendroAnalyticsTracker>(options);
+    services->owned_ = std::make_unique<ZendroAnalyticsTracker>(options);
+    services->tracker_ = services->owned_.get();
     return services;
 }
 
 MakerServices::~MakerServices() {
-    tracker_.reset();
+    owned_.reset();
     connection_.reset();
 }
+
+std::unique_ptr<AnalyticsTracker> MakerServices::ReleaseTracker() { return std::move(owned_); }
 
 void MakerServices::Start() {
     connection_->Start();

@@ -15,8 +15,10 @@ namespace Zendro::Analytics {
 //
 // Start-up, on the main thread:
 //   auto services = MakerServices::Create(ServicesConfig::Load(config / "services.json"), dataFolder, config);
-//   frontEnd.AddTracker(services->Tracker());   // the front end calls Tracker().Initialize()
-//   services->Start();                          // init call, then remote configuration
+//   frontEnd.AddTracker(services->ReleaseTracker());   // first tracker; Start() initialises it
+//   frontEnd.AddTracker(...the two SDK trackers...);
+//   frontEnd.Start();
+//   services->Start();                                  // init call, then remote configuration
 // and services->OnApplicationResumed() on every return from the background.
 class MakerServices {
 public:
@@ -25,6 +27,9 @@ public:
     ~MakerServices();
 
     ZendroAnalyticsTracker& Tracker() { return *tracker_; }
+    // Hands the tracker to the analytics front end, which owns its trackers; Tracker() stays
+    // usable for as long as the front end keeps it.
+    std::unique_ptr<AnalyticsTracker> ReleaseTracker();
     GameServer::GameServerConnection& GameServerConnection() { return *connection_; }
     RemoteConfig& Config() { return RemoteConfig::Instance(); }
 
@@ -37,7 +42,8 @@ public:
 private:
     MakerServices() = default;
     std::unique_ptr<GameServer::GameServerConnection> connection_;
-    std::unique_ptr<ZendroAnalyticsTracker> tracker_;
+    std::unique_ptr<ZendroAnalyticsTracker> owned_;
+    ZendroAnalyticsTracker* tracker_ = nullptr;
 };
 
 }  // namespace Zendro::Analytics

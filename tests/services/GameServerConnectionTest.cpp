@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <regex>
 
 #include "LogCapture.h"
 #include "TaskRunner.h"
@@ -13,7 +12,16 @@ using namespace Zendro::GameServer;
 
 namespace {
 
-const std::regex GuidForm("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$");
+// Lowercase hyphenated 8-4-4-4-12.
+bool IsGuidForm(const std::string& text) {
+    if (text.size() != 36) return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
+        char c = text[i];
+        if (hyphen ? c != '-' : !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    }
+    return true;
+}
 
 class GameServerConnectionTest : public ::testing::Test {
 protected:
@@ -88,8 +96,8 @@ TEST_F(GameServerConnectionTest, FirstStartInstallsThenInitsWithTheNewToken) {
     EXPECT_EQ(requests[1].path, "/api/v1/init");
     std::string installId = store.GetString("ORV_GameServer_InstallId");
     std::string externalId = store.GetString("ORV_GameServer_ExternalId");
-    EXPECT_TRUE(std::regex_match(installId, GuidForm)) << installId;
-    EXPECT_TRUE(std::regex_match(externalId, GuidForm)) << externalId;
+    EXPECT_TRUE(IsGuidForm(installId)) << installId;
+    EXPECT_TRUE(IsGuidForm(externalId)) << externalId;
     EXPECT_NE(installId, externalId);
     EXPECT_EQ(requests[0].body, R"({"app_id":"com.test.app","install_id":")" + installId + R"(","external_id":")" +
                                     externalId + R"(","installed_at":"2026-12-01T08:00:00.0000000Z"})");
@@ -257,7 +265,7 @@ TEST_F(GameServerConnectionTest, WithoutTheGameServerNothingStarts) {
 
 TEST_F(GameServerConnectionTest, IdentifiersAreStableAcrossRestarts) {
     std::string first = connection->ExternalId();
-    EXPECT_TRUE(std::regex_match(first, GuidForm));
+    EXPECT_TRUE(IsGuidForm(first));
     EXPECT_EQ(connection->ExternalId(), first);
     Make(server.Url());
     EXPECT_EQ(connection->ExternalId(), first);
