@@ -324,3 +324,31 @@ TEST_F(SchedulerTest, ConditionThatThrowsEndsTheWaitWithTheException) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SchedulerLifetimeTest, CompletionFinishedAfterItsSchedulerIsGoneResumesNothing) {
+    rt::Completion<int> late;
+    bool resumed = false;
+    int destroyed = 0;
+    struct Guard {
+        int* n;
+        ~Guard() { ++*n; }
+    };
+    auto body = [&](rt::Completion<int> c) -> rt::Task<void> {
+        Guard g{&destroyed};
+        co_await c;
+        resumed = true;
+    };
+    {
+        rt::Scheduler scheduler;
+        scheduler.Start(body(late));
+        scheduler.Start(body(late));
+    }
+    EXPECT_EQ(destroyed, 2) << "the scheduler destroys its tasks";
+    late.SetResult(1);
+    EXPECT_FALSE(resumed);
+    EXPECT_EQ(late.AwaiterCount(), 0u);
+}
+
+}  // namespace
