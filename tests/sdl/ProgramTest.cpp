@@ -185,7 +185,9 @@ TEST_F(ProgramTest, BadOptionsAreRefused) {
 // Needs xvfb-run; takes a second or two.
 TEST_F(ProgramTest, SlowWindowOpensUnderAVirtualDisplay) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
-    RunResult run = Run("--window-frames 20", "env -u SDL_VIDEODRIVER xvfb-run -a");
+    // The desktop libraries under SDL (D-Bus, the X client) keep small allocations to the end,
+    // which the leak checker of a sanitizer build would report as the program's.
+    RunResult run = Run("--window-frames 20", "env -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 xvfb-run -a");
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.err.find("Window opened: 540x960"), std::string::npos) << run.err;
 }
