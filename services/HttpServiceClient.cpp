@@ -97,7 +97,13 @@ HttpServiceClient::Prepared HttpServiceClient::Prepare(const std::string& path, 
     return prepared;
 }
 
-rt::Task<HttpServiceClient::Answer> HttpServiceClient::Transfer(Prepared prepared) {
+rt::Task<IServiceClient::RawAnswer> HttpServiceClient::Send(const std::string& path, HttpMethod method,
+                                                             const RequestMessage& request) {
+    return Transfer(Prepare(path, method, request));
+}
+
+rt::Task<IServiceClient::RawAnswer> HttpServiceClient::Transfer(Prepared prepared) {
+    if (!prepared.send) co_return RawAnswer{};
     struct Shared {
         bool done = false;
         HttpResult result;
@@ -137,10 +143,10 @@ rt::Task<HttpServiceClient::Answer> HttpServiceClient::Transfer(Prepared prepare
                           r.responseCode, TrueFalse(r.isDone), TrueFalse(r.isNetworkError), RedactForLog(r.body)));
         if (r.isNetworkError) Trace(fmt::format("webRequest failed with error code: {}", r.responseCode));
     }
-    co_return Answer{r.responseCode, r.isNetworkError, r.body};
+    co_return RawAnswer{true, r.responseCode, r.isNetworkError, r.body};
 }
 
-nlohmann::json HttpServiceClient::ParseBody(const std::string& body) {
+nlohmann::json IServiceClient::ParseBody(const std::string& body) {
     nlohmann::json json;
     try {
         json = nlohmann::json::parse(body);

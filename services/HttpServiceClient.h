@@ -23,55 +23,39 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// JSON over HTTP to one back end. The client never retries and never interprets a body
-// beyond parsing it; callers judge success from HttpStatusCode.
-class HttpServiceClient {
+// The service client as its callers see it: one operation, SendAsync.
+class IServiceClient {
 public:
-    // Without a base address the client sends nothing: every call answers Failed at once.
-    explicit HttpServiceClient(std::optional<std::string> baseUri, bool chunkedTransfer = true,
-                               bool logToConsole = false, HttpTransport& transport = HttpTransport::Instance());
-
-    const std::optional<std::string>& BaseUri() const { return baseUri_; }
-    bool LogToConsole = false;
-    bool ChunkedTransfer = true;
+    virtual ~IServiceClient() = default;
 
     // The awaited result is always a response object; a body that cannot be parsed makes
-    // awaiting it throw ResponseParseError. Must be awaited inside an rt::Task.
+    // awaiting it throw ResponseParseError. Must be awaited inside an rt::Task. The request
+    // is serialised before the call returns, so it need not outlive the call.
     template <ResponseMessageType TResponse>
     rt::Task<TResponse> SendAsync(std::string path, HttpMethod method, const RequestMessage& request) {
-        return Exchange<TResponse>(Prepare(path, method, request));
+        return Decode<TResponse>(Send(path, method, request));
     }
 
-    // The request address: base address without leading and trailing "/", then the path.
-    std::string AddressFor(const std::string& path) const;
-
-    // Values under these keys are masked in the traces (the game-server token is a secret).
-    static const std::set<std::string>& SecretKeys();
-    static std::string RedactForLog(const std::string& body);
-
-private:
-    struct Prepared {
-        bool send = false;
-        std::string verb;
-        std::string address;
-        std::optional<std::string> body;  // attached for POST and PUT only
-    };
-    struct Answer {
+    // What came back, before it is read as a response.
+    struct RawAnswer {
+        bool sent = false;  // false: nothing went out (no base address, or not serialisable)
         long code = 0;
         bool isNetworkError = false;
         std::string body;
     };
 
-    Prepared Prepare(const std::string& path, HttpMethod method, const RequestMessage& request) const;
-    rt::Task<Answer> Transfer(Prepared prepared);
+protected:
+    virtual rt::Task<RawAnswer> Send(const std::string& path, HttpMethod method, const RequestMessage& request) = 0;
+
+private:
     static nlohmann::json ParseBody(const std::string& body);
 
     template <ResponseMessageType TResponse>
-    rt::Task<TResponse> Exchange(Prepared prepared) {
+    static rt::Task<TResponse> Decode(rt::Task<RawAnswer> exchange) {
         TResponse result;
         result.StatusCode = StatusCode::Failed;
-        if (!prepared.send) co_return result;
-        Answer answer = co_await Transfer(std::move(prepared));
+        RawAnswer answer = co_await exchange;
+        if (!answer.sent) co_return result;
         result.HttpStatusCode = int32_t(answer.code);
         if (answer.isNetworkError) co_return result;
         if (answer.body.empty() || answer.code >= 500) {
@@ -93,6 +77,40 @@ private:
         result.HttpStatusCode = int32_t(answer.code);
         co_return result;
     }
+};
+
+// JSON over HTTP to one back end. The client never retries and never interprets a body
+// beyond parsing it; callers judge success from HttpStatusCode.
+class HttpServiceClient : public IServiceClient {
+public:
+    // Without a base address the client sends nothing: every call answers Failed at once.
+    explicit HttpServiceClient(std::optional<std::string> baseUri, bool chunkedTransfer = true,
+                               bool logToConsole = false, HttpTransport& transport = HttpTransport::Instance());
+
+    const std::optional<std::string>& BaseUri() const { return baseUri_; }
+    bool LogToConsole = false;
+    bool ChunkedTransfer = true;
+
+    // The request address: base address without leading and trailing "/", then the path.
+    std::string AddressFor(const std::string& path) const;
+
+    // Values under these keys are masked in the traces (the game-server token is a secret).
+    static const std::set<std::string>& SecretKeys();
+    static std::string RedactForLog(const std::string& body);
+
+protected:
+    rt::Task<RawAnswer> Send(const std::string& path, HttpMethod method, const RequestMessage& request) override;
+
+private:
+    struct Prepared {
+        bool send = false;
+        std::string verb;
+        std::string address;
+        std::optional<std::string> body;  // attached for POST and PUT only
+    };
+
+    Prepared Prepare(const std::string& path, HttpMethod method, const RequestMessage& request) const;
+    rt::Task<RawAnswer> Transfer(Prepared prepared);
 
     std::optional<std::string> baseUri_;
     HttpTransport& transport_;
