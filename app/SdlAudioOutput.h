@@ -1,0 +1,19 @@
+#pragma once
+#include "platform/sdl/Audio.h"
+#include "sound/AudioOutput.h"
+
+// The sound effects' audio output on the SDL mixer: each voice is one audio source playing the
+// clips the audio system knows by name.
+class SdlAudioOutput : public zendro::sound::IAudioOutput {
+public:
+    explicit SdlAudioOutput(AudioSystem& audio) : audio_(audio) {}
+    std::unique_ptr<zendro::sound::IAudioVoice> CreateVoice() override;
+    void SetMasterVolume(float volume) override { audio_.SetMasterVolume(volume); }
+    float MasterVolume() const override { return audio_.MasterVolume(); }
+
+    // Synthesises every clip of the game into the audio system.
+    static void CreateClips(AudioSystem& audio);
+
+private:
+    AudioSystem& audio_;
+};

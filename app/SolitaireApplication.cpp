@@ -1,0 +1,446 @@
+#include "app/SolitaireApplication.h"
+
+#include "analytics/SolitaireAnalytics.h"
+#include "app/CardArt.h"
+#include "app/GameSounds.h"
+#include "app/SdlAudioOutput.h"
+#include "app/SessionToolbarBridge.h"
+#include "daily/DailyChallenge.h"
+#include "engine/Solitaire.h"
+#include "persistence/Connection.h"
+#include "persistence/GameStateStore.h"
+#include "persistence/PersistenceManager.h"
+#include "persistence/Preferences.h"
+#include "platform/Log.h"
+#include "platform/runtime/Drawables.h"
+#include "platform/settings/FileSettingsStore.h"
+#include "platform/sdl/Backend.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/NativeDialogs.h"
+#include "platform/ui/UIRect.h"
+#include "screens/GameScreens.h"
+#include "screens/NavigationScreen.h"
+#include "screens/SimplePopup.h"
+#include "screens/UIManager.h"
+#include "sound/SoundManager.h"
+#include "table/CardScript.h"
+#include "table/SolitaireSessionScript.h"
+#include "table/TableEnvironment.h"
+#include "table/TableMetrics.h"
+#include "table/WinAnimation.h"
+
+#include <SDL.h>
+
+namespace {
+
+SolitaireApplication* instance = nullptr;
+// The table design and the win trails, under the table.
+constexpr int BackgroundLayer = -2;
+constexpr const char* TrailsTarget = "RenderCamera";
+
+Zendro::Analytics::SolitaireAnalytics* Analytics() { return Zendro::Analytics::SolitaireAnalytics::Instance(); }
+
+Zendro::Analytics::FinishedGame AnalyticsRecord(const Solitaire& game) {
+    Zendro::Analytics::FinishedGame g;
+    g.DeckSeed = game.DeckSeed;
+    g.DeckIsWinnable = game.DeckIsWinnable;
+    g.Kind = game.KindName();
+    g.Duration = game.SecondsOfGameTime;
+    g.Moves = game.MoveCount;
+    g.Hints = game.HintsCount;
+    g.Undos = game.UndoCount;
+    return g;
+}
+
+}  // namespace
+
+SolitaireApplication* SolitaireApplication::Instance() { return instance; }
+
+namespace {
+// The file store the factory installed, for its per-frame flush; none when the caller installed another.
+std::shared_ptr<FileSettingsStore>& FileStore() {
+    static std::shared_ptr<FileSettingsStore> store;
+    return store;
+}
+}  // namespace
+
+std::unique_ptr<SolitaireApplication> CreateSolitaireApplication(Backend& backend, SolitaireAppOptions options) {
+    if (options.installSettingsStore) {
+        std::filesystem::create_directories(options.dataDir);
+        FileStore() = std::make_shared<FileSettingsStore>(FileSettingsStore::FileIn(options.dataDir));
+        Settings::Install(FileStore());
+    }
+    return std::make_unique<SolitaireApplication>(backend, std::move(options));
+}
+
+SolitaireApplication::SolitaireApplication(Backend& backend, SolitaireAppOptions options)
+    : Zendro::Application(options.version), backend_(backend), options_(std::move(options)), loop_(clock_) {
+    instance = this;
+    settingsStore_ = FileStore();
+    loop_.InstallAsFrameCounter();
+}
+
+SolitaireApplication::~SolitaireApplication() {
+    // Everything this application put in the scene goes with it, while the preferences and the
+    // sound manager its components listen to still exist.
+    if (session) session->Owner().Destroy();
+    session = nullptr;
+    for (const char* name : {"SessionTableRoot", "UI Panel", "Table background", "DontClearWinAnimation", "WinAnimation"})
+        while (rt::SceneObject* object = Scene().Find(name)) {
+            object->SetParent(nullptr, false);
+            object->SetName("");
+            object->Destroy();
+        }
+    Scene().EndOfFrame();
+    rt::Tweener::Instance().KillEverything();
+    if (settingsStore_) settingsStore_->OnQuit();
+    if (instance == this) instance = nullptr;
+}
+
+void SolitaireApplication::PrepareAtlas(Atlas& atlas) { CardArt::AddAll(atlas, backend_.Options().fontPath); }
+
+void SolitaireApplication::Start() {
+    loop_.OnStart += [this] { AppStart(); };
+    loop_.Start();
+}
+
+void SolitaireApplication::Frame(double realDelta) {
+    clock_.Advance(realDelta);
+    FitTable();
+    loop_.Step();
+    if (settingsStore_) settingsStore_->Tick();
+}
+
+void SolitaireApplication::Pause() {
+    loop_.Pause();
+    if (settingsStore_) settingsStore_->OnPause();
+}
+
+void SolitaireApplication::Resume() { loop_.Resume(); }
+
+void SolitaireApplication::Quit() {
+    if (settingsStore_) settingsStore_->OnQuit();
+    loop_.RequestQuit();
+}
+
+void SolitaireApplication::TrackEvent(const std::string& name) {
+    if (auto* a = Analytics()) a->TrackEvent(name);
+}
+
+// ---------------------------------------------------------------- start-up
+
+void SolitaireApplication::AppStart() {
+    BaseStartup(loop_.RealTimeSinceStart(), static_cast<double>(SDL_GetTicks()));
+    loop_.SetTargetFrameRate(60);
+    Connection::Instance().SetPersistentDataPath(options_.dataDir.string());
+    StoredGamePreferences::Install();
+    Preferences::Instance().SetDesignCounts({CardArt::CardBackCount, CardArt::TableDesignCount});
+
+    CardSkin& skin = CardSkin::Default();
+    skin.faceSprite = [](const Card& c) { return CardArt::FaceSpriteName(c); };
+    skin.backSprite = [](int index) { return CardArt::BackSpriteName(index); };
+    skin.cardBackground = [] { return Preferences::Instance().CardBackground(); };
+
+    SdlAudioOutput::CreateClips(backend_.Audio());
+    audioOutput_ = std::make_unique<SdlAudioOutput>(backend_.Audio());
+    soundManager_ = std::make_unique<zendro::sound::SoundManager>(audioOutput_.get(), loop_.GetScheduler());
+
+    BuildScene();
+    Navigation->Push<zendro::ui::GameScreen>(true);
+    CheckSessionAndStartGame();
+}
+
+void SolitaireApplication::BuildScene() {
+    rt::Scene& scene = Scene();
+    rt::Camera& back = scene.CameraFor(BackgroundLayer);
+    back.yUp = false;
+    back.clear = true;
+    back.clearColor = rt::Color::Black();
+    rt::SceneObject& background = scene.CreateObject("Table background");
+    background.SetLayer(BackgroundLayer);
+    background.Add<rt::SpriteRenderer>().pivot = {0, 0};
+    background_ = background.Ref();
+    rt::SceneObject& trails = scene.CreateObject("DontClearWinAnimation");
+    trails.SetLayer(BackgroundLayer);
+    auto& quad = trails.Add<rt::QuadRenderer>();
+    quad.texture = TrailsTarget;
+    trails.SetActive(false);
+    trails_ = trails.Ref();
+
+    rt::Camera& table = scene.CameraFor(rt::Layers::Table);
+    table.yUp = true;
+    table.clear = false;
+
+    rt::SceneObject& panel = scene.CreateObject("UI Panel", nullptr, rt::Layers::UI);
+    auto& canvas = panel.Add<::ui::Canvas>();
+    canvas.matchWidthOrHeight = 0.5f;
+    rt::SceneObject* gameUi = &panel;  // the toolbar sits under the screens of the navigation
+    rt::SceneObject& container = panel.CreateChild("Navigation");
+    container.Add<::ui::UIRect>().Stretch();
+    auto& factory = zendro::ui::UIScreenFactory::Instance();
+    if (!factory.FindByName("GameScreen")) {
+        zendro::ui::RegisterGameScreens(factory);
+        zendro::ui::SimplePopup::Register(factory);
+    }
+    Navigation = &container.Add<zendro::ui::NavigationScreen>();
+    uiManager_ = &zendro::ui::UIManager::Create(*gameUi, Navigation);
+    uiManager_->Owner().SetSiblingIndex(0);
+    toolbarBridge_ = std::make_unique<SessionToolbarBridge>(*uiManager_);
+
+    auto& commands = uiManager_->commands;
+    commands.newGame = [this] { ShowNewGameOptions(); };
+    commands.undo = [this] { MakeUndo(); };
+    commands.hint = [this] { ShowHint(); };
+    commands.autocomplete = [this] { MakeAutocomplete(); };
+    commands.trackEvent = [this](const std::string& name) { TrackEvent(name); };
+    commands.sendToBackground = [this] {
+        if (SDL_Window* window = backend_.GetRenderer().Window()) SDL_MinimizeWindow(window);
+        Logger::Info(LogGroups::System, "Leaving the game: the application goes to the background");
+    };
+    commands.showTableBackground = [this](int index) {
+        if (auto* bg = background_.Get()) bg->Get<rt::SpriteRenderer>()->sprite = CardArt::TableSpriteName(index);
+        rt::Color c = rt::Color::Rgba8(CardArt::TableColour(index).r, CardArt::TableColour(index).g,
+                                       CardArt::TableColour(index).b);
+        Scene().CameraFor(BackgroundLayer).clearColor = c;
+    };
+
+    zendro::ui::GameScreen::PauseSession() = [this](bool pause) { PauseSession(pause); };
+    zendro::ui::GameOptionsScript::TrackEvent() = [this](const std::string& name) { TrackEvent(name); };
+    zendro::ui::GameOptionsScript::OnNewGameClick() = [] {
+        if (auto* a = Analytics()) a->OnNewGameClick();
+    };
+    zendro::ui::GameOptionsScript::DailyAvailable() = [] { return false; };  // the daily screen comes later
+    zendro::ui::WinScript::StartGameRandomDeck() = [this] { StartGameRandomDeck(); };
+    zendro::ui::WinScript::OnReplayGameClick() = [this] { OnReplayGameClick(); };
+    zendro::ui::WinScript::DisableDontClearAnimation() = [this] { DisableDontClearAnimation(); };
+    FitTable();
+}
+
+void SolitaireApplication::FitTable() {
+    rt::Scene& scene = Scene();
+    rt::Vec2 screen = scene.ScreenSize();
+    if (screen.x <= 0 || screen.y <= 0) return;
+    const bool portrait = screen.x < screen.y;
+    float k = 1.0f;
+    if (uiManager_)
+        if (auto* canvas = ::ui::Canvas::Of(uiManager_->Owner())) k = canvas->ScaleFactor();
+    const float top = zendro::ui::UIManager::TopBarHeight * k;
+    const float bottom = (portrait ? zendro::ui::UIManager::PortraitPanelHeight : zendro::ui::UIManager::LandscapePanelHeight) * k;
+    const float height = std::max(50.0f, screen.y - top - bottom);
+    rt::Camera& table = scene.CameraFor(rt::Layers::Table);
+    table.pixelsPerUnit = std::min(screen.x / TableMetrics::TableWidth(portrait), height / TableMetrics::TableHeight(portrait));
+    table.viewport = {0, top, screen.x, height};
+    const float topWorld = TableMetrics::CardHeight / 2 + 0.2f;
+    table.position = {0, topWorld - height / 2 / table.pixelsPerUnit};
+
+    rt::Camera& back = scene.CameraFor(BackgroundLayer);
+    back.position = {screen.x / 2, screen.y / 2};
+    back.pixelsPerUnit = 1;
+    if (auto* bg = background_.Get()) bg->Get<rt::SpriteRenderer>()->size = screen;
+    if (auto* trails = trails_.Get()) {
+        auto* quad = trails->Get<rt::QuadRenderer>();
+        quad->corners = {rt::Vec2{0, 0}, rt::Vec2{0, screen.y}, rt::Vec2{screen.x, screen.y}, rt::Vec2{screen.x, 0}};
+        quad->uv = {rt::Vec2{0, 0}, rt::Vec2{0, 1}, rt::Vec2{1, 1}, rt::Vec2{1, 0}};
+    }
+    if (screen != lastScreen_) {
+        bool turned = lastScreen_.x > 0 && portrait != lastPortrait_;
+        lastScreen_ = screen;
+        lastPortrait_ = portrait;
+        if (turned) {
+            TableEnvironment::OrientationChanged().Raise();
+            if (dontClear_) backend_.Drawer().ClearTarget(TrailsTarget);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- the keep-the-drawing surface
+
+void SolitaireApplication::EnableDontClearAnimation() {
+    dontClear_ = true;
+    rt::Camera& table = Scene().CameraFor(rt::Layers::Table);
+    table.renderTarget = TrailsTarget;
+    table.clear = false;
+    backend_.Drawer().ClearTarget(TrailsTarget);
+    if (auto* trails = trails_.Get()) trails->SetActive(true);
+}
+
+void SolitaireApplication::DisableDontClearAnimation() {
+    if (!dontClear_) return;
+    dontClear_ = false;
+    rt::Camera& table = Scene().CameraFor(rt::Layers::Table);
+    table.renderTarget.clear();
+    table.clear = false;
+    if (auto* trails = trails_.Get()) trails->SetActive(false);
+    backend_.Drawer().ReleaseTarget(TrailsTarget);
+}
+
+// ---------------------------------------------------------------- resume or deal
+
+void SolitaireApplication::CheckSessionAndStartGame() {
+    std::shared_ptr<GameState::Game> last;
+    try {
+        last = GameStateStore::GetLastGame();
+    } catch (const std::exception& e) {
+        Logger::Error(LogGroups::Gameplay, std::string("GetLastGame: ") + e.what());
+    }
+    if (!last) {
+        if (auto* a = Analytics()) a->TrackNewGame(true, false, Preferences::Instance().DealThreeCards());
+        Deck deck = Solitaire::GenerateSolvableDeck(0);
+        Preferences::Instance().SetStatus("", GameType::Winnable);
+        MakeNewSession(deck);
+    } else if (!session) {
+        session = ConfigureNewSolitaireSession();
+        TrackEvent("Resume");
+        session->ResumeGame(last);
+    }
+    if (uiManager_) uiManager_->UpdateStatusLabel();
+}
+
+SolitaireSessionScript* SolitaireApplication::ConfigureNewSolitaireSession() {
+    rt::SceneObject& object = Scene().CreateObject("Session");
+    auto& s = object.Add<SolitaireSessionScript>();
+    s.clips = GameSounds::SessionSet();
+    s.solitaire95 = Solitaire95;
+    s.toolbar = toolbarBridge_.get();
+    s.winAnimations.push_back([](rt::SceneObject& holder) -> WinAnimation& {
+        auto& a = holder.Add<AnimateToClipsScript>();
+        a.leftHand = [] { return Preferences::Instance().LeftHandMode(); };
+        return a;
+    });
+    s.hooks.makePersistenceManager = [] { return std::make_shared<PersistenceManager>(); };
+    s.hooks.cleanupStoredGame = [] { GameStateStore::Cleanup(); };
+    s.hooks.onGameWonAnalytics = [](Solitaire& g) {
+        if (auto* a = Analytics()) a->OnGameWon(AnalyticsRecord(g));
+    };
+    s.hooks.onGameLostAnalytics = [](Solitaire& g) {
+        if (auto* a = Analytics()) a->OnGameLost(AnalyticsRecord(g));
+    };
+    s.hooks.onPlayCard = [] {
+        if (auto* a = Analytics()) a->TrackEvent("PlayCard");
+    };
+    s.hooks.showMessage = [](const std::string& title, const std::string& text) {
+        ::ui::NativeDialogs::Instance().ShowDialog(title, text, {"OK"}, nullptr);
+    };
+    s.hooks.enableDontClearAnimation = [this] { EnableDontClearAnimation(); };
+    return &s;
+}
+
+void SolitaireApplication::MakeNewSession(const Deck& deck) {
+    if (session) {
+        session->Owner().Destroy();
+        session = nullptr;
+    }
+    if (uiManager_) uiManager_->OnStartGame();
+    session = ConfigureNewSolitaireSession();
+    session->NewGame(deck);
+    session->AnimateCardDeal();
+}
+
+// ---------------------------------------------------------------- starting games
+
+void SolitaireApplication::StartGameWithDeck(const Deck& deck, const std::string& adPlacement,
+                                             std::function<void()> callback) {
+    (void)adPlacement;  // the advertisement step joins with ad scheduling; the deal follows at once
+    if (session && session->game && !session->game->Won) session->game->TriggerGameLost();
+    DisableDontClearAnimation();
+    MakeNewSession(deck);
+    if (callback) callback();
+}
+
+void SolitaireApplication::StartGameRandomDeck() {
+    if (auto* a = Analytics()) a->TrackNewGame(false, false, Preferences::Instance().DealThreeCards());
+    Preferences::Instance().SetStatus("", GameType::Random);
+    StartGameWithDeck(Deck::GetRandomDeck(0), "new_game", nullptr);
+}
+
+void SolitaireApplication::StartGameWinDeck() {
+    if (Preferences::Instance().VegasScoring()) {
+        ::ui::NativeDialogs::Instance().ShowDialog("Vegas scoring", "Winning deals are not available with Vegas scoring",
+                                                  {"OK"}, nullptr);
+        return;
+    }
+    Preferences::Instance().SetStatus("", GameType::Winnable);
+    StartGameWithDeck(Solitaire::GenerateSolvableDeck(0), "new_game", nullptr);
+    if (auto* a = Analytics()) a->TrackNewGame(true, false, Preferences::Instance().DealThreeCards());
+}
+
+void SolitaireApplication::OnReplayGameClick() {
+    if (auto* a = Analytics()) a->TrackReplayGame();
+    if (session && session->game && !session->game->Won) {
+        auto record = session->entity();
+        if (record && record->Id != 0) {
+            if (auto daily = DailyChallenges::GetDailyChallenge(record->Id)) {
+                StartChallenge(daily->ChallengeDate);
+                return;
+            }
+        }
+    }
+    Deck deck = session && session->game ? *session->game->Deck : Deck::GetRandomDeck(0);
+    StartGameWithDeck(deck, "new_game", nullptr);
+}
+
+void SolitaireApplication::StartChallenge(DateTime::Date date) {
+    auto daily = DailyChallenges::GetDailyChallenge(date);
+    if (!daily) return;
+    Preferences::Instance().SetStatus(Preferences::DailyInfoText(date), GameType::DailyChallenge);
+    if (auto* a = Analytics()) a->TrackNewGame(true, true, Preferences::Instance().DealThreeCards());
+    Deck deck = Deck::DeserializeFromString(DailyChallenges::DeckFor(*daily, Preferences::Instance().DealThreeCards()));
+    StartGameWithDeck(deck, "new_game", [this, daily] {
+        auto record = session ? session->entity() : nullptr;
+        if (record) DailyChallenges::ScheduleLink(daily, record->Id);
+    });
+}
+
+void SolitaireApplication::ShowNewGameOptions() {
+    TrackEvent("MenuNewGame");
+    if (session) {
+        session->OnMouseDownEvent();
+        session->Pause();
+    }
+    if (!uiManager_) return;
+    uiManager_->ShowNewGameScreen([this](int result) {
+        using R = zendro::ui::GameOptionsScript::Result;
+        switch (result) {
+            case R::Cancelled:
+                if (session) session->Resume();
+                break;
+            case R::RandomDeck: StartGameRandomDeck(); break;
+            case R::WinningDeck: StartGameWinDeck(); break;
+            case R::ReplayDeck: OnReplayGameClick(); break;
+            default:
+                if (session) session->Resume();
+                break;
+        }
+    });
+}
+
+// ---------------------------------------------------------------- toolbar commands
+
+void SolitaireApplication::MakeUndo() {
+    TrackEvent("MenuUndo");
+    if (session) session->OnUndoClick();
+}
+
+void SolitaireApplication::ShowHint() {
+    TrackEvent("MenuHint");
+    if (session) session->ShowHint(false);
+}
+
+void SolitaireApplication::MakeAutocomplete() {
+    if (session) session->OnAutocompleteClick();
+}
+
+void SolitaireApplication::ToggleSound() {
+    Preferences::Instance().SetSoundEnabled(!Preferences::Instance().SoundEnabled());
+}
+
+void SolitaireApplication::PauseSession(bool pause) {
+    if (!session) {
+        Logger::Error(LogGroups::UI, "PauseSession: session is null");
+        return;
+    }
+    if (pause)
+        session->Pause();
+    else
+        session->Resume();
+}

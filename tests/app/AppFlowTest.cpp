@@ -1,0 +1,130 @@
+#include "app/SolitaireApplication.h"
+#include "engine/Solitaire.h"
+#include "persistence/Connection.h"
+#include "persistence/GameRecords.h"
+#include "persistence/Preferences.h"
+#include "platform/SettingsStore.h"
+#include "platform/sdl/Backend.h"
+#include "platform/sdl/HostLoop.h"
+#include "screens/UIManager.h"
+#include "table/SolitaireSessionScript.h"
+#include "table/TableEnvironment.h"
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A headless game on a data folder of its own: the whole start-up, frames of 1/60 s.
+class AppFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dataDir = fs::temp_directory_path() /
+                  ("solitaire-app-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dataDir);
+        fs::create_directories(dataDir);
+    }
+    void TearDown() override {
+        Stop();
+        fs::remove_all(dataDir);
+    }
+    void Launch() {
+        BackendOptions options;
+        options.headless = true;
+        backend = std::make_unique<Backend>(options);
+        app = CreateSolitaireApplication(*backend, {dataDir});
+        host = std::make_unique<HostLoop>(*backend, *app, app->Scene(), output);
+        host->Start();
+        host->Advance(0.1);
+    }
+    // The process ends: queued database writes are done, the objects go.
+    void Stop() {
+        if (!app) return;
+        Connection::Instance().WaitForScheduledWork();
+        host.reset();
+        app.reset();
+        backend.reset();
+        rt::Scene::Instance().EndOfFrame();
+    }
+    SolitaireSessionScript& Session() { return *app->session; }
+
+    std::unique_ptr<Backend> backend;
+    fs::path dataDir;
+    std::ostringstream output;
+    std::unique_ptr<SolitaireApplication> app;
+    std::unique_ptr<HostLoop> host;
+};
+
+TEST_F(AppFlowTest, FirstStartDealsAWinnableDeckWithTheDealAnimation) {
+    Launch();
+    ASSERT_NE(app->session, nullptr);
+    EXPECT_TRUE(app->FirstStartup);
+    EXPECT_EQ(app->PrevVersion, app->Version);
+    EXPECT_TRUE(Session().game->Deck->isWinnable);
+    EXPECT_EQ(Preferences::Instance().GameInfo(), GameType::Winnable);
+    EXPECT_TRUE(Session().DealAnimationRunning());
+    host->Advance(2.5);
+    EXPECT_FALSE(Session().DealAnimationRunning());
+    EXPECT_EQ(Session().CardCount(), 52);
+}
+
+TEST_F(AppFlowTest, StoredGameResumesWithoutTheDealAnimation) {
+    Launch();
+    host->Advance(2.0);
+    Session().game->DealCardsFromWasteStack();  // one move
+    host->Advance(0.5);
+    const std::string deck = Session().game->Deck->SerializeToString();
+    const int moves = Session().game->MoveCount;
+    ASSERT_EQ(moves, 1);
+    Stop();
+
+    Launch();
+    ASSERT_NE(app->session, nullptr);
+    EXPECT_FALSE(app->FirstStartup);
+    EXPECT_FALSE(Session().DealAnimationRunning());
+    EXPECT_EQ(Session().game->Deck->SerializeToString(), deck);
+    EXPECT_EQ(Session().game->MoveCount, moves);
+    EXPECT_EQ(Session().game->Waste->FaceUp.size(), 1u);
+}
+
+TEST_F(AppFlowTest, AnAbandonedGameRecordsALoss) {
+    Launch();
+    host->Advance(2.0);
+    Session().game->DealCardsFromWasteStack();
+    host->Advance(0.2);
+    app->StartGameRandomDeck();
+    host->Advance(0.5);
+    Connection::Instance().WaitForScheduledWork();
+    auto stats = GameStats::ForKind("Solitaire");
+    ASSERT_TRUE(stats.has_value());
+    EXPECT_EQ(stats->GamesLost, 1);
+    EXPECT_EQ(stats->GamesWon, 0);
+    EXPECT_EQ(Preferences::Instance().GameInfo(), GameType::Random);
+    EXPECT_FALSE(Session().game->Deck->isWinnable);
+}
+
+TEST_F(AppFlowTest, ReplayDealsTheSameDeck) {
+    Launch();
+    host->Advance(2.0);
+    const std::string deck = Session().game->Deck->SerializeToString();
+    app->OnReplayGameClick();
+    host->Advance(0.2);
+    EXPECT_EQ(Session().game->Deck->SerializeToString(), deck);
+    EXPECT_EQ(Session().game->MoveCount, 0);
+}
+
+TEST_F(AppFlowTest, PauseSessionPausesAndResumes) {
+    Launch();
+    app->PauseSession(true);
+    EXPECT_TRUE(SessionLocks::paused);
+    app->PauseSession(false);
+    EXPECT_FALSE(SessionLocks::paused);
+}
+
+}  // namespace
