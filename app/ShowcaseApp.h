@@ -21,6 +21,7 @@ public:
     void Resume() override { loop_.Resume(); }
     void Quit() override { loop_.RequestQuit(); }
     bool WantsToQuit() const override { return loop_.QuitRequested(); }
+    double FrameInterval() const override { return loop_.TargetFrameInterval(); }
 
     rt::FrameLoop& Loop() { return loop_; }
     Showcase* Screen() { return showcase_.get(); }

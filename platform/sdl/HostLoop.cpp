@@ -3,6 +3,7 @@
 #include "platform/Log.h"
 #include "platform/sdl/SceneDump.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -199,7 +200,7 @@ int HostLoop::RunWindow() {
         // A long stall (a debugger, a dragged window) counts as one slow frame, not a jump.
         Frame(std::min(delta, 0.25));
         auto spent = Clock::now() - now;
-        auto target = std::chrono::duration<double>(FrameSeconds);
+        auto target = std::chrono::duration<double>(std::clamp(app_.FrameInterval(), 1.0 / 240, 1.0));
         if (spent < target) std::this_thread::sleep_for(target - spent);
     }
     app_.Quit();

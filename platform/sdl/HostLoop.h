@@ -22,6 +22,8 @@ public:
     virtual void Quit() {}
     // The application asked to end (e.g. the back key on the last screen).
     virtual bool WantsToQuit() const { return false; }
+    // The time between frames the application asks for in a window (its target frame rate).
+    virtual double FrameInterval() const { return 1.0 / 60.0; }
 };
 
 // Runs one application object with the SDL backend, either in a window on the real clock

@@ -14,6 +14,8 @@ void RenderTarget::Resize(int width, int height) {
     TexturePtr texture(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height));
     if (!texture) throw std::runtime_error(std::string("cannot create a render target: ") + SDL_GetError());
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+    // Shown one to one on the screen: nearest pixels, no smoothing between frames' copies.
+    SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeNearest);
     texture_ = std::move(texture);
     width_ = width;
     height_ = height;
