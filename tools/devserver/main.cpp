@@ -4,6 +4,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -47,13 +49,23 @@ int main(int argc, char** argv) {
             std::cerr << "solitaire-devserver: cannot listen on 127.0.0.1:" << port << "\n";
             return 1;
         }
-        std::thread([&server, signals] {
+        std::atomic<bool> finished{false};
+        std::thread stopper([&server, &finished, signals] {
             int received = 0;
             sigwait(&signals, &received);
-            server.Stop();
-        }).detach();
+            // A signal may come before the server runs, when a stop would do nothing: repeat
+            // it until the serving loop has ended.
+            while (!finished) {
+                server.Stop();
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
         std::cout << "listening on 127.0.0.1:" << bound << std::endl;
-        return server.Listen() ? 0 : 1;
+        bool served = server.Listen();
+        finished = true;
+        pthread_kill(stopper.native_handle(), SIGTERM);  // wakes the stopper if no signal came
+        stopper.join();
+        return served ? 0 : 1;
     } catch (const std::exception& e) {
         std::cerr << "solitaire-devserver: " << e.what() << "\n";
         return 1;
