@@ -47,7 +47,9 @@ std::optional<TimePoint> ParseInstallDate(const std::string& text) {
     return std::nullopt;
 }
 
-SolitaireAnalytics::SolitaireAnalytics(Options options) : Analytics(options) {}
+SolitaireAnalytics::SolitaireAnalytics(Options options) : Analytics(options) {
+    drawThreeCards = [this] { return Store().GetInt("DealThreeCards", 0) != 0; };
+}
 
 SolitaireAnalytics::~SolitaireAnalytics() {
     if (solitaireInstance == this) solitaireInstance = nullptr;
@@ -74,7 +76,8 @@ void SolitaireAnalytics::TrackEvent(const std::string& eventName) {
     Tasks().Start(delayed(*this, eventName), "SolitaireAnalytics.TrackEvent", Scheduler());
 }
 
-void SolitaireAnalytics::TrackNewGame(bool winnable, bool daily, bool drawThree) {
+void SolitaireAnalytics::TrackNewGame(bool winnable, bool daily) {
+    const bool drawThree = drawThreeCards && drawThreeCards();
     TrackEvent("NewGame_All");
     TrackEvent(std::string("NewGame_") + (daily ? "Daily_" : "") + (winnable ? "Winnable_" : "Random_") +
                (drawThree ? "D3" : "D1"));

@@ -2,6 +2,7 @@
 #include "analytics/Analytics.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -41,8 +42,8 @@ public:
 
     // Records the event one second from now (short form, no payload).
     void TrackEvent(const std::string& eventName);
-    // "NewGame_All" and "NewGame_[Daily_](Winnable_|Random_)(D1|D3)".
-    void TrackNewGame(bool winnable, bool daily, bool drawThree);
+    // "NewGame_All" and "NewGame_[Daily_](Winnable_|Random_)(D1|D3)", D3 when drawThreeCards().
+    void TrackNewGame(bool winnable, bool daily);
     void TrackReplayGame();
     void OnNewGameClick();
     void OnGameWon(const FinishedGame& game);
@@ -57,6 +58,10 @@ public:
     void OnApplicationResumed() override;
 
     static Payload GamePayload(const FinishedGame& game, const std::string& status);
+
+    // Whether draw-three dealing is on; by default the preference "DealThreeCards" of the
+    // settings store (the application may hand in its Preferences instead).
+    std::function<bool()> drawThreeCards;
 
 private:
     int Increment(const char* key);

@@ -20,10 +20,16 @@ TEST_F(FrontEndTest, NewGameEventNames) {
     for (const Case& c : {Case{false, false, false, "NewGame_Random_D1"}, Case{true, false, true, "NewGame_Winnable_D3"},
                           Case{true, true, false, "NewGame_Daily_Winnable_D1"}, Case{false, true, true, "NewGame_Daily_Random_D3"}}) {
         tracker->received.clear();
-        a.TrackNewGame(c.winnable, c.daily, c.drawThree);
+        settings.SetInt("DealThreeCards", c.drawThree ? 1 : 0);
+        a.TrackNewGame(c.winnable, c.daily);
         Advance(1.1);
         EXPECT_EQ(tracker->Names(), (std::vector<std::string>{"NewGame_All", c.name}));
     }
+    a.drawThreeCards = [] { return true; };
+    tracker->received.clear();
+    a.TrackNewGame(false, false);
+    Advance(1.1);
+    EXPECT_EQ(tracker->Names(), (std::vector<std::string>{"NewGame_All", "NewGame_Random_D3"}));
     tracker->received.clear();
     a.TrackReplayGame();
     Advance(1.1);
