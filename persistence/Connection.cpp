@@ -88,37 +88,13 @@ SQLite::Statement& Connection::Prepared(const char* sql) {
 
 void Connection::Schedule(Work work) {
     std::lock_guard lock(mutex_);
-    CloseGroupLocked();
     pending_.push_back(Item{std::move(work)});
     ++scheduled_;
-}
-
-void Connection::ScheduleInGroup(Work work) {
-    std::lock_guard lock(mutex_);
-    if (group_.empty()) groupOpenedAt_ = std::chrono::steady_clock::now();
-    group_.push_back(Item{std::move(work)});
-}
-
-void Connection::CloseGroup() {
-    std::lock_guard lock(mutex_);
-    CloseGroupLocked();
-}
-
-void Connection::CloseGroupLocked() {
-    if (group_.empty()) return;
-    scheduled_ += group_.size();
-    if (pending_.empty()) {
-        pending_.swap(group_);
-    } else {
-        for (auto& item : group_) pending_.push_back(std::move(item));
-        group_.clear();
-    }
 }
 
 void Connection::WaitForScheduledWork() {
     if (IsWriterThread()) return;  // the writer's own work runs in order anyway
     std::unique_lock lock(mutex_);
-    CloseGroupLocked();
     uint64_t target = scheduled_;
     hurry_ = true;
     wake_.notify_all();
@@ -131,8 +107,6 @@ void Connection::WriterLoop(std::stop_token stop) {
         {
             std::unique_lock lock(mutex_);
             bool stopping = stop.stop_requested();
-            if (stopping || (!group_.empty() && std::chrono::steady_clock::now() - groupOpenedAt_ > GroupTimeout))
-                CloseGroupLocked();
             items.swap(pending_);
             if (items.empty() && stopping) return;
         }

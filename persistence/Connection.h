@@ -17,18 +17,13 @@
 // thread that runs every scheduled write in submission order, in passes 16 ms apart.
 // A pass runs inside one transaction (each item in its own savepoint), so the file always
 // holds the state after some whole pass: a kill loses at most the pass in flight.
-//
-// Writes that belong together (one player step reported to the persistence manager in
-// several calls) are collected in the open group and handed to the writer as a unit when the
-// group is closed, so that no pass ever ends in the middle of a step.
+// Writes that belong together go into one work item (the persistence manager queues one
+// item per player step).
 class Connection {
 public:
     using Work = std::function<void()>;
     static constexpr const char* DatabaseFileName = "solitaire.7.sqlite";
     static constexpr std::chrono::milliseconds PassInterval{16};
-    // An open group older than this is written anyway: a step never takes that long, so its
-    // closing call was lost.
-    static constexpr std::chrono::milliseconds GroupTimeout{250};
     static constexpr int BusyTimeoutMs = 5000;
 
     static Connection& Instance();
@@ -45,14 +40,10 @@ public:
     // A prepared statement of the calling thread's connection, reset and ready for binding.
     SQLite::Statement& Prepared(const char* sql);
 
-    // Appends a unit of work and returns at once; closes the open group first so that the
-    // order of submission holds.
+    // Appends a unit of work and returns at once.
     void Schedule(Work work);
-    // Adds to the open group; the writer sees it once CloseGroup() runs.
-    void ScheduleInGroup(Work work);
-    void CloseGroup();
 
-    // Blocks until every item scheduled before the call (the open group included) has run.
+    // Blocks until every item scheduled before the call has run.
     // For tools, tests and the few main-thread operations that must see all earlier writes.
     void WaitForScheduledWork();
 
@@ -69,7 +60,6 @@ private:
     Connection();
     void WriterLoop(std::stop_token stop);
     void RunPass(std::vector<Item>& items);
-    void CloseGroupLocked();
 
     mutable std::mutex mutex_;
     std::condition_variable_any wake_;
@@ -77,9 +67,7 @@ private:
     std::string path_;
     std::atomic<uint64_t> pathGeneration_{0};
     std::vector<Item> pending_;
-    std::vector<Item> group_;
-    std::chrono::steady_clock::time_point groupOpenedAt_{};
-    uint64_t scheduled_ = 0;  // items handed to pending_ so far
+    uint64_t scheduled_ = 0;  // items scheduled so far
     uint64_t completed_ = 0;  // items the writer has run
     bool hurry_ = false;      // someone waits: start the next pass now
     std::atomic<uint64_t> failed_{0};

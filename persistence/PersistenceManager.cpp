@@ -12,22 +12,6 @@
 #include <algorithm>
 
 namespace {
-GameState::Game RowOnly(const GameState::Game& record) {
-    GameState::Game copy;
-    copy.Id = record.Id;
-    copy.Kind = record.Kind;
-    copy.Deck = record.Deck;
-    copy.SecondsOfGameTime = record.SecondsOfGameTime;
-    copy.ScoreType = record.ScoreType;
-    copy.Score = record.Score;
-    copy.WastePileFlipCount = record.WastePileFlipCount;
-    copy.MoveCount = record.MoveCount;
-    copy.FoundationStreak = record.FoundationStreak;
-    copy.UndoCount = record.UndoCount;
-    copy.HintsCount = record.HintsCount;
-    return copy;
-}
-
 GameState::Batch DeepCopy(const GameState::Batch& batch) {
     GameState::Batch copy;
     copy.Id = batch.Id;
@@ -36,9 +20,69 @@ GameState::Batch DeepCopy(const GameState::Batch& batch) {
     for (const auto& action : batch.Actions) copy.Actions.push_back(std::make_shared<GameState::Action>(*action));
     return copy;
 }
-
-void Queue(std::function<void()> work) { Connection::Instance().ScheduleInGroup(std::move(work)); }
 }  // namespace
+
+// The game row's values; the two long texts are shared, not copied, on every save.
+struct PersistenceManager::GameRow {
+    int64_t Id = 0;
+    std::shared_ptr<const std::string> Kind, Deck;
+    std::string ScoreType;
+    int32_t SecondsOfGameTime = 0, Score = 0, WastePileFlipCount = 0, MoveCount = 0, FoundationStreak = 0,
+            UndoCount = 0, HintsCount = 0;
+
+    void Save() const {
+        GameState::Game row;
+        row.Id = Id;
+        row.Kind = *Kind;
+        row.Deck = *Deck;
+        row.ScoreType = ScoreType;
+        row.SecondsOfGameTime = SecondsOfGameTime;
+        row.Score = Score;
+        row.WastePileFlipCount = WastePileFlipCount;
+        row.MoveCount = MoveCount;
+        row.FoundationStreak = FoundationStreak;
+        row.UndoCount = UndoCount;
+        row.HintsCount = HintsCount;
+        GameStateStore::Save(row);
+    }
+};
+
+// What one step writes, in this order: the game row (its latest values), the history changes
+// in the order they were made, the changed piles, then the end of the game.
+struct PersistenceManager::Step {
+    std::optional<GameRow> row;
+    std::vector<std::pair<bool /*add*/, GameState::Batch>> history;
+    std::vector<GameState::Stack> stacks;
+    std::optional<Entities::Game> finishedRecord;
+    bool removeStoredGame = false;
+
+    void Run() {
+        if (row) row->Save();
+        for (auto& [add, batch] : history) {
+            if (add) GameStateStore::Save(batch);
+            else GameStateStore::Destroy(batch);
+        }
+        for (auto& stack : stacks) GameStateStore::Save(stack);
+        if (finishedRecord) GameRecords::Save(*finishedRecord);
+        if (removeStoredGame) GameStateStore::DeleteAllRows();
+    }
+};
+
+// A step still open here never reached its last call; queueing it now could land after the
+// next game's clean-up, so it is dropped.
+PersistenceManager::PersistenceManager() = default;
+PersistenceManager::~PersistenceManager() = default;
+
+PersistenceManager::Step& PersistenceManager::OpenStep() {
+    if (!step_) step_ = std::make_unique<Step>();
+    return *step_;
+}
+
+void PersistenceManager::QueueStep() {
+    if (!step_) return;
+    std::shared_ptr<Step> step(std::move(step_));
+    Connection::Instance().Schedule([step] { step->Run(); });
+}
 
 PersistenceManager::Fingerprint PersistenceManager::PilesOf(const Solitaire& game) {
     Fingerprint sizes{};
@@ -67,51 +111,79 @@ void PersistenceManager::SaveGameState(Solitaire& game) {
     record.WastePileFlipCount = game.WastePileFlipCount;
     record.UndoCount = game.UndoCount;
     record.HintsCount = game.HintsCount;
-    Queue([row = RowOnly(record)]() mutable { GameStateStore::Save(row); });
+    if (!kind_ || *kind_ != record.Kind) kind_ = std::make_shared<const std::string>(record.Kind);
+    if (!deck_ || *deck_ != record.Deck) deck_ = std::make_shared<const std::string>(record.Deck);
 
     // A save that comes while the piles are as last stored, and outside a step, is a tick of
     // the clock (or a hint): it stands alone. Inside a step, the piles have always changed
     // before the step's first save.
-    if (!stepOpen_ && stacksPublished_ && PilesOf(game) == publishedPiles_) {
-        Connection::Instance().CloseGroup();
-    } else {
-        stepOpen_ = true;
-    }
+    bool standsAlone = !step_ && stacksPublished_ && PilesOf(game) == publishedPiles_;
+    auto& row = OpenStep().row;
+    if (!row) row.emplace();
+    row->Id = record.Id;
+    row->Kind = kind_;
+    row->Deck = deck_;
+    row->ScoreType = record.ScoreType;
+    row->SecondsOfGameTime = record.SecondsOfGameTime;
+    row->Score = record.Score;
+    row->WastePileFlipCount = record.WastePileFlipCount;
+    row->MoveCount = record.MoveCount;
+    row->FoundationStreak = record.FoundationStreak;
+    row->UndoCount = record.UndoCount;
+    row->HintsCount = record.HintsCount;
+    if (standsAlone) QueueStep();
+}
+
+uint64_t PersistenceManager::CardsOf(const Stack& pile) {
+    // FNV-1a over the cards in list order, face-down first: a pile that hashes as before holds
+    // the same cards and needs neither a new text form nor a new row.
+    uint64_t hash = 1469598103934665603ull;
+    auto mix = [&](uint64_t value) {
+        hash ^= value;
+        hash *= 1099511628211ull;
+    };
+    for (const Card& card : pile.FaceDown) mix(uint64_t(card.Suit) * 32 + uint64_t(card.Denomination));
+    mix(0xFFFF);
+    for (const Card& card : pile.FaceUp) mix(uint64_t(card.Suit) * 32 + uint64_t(card.Denomination));
+    return hash;
 }
 
 void PersistenceManager::SaveStacksState(Solitaire& game) {
     if (finished_) return;
     EnsureGameId(game);
     auto& record = *game.Entity();
-    record.Stacks.clear();
-    for (auto& pile : game.Foundations) record.Stacks.push_back(pile->Entity());
-    for (auto& pile : game.Tableau) record.Stacks.push_back(pile->Entity());
-    record.Stacks.push_back(game.Waste->Entity());
+    std::array<Stack*, Solitaire::kStackCount> piles{};
+    size_t n = 0;
+    for (auto& pile : game.Foundations) piles[n++] = pile.get();
+    for (auto& pile : game.Tableau) piles[n++] = pile.get();
+    piles[n++] = game.Waste.get();
 
-    std::vector<GameState::Stack> rows;
-    rows.reserve(record.Stacks.size());
-    for (auto& stack : record.Stacks) {
+    auto& step = OpenStep();
+    record.Stacks.clear();
+    for (size_t i = 0; i < piles.size(); ++i) {
+        Stack& pile = *piles[i];
+        uint64_t cards = CardsOf(pile);
+        const auto& current = pile.Record();
+        bool isNew = current->Id == 0 || current->GameId != record.Id || current->Uid != pile.Uid;
+        if (!isNew && stacksPublished_ && writtenPiles_[i] == cards) {
+            record.Stacks.push_back(current);  // already holds these cards' texts
+            continue;
+        }
+        auto stack = pile.Entity();
         if (stack->Id == 0) stack->Id = RowIds::Next(RowIds::Table::GameStateStack);
         stack->GameId = record.Id;
-        rows.push_back(*stack);
+        writtenPiles_[i] = cards;
+        step.stacks.push_back(*stack);
+        record.Stacks.push_back(std::move(stack));
     }
-    // The game row is always queued before the first stacks (SaveGameState comes first after
-    // the deal and on resume), so the Id the stacks refer to is written before them.
-    Queue([rows = std::move(rows)]() mutable {
-        for (auto& row : rows) GameStateStore::Save(row);
-    });
     stacksPublished_ = true;
     publishedPiles_ = PilesOf(game);
     // The move that completes the foundations is written together with the win that follows
     // it in the same step, so a finished table is never stored without its record.
     size_t onFoundations = 0;
     for (auto& pile : game.Foundations) onFoundations += pile->FaceUp.size() + pile->FaceDown.size();
-    if (onFoundations >= 52 && !game.Won) {
-        stepOpen_ = true;
-        return;
-    }
-    Connection::Instance().CloseGroup();
-    stepOpen_ = false;
+    if (onFoundations >= 52 && !game.Won) return;
+    QueueStep();
 }
 
 void PersistenceManager::AddHistoryEntry(Solitaire& game, Batch& batch) {
@@ -125,8 +197,7 @@ void PersistenceManager::AddHistoryEntry(Solitaire& game, Batch& batch) {
         if (action->Id == 0) action->Id = RowIds::Next(RowIds::Table::GameStateAction);
         action->BatchId = batchRecord->Id;
     }
-    Queue([copy = DeepCopy(*batchRecord)]() mutable { GameStateStore::Save(copy); });
-    stepOpen_ = true;
+    OpenStep().history.emplace_back(true, DeepCopy(*batchRecord));
     record.Batches.push_back(std::move(batchRecord));
 }
 
@@ -134,8 +205,7 @@ void PersistenceManager::RemoveHistoryEntry(Solitaire& game, Batch& batch) {
     if (finished_) return;
     auto& record = *game.Entity();
     auto batchRecord = batch.Entity();
-    Queue([copy = DeepCopy(*batchRecord)] { GameStateStore::Destroy(copy); });
-    stepOpen_ = true;
+    OpenStep().history.emplace_back(false, DeepCopy(*batchRecord));
     auto& batches = record.Batches;
     batches.erase(std::remove(batches.begin(), batches.end(), batchRecord), batches.end());
 }
@@ -191,13 +261,11 @@ std::shared_ptr<Entities::Game> PersistenceManager::OnGameWon(Solitaire& game) {
     record->Id = RowIds::Next(RowIds::Table::Game);
     UpdateDailyCounters(record->GameId);
     GameRecords::RememberQueued(record);
-    Queue([copy = *record]() mutable {
-        GameRecords::Save(copy);
-        GameStateStore::DeleteAllRows();
-    });
-    Connection::Instance().CloseGroup();
+    auto& step = OpenStep();
+    step.finishedRecord = *record;
+    step.removeStoredGame = true;
+    QueueStep();
     finished_ = true;
-    stepOpen_ = false;
     return record;
 }
 
@@ -205,18 +273,16 @@ std::shared_ptr<Entities::Game> PersistenceManager::OnGameLost(Solitaire& game) 
     if (finished_) return nullptr;
     auto record = BuildRecord(game, false);
     finished_ = true;
-    stepOpen_ = false;
     // A game given up before its first move leaves no record and breaks no streak.
     if (game.MoveCount <= 0) {
-        Connection::Instance().CloseGroup();
+        QueueStep();
         return record;
     }
     record->Id = RowIds::Next(RowIds::Table::Game);
     GameRecords::RememberQueued(record);
-    Queue([copy = *record]() mutable {
-        GameRecords::Save(copy);
-        GameStateStore::DeleteAllRows();
-    });
-    Connection::Instance().CloseGroup();
+    auto& step = OpenStep();
+    step.finishedRecord = *record;
+    step.removeStoredGame = true;
+    QueueStep();
     return record;
 }

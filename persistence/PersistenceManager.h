@@ -1,25 +1,34 @@
 #pragma once
-#include "engine/Manager.h"
 #include "engine/GameState.h"
+#include "engine/Manager.h"
+
+class Stack;
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 // The real persistence manager of the game being played. Every call runs on the main thread
 // and returns at once: it gives new records their Ids, copies the values to be written and
 // queues the writes; the writer thread only ever sees those copies.
 //
 // The calls of one player step (score changes, the history entry, the move count, the
-// piles) are queued as one group, closed by the step's last call (SaveStacksState), so that
-// the database never holds half a step. A clock tick, which changes only the game row, is its
-// own group.
+// piles) are collected and queued as one work item when the step's last call
+// (SaveStacksState) comes, so that the database never holds half a step. A clock tick, which
+// changes only the game row, is a step of its own. Piles whose cards did not change since
+// they were last queued are not written again.
 //
 // Once the game has ended (OnGameWon, OnGameLost) its finished-game record and the removal of
 // the stored game are written together, and later saves of that game are ignored: a finished
 // game can never be resumed and recorded a second time.
 class PersistenceManager : public Manager {
 public:
+    PersistenceManager();
+    ~PersistenceManager() override;
+
     std::shared_ptr<Entities::Game> OnGameWon(Solitaire& game) override;
     std::shared_ptr<Entities::Game> OnGameLost(Solitaire& game) override;
     void SaveGameState(Solitaire& game) override;
@@ -31,13 +40,21 @@ public:
 
 private:
     using Fingerprint = std::array<uint16_t, 24>;
+    struct GameRow;
+    struct Step;
+
     static Fingerprint PilesOf(const Solitaire& game);
+    static uint64_t CardsOf(const Stack& pile);
     void EnsureGameId(Solitaire& game);
+    Step& OpenStep();
+    void QueueStep();
     std::shared_ptr<Entities::Game> BuildRecord(Solitaire& game, bool won);
     void UpdateDailyCounters(int64_t gameId);
 
     bool finished_ = false;
-    bool stepOpen_ = false;           // calls queued since the last closed group
+    std::unique_ptr<Step> step_;  // the writes of the step in progress, not queued yet
     bool stacksPublished_ = false;
-    Fingerprint publishedPiles_{};    // pile sizes as of the last SaveStacksState
+    Fingerprint publishedPiles_{};  // pile sizes as of the last SaveStacksState
+    std::array<uint64_t, 12> writtenPiles_{};  // the cards of each pile as last queued
+    std::shared_ptr<const std::string> kind_, deck_;  // shared by every queued game row
 };
