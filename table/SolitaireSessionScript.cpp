@@ -595,9 +595,19 @@ void SolitaireSessionScript::WinSequence(std::shared_ptr<Entities::Game> record)
     if (solitaire95 && !winAnimations.empty()) {
         rt::SceneObject& holder = rt::Scene::Instance().CreateObject("WinAnimation");
         WinAnimation& animation = winAnimations[Random::Index(static_cast<int>(winAnimations.size()))](holder);
+        // The empty places would pile up into solid marks on a surface that keeps its drawing.
+        for (auto& [model, view] : stacks_)
+            if (view->Slot()) view->Slot()->SetEnabled(false);
+        if (layout_ && layout_->wasteSprite) layout_->wasteSprite->SetEnabled(false);
         if (hooks.enableDontClearAnimation) hooks.enableDontClearAnimation();
+        // The top cards of the foundations set off first, as from the real piles.
         std::vector<rt::SceneObject*> views;
-        for (auto& [id, card] : cards_) views.push_back(&card->Owner());
+        for (int level = 12; level >= 0; --level)
+            for (auto& foundation : game->Foundations)
+                if (level < static_cast<int>(foundation->FaceUp.size()))
+                    if (CardScript* view = GetCardObject(foundation->FaceUp[level])) views.push_back(&view->Owner());
+        for (auto& [id, card] : cards_)
+            if (std::find(views.begin(), views.end(), &card->Owner()) == views.end()) views.push_back(&card->Owner());
         auto holderRef = holder.Ref();
         animation.Completed += [this, holderRef, record] {
             if (auto* h = holderRef.Get()) h->Destroy();
