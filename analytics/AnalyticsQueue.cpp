@@ -118,9 +118,12 @@ std::vector<Stat> AnalyticsQueue::LoadJsonQueue() {
 
 void AnalyticsQueue::MigrateToBinaryQueue() {
     for (auto& stat : LoadJsonQueue()) events.push_back(std::move(stat));
-    if (env_.deleteJsonQueue) env_.deleteJsonQueue();
+    // The older queue goes only once its records are in the new file, so that a failure on
+    // the way loses none of them (a second migration at worst sends some twice).
     binaryQueue->Initialize();
     for (const auto& stat : events) binaryQueue->Add(stat.Serialize());
+    binaryQueue->Flush();
+    if (env_.deleteJsonQueue) env_.deleteJsonQueue();
 }
 
 void AnalyticsQueue::DeleteQueueFile() {

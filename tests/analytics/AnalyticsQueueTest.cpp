@@ -251,3 +251,21 @@ TEST_F(AnalyticsQueueTest, ByDefaultTheOlderQueueIsReadFromSimpleStorageInTheDat
     EXPECT_TRUE(std::filesystem::exists(File()));
     SimpleStorage::Instance().SetPersistentDataPath(".");
 }
+
+TEST_F(AnalyticsQueueTest, AMigrationThatFailsKeepsTheOlderQueue) {
+    jsonQueue = nlohmann::json::array({Named("keep")});
+    // A folder in the way of the temporary file: the new queue file cannot be created.
+    auto blocker = folder.Path() / "orv_analytics_binary_queue.tmp";
+    std::filesystem::create_directories(blocker / "inside");
+    auto q = Loaded();
+    EXPECT_TRUE(jsonQueue) << "the older queue must survive a failed migration";
+    EXPECT_EQ(jsonDeletes, 0);
+    ASSERT_FALSE(q->events.empty());
+    EXPECT_EQ(q->events.front().Message, "Analytics_LoadQueue_Exception");
+
+    EXPECT_FALSE(q->binaryQueue);  // memory only for this run
+    std::filesystem::remove_all(blocker);
+    auto retry = Loaded();
+    EXPECT_EQ(Names(retry->events), std::vector<std::string>{"keep"});
+    EXPECT_FALSE(jsonQueue);
+}
