@@ -272,3 +272,19 @@ TEST_F(BinaryQueueTest, DamagedElementsAreRefusedByVisitAndRemoval) {
     q.Initialize();
     EXPECT_THROW(q.Dequeue(1), CorruptDataError);
 }
+
+TEST_F(BinaryQueueTest, AFileLongerThanItsRingStillLoadsAndGrowsOverTheExtra) {
+    // What a growth cut short by a kill leaves: zeros appended, the header not yet changed.
+    {
+        auto q = Open();
+        q->Add(Record(50, 1));
+    }
+    auto bytes = ReadBytes(File());
+    bytes.resize(bytes.size() + 70000, 0xEE);
+    WriteBytes(File(), bytes);
+    auto q = Open();
+    EXPECT_EQ(Contents(*q), (std::vector<std::vector<uint8_t>>{Record(50, 1)}));
+    while (q->BufferSize() == 102400) q->Add(Record(200, 2));
+    EXPECT_EQ(std::filesystem::file_size(File()), 204840u);
+    EXPECT_EQ(Contents(*q).size(), static_cast<size_t>(q->ElementCount()));
+}
