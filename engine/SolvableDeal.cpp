@@ -38,7 +38,9 @@ void Solitaire::ArrangeSolvableLayout() {
     for (Stack* s : ordered_) {
         s->FaceDown.clear();
         s->FaceUp.clear();
+        s->FaceUp.reserve(24);  // the layout shifts every card a few times: grow once
     }
+    Waste->FaceDown.reserve(32);
     // 2. The solved position: foundation i holds the suit of value i, ace to king.
     for (int i = 0; i < kFoundationCount; ++i) {
         Card card(static_cast<Suit>(i), Denomination::Ace);
