@@ -6,6 +6,9 @@
 #include "platform/SettingsStore.h"
 #include "platform/sdl/Backend.h"
 #include "platform/sdl/HostLoop.h"
+#include "screens/GameScreens.h"
+#include "screens/NavigationScreen.h"
+#include "screens/SimplePopup.h"
 #include "screens/UIManager.h"
 #include "table/SolitaireSessionScript.h"
 #include "table/TableEnvironment.h"
@@ -125,6 +128,68 @@ TEST_F(AppFlowTest, PauseSessionPausesAndResumes) {
     EXPECT_TRUE(SessionLocks::paused);
     app->PauseSession(false);
     EXPECT_FALSE(SessionLocks::paused);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AppFlowTest, WinPlaysTheBouncingCardsThenShowsTheWinScreenAndANewGameFollows) {
+    Launch();
+    host->Advance(2.0);
+    Session().game->DealCardsFromWasteStack();
+    host->Advance(0.2);
+    Session().game->TriggerGameWon();
+    host->Advance(1.0);
+    EXPECT_TRUE(app->DontClearAnimationEnabled());
+    auto topIsWin = [&] {
+        const auto& stack = app->Navigation->Stack();
+        return !stack.empty() && dynamic_cast<zendro::ui::WinScript*>(stack.back()) != nullptr;
+    };
+    EXPECT_FALSE(topIsWin());
+    host->Advance(10.0);
+    ASSERT_TRUE(topIsWin());
+    // The back key does nothing on the win screen.
+    app->Scene().BackKey();
+    host->Advance(0.5);
+    EXPECT_TRUE(topIsWin());
+    auto* win = dynamic_cast<zendro::ui::WinScript*>(app->Navigation->Stack().back());
+    const SolitaireSessionScript* old = app->session;
+    win->OnNewGame();
+    host->Advance(1.0);
+    EXPECT_NE(app->session, old);
+    EXPECT_FALSE(app->DontClearAnimationEnabled());
+    EXPECT_FALSE(topIsWin());
+    Connection::Instance().WaitForScheduledWork();
+    auto stats = GameStats::ForKind("Solitaire");
+    ASSERT_TRUE(stats.has_value());
+    EXPECT_EQ(stats->GamesWon, 1);
+    EXPECT_EQ(stats->GamesLost, 0);  // a won game is not recorded again as lost
+}
+
+TEST_F(AppFlowTest, BackKeyOnTheGameScreenAsksBeforeLeaving) {
+    Launch();
+    host->Advance(1.0);
+    app->Scene().BackKey();
+    host->Advance(0.6);
+    const auto& stack = app->Navigation->Stack();
+    ASSERT_FALSE(stack.empty());
+    EXPECT_NE(dynamic_cast<zendro::ui::SimplePopup*>(stack.back()), nullptr);
+}
+
+TEST_F(AppFlowTest, NewGameDialogCancelResumesTheSession) {
+    Launch();
+    host->Advance(1.0);
+    app->ShowNewGameOptions();
+    host->Advance(0.6);
+    EXPECT_TRUE(SessionLocks::paused);
+    auto* dialog = dynamic_cast<zendro::ui::GameOptionsScript*>(app->Navigation->Stack().back());
+    ASSERT_NE(dialog, nullptr);
+    const SolitaireSessionScript* old = app->session;
+    dialog->OnCancelClick();
+    host->Advance(0.6);
+    EXPECT_FALSE(SessionLocks::paused);
+    EXPECT_EQ(app->session, old);
 }
 
 }  // namespace
