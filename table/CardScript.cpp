@@ -1,5 +1,6 @@
 #include "table/CardScript.h"
 
+#include "persistence/Preferences.h"
 #include "platform/runtime/Scene.h"
 #include "table/ElementScript.h"
 #include "table/StackScript.h"
@@ -23,7 +24,7 @@ CardSkin& CardSkin::Default() {
     static CardSkin skin{
         [](const ::Card& c) { return fmt::format("face_{}_{}", static_cast<int>(c.Denomination), static_cast<int>(c.Suit)); },
         [](int index) { return fmt::format("back_{}", index < 0 || index >= 6 ? 0 : index); },
-        [] { return 0; }};
+        [] { return Preferences::Instance().CardBackground(); }};
     return skin;
 }
 

@@ -118,15 +118,21 @@ void SolitaireSessionScript::SetupStacks() {
         FoundationStacks.push_back(&make(game->Foundations[k]->Uid, TableTemplates::Foundation(), *game->Foundations[k]));
 }
 
+// A stack view sits on its anchor: the anchor carries the place.
+static void HangOn(rt::SceneObject& view, rt::SceneObject* anchor) {
+    view.SetParent(anchor, false);
+    view.SetLocalPosition({0, 0, 0});
+}
+
 void SolitaireSessionScript::LayoutStacks() {
-    for (int i = 0; i < 7; ++i) TableauStacks[i]->Owner().SetParent(layout_->tableau[i], false);
+    for (int i = 0; i < 7; ++i) HangOn(TableauStacks[i]->Owner(), layout_->tableau[i]);
     LayoutWasteStack();
-    for (int k = 0; k < 4; ++k) FoundationStacks[k]->Owner().SetParent(layout_->foundations[k], false);
+    for (int k = 0; k < 4; ++k) HangOn(FoundationStacks[k]->Owner(), layout_->foundations[k]);
     UpdateStacksSpacing();
 }
 
 void SolitaireSessionScript::LayoutWasteStack() {
-    WasteStack->Owner().SetParent(layout_->waste, false);
+    HangOn(WasteStack->Owner(), layout_->waste);
     UpdateWasteSprite();
 }
 

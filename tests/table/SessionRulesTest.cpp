@@ -1,5 +1,10 @@
 #include "TableFixture.h"
 
+#include "persistence/Preferences.h"
+#include "table/ElementScript.h"
+#include "table/TableMetrics.h"
+#include "table/TableScript.h"
+
 namespace {
 
 const Card AceHearts{Suit::Hearts, Denomination::Ace};
@@ -192,6 +197,91 @@ TEST_F(SessionRulesTest, DealAnimationStartsAtTheStockAndEndsInPlace) {
     king = s.GetCardObject(KingClubs)->Owner().Position().XY();
     EXPECT_NEAR(king.x, BaseOf(*s.game->Tableau[6]).x, 1e-4);
     EXPECT_TRUE(s.GetCardObject(KingClubs)->Owner().ShowsReverse());
+}
+
+}  // namespace
+
+namespace {
+
+class SessionLayoutTest : public TableFixture {};
+
+TEST_F(SessionLayoutTest, LeftHandedPlayMirrorsTheColumnsWithoutLosingCards) {
+    auto& s = StartSession(RulesDeck());
+    const float column0 = BaseOf(*s.game->Tableau[0]).x;
+    const float stock = BaseOf(*s.game->Waste).x;
+    EXPECT_LT(column0, BaseOf(*s.game->Tableau[6]).x);
+    EXPECT_GT(stock, column0);
+    Preferences::Instance().SetLeftHandMode(true);
+    Frames(2);
+    EXPECT_NEAR(BaseOf(*s.game->Tableau[0]).x, -column0, 1e-4);  // column 0 on the right
+    EXPECT_NEAR(BaseOf(*s.game->Waste).x, -stock, 1e-4);         // stock and waste on the left
+    EXPECT_EQ(s.CardCount(), 52);
+    // Every card still lies in the view of its model stack.
+    for (auto* column : s.TableauStacks)
+        for (const Card& c : column->Stack->FaceUp)
+            EXPECT_EQ(s.GetCardObject(c)->Owner().GetInParent<StackScript>(), column);
+    Tap(AceHearts);
+    Frames(30);
+    EXPECT_EQ(&s.game->GetStackByCard(AceHearts), s.game->Foundations[0].get());
+}
+
+TEST_F(SessionLayoutTest, DrawThreeWastePilesAllButTheTopThree) {
+    Preferences::Instance().SetDealThreeCards(true);
+    auto& s = StartSession(RulesDeck());
+    ASSERT_EQ(s.game->Waste->DealSize(), 3);
+    s.game->DealCardsFromWasteStack();
+    Frames(30);
+    s.game->DealCardsFromWasteStack();
+    Frames(30);
+    s.game->DealCardsFromWasteStack();
+    Frames(60);
+    ASSERT_EQ(s.game->Waste->FaceUp.size(), 9u);
+    int piled = 0, fanned = 0;
+    for (ElementScript* e : s.WasteStack->elements) {
+        if (e->id == "condensed") ++piled;
+        if (e->id == "flipped") ++fanned;
+    }
+    EXPECT_EQ(piled, 6);
+    EXPECT_EQ(fanned, 3);
+    // The top three lie side by side; the pile under them does not spread.
+    const auto& up = s.game->Waste->FaceUp;
+    float x7 = s.GetCardObject(up[6])->Owner().Position().x, x8 = s.GetCardObject(up[7])->Owner().Position().x;
+    float x0 = s.GetCardObject(up[0])->Owner().Position().x, x5 = s.GetCardObject(up[5])->Owner().Position().x;
+    EXPECT_NEAR(x8 - x7, TableMetrics::DrawThreeFanStep, 1e-3);
+    EXPECT_NEAR(x5, x0, 1e-3);
+    // Undo turns three cards back into the stock.
+    s.OnUndoClick();
+    Frames(60);
+    EXPECT_EQ(s.game->Waste->FaceUp.size(), 6u);
+    for (const Card& c : s.game->Waste->FaceDown) EXPECT_FALSE(s.GetCardObject(c)->Owner().ShowsReverse());
+}
+
+TEST_F(SessionLayoutTest, RecyclingTheWasteTurnsEveryCardBack) {
+    auto& s = StartSession(RulesDeck());
+    const size_t stock = s.game->Waste->FaceDown.size();
+    for (size_t i = 0; i < stock; ++i) {
+        s.game->DealCardsFromWasteStack();
+        Frames(3);
+    }
+    Frames(30);
+    ASSERT_TRUE(s.game->Waste->FaceDown.empty());
+    EXPECT_TRUE(s.Layout()->wasteSprite->Enabled());  // the recycle mark on the empty stock place
+    rt::Vec2 place = rt::Scene::Instance().WorldToScreen(rt::Layers::Table, BaseOf(*s.game->Waste));
+    rt::Scene::Instance().PointerDown(place + rt::Vec2{0, 30});
+    rt::Scene::Instance().PointerUp(place + rt::Vec2{0, 30});
+    Frames(60);
+    EXPECT_EQ(s.game->Waste->FaceDown.size(), stock);
+    for (const Card& c : s.game->Waste->FaceDown) {
+        EXPECT_FALSE(s.GetCardObject(c)->Owner().ShowsReverse());
+        EXPECT_NEAR(s.GetCardObject(c)->Owner().Position().x, BaseOf(*s.game->Waste).x, 1e-3);
+    }
+}
+
+TEST_F(SessionLayoutTest, CardBackFollowsThePreferenceAtOnce) {
+    auto& s = StartSession(RulesDeck());
+    Preferences::Instance().SetCardBackground(3);
+    for (const Card& c : s.game->Waste->FaceDown) EXPECT_EQ(s.GetCardObject(c)->Back()->sprite, "back_3");
+    Preferences::Instance().SetCardBackground(0);
 }
 
 }  // namespace
