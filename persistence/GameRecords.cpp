@@ -65,6 +65,16 @@ std::shared_ptr<Entities::Game> LastByKind(const std::string& kind) {
     return record;
 }
 
+std::shared_ptr<Entities::Game> LastWonByKind(const std::string& kind) {
+    static const std::string sql =
+        std::string("SELECT ") + kColumns + " FROM Game WHERE Kind = ? AND Won = 1 ORDER BY Id DESC LIMIT 1";
+    auto& s = Connection::Instance().Prepared(sql.c_str());
+    s.bind(1, kind);
+    auto record = s.executeStep() ? Read(s) : nullptr;
+    s.reset();
+    return record;
+}
+
 std::shared_ptr<Entities::Game> FirstForGame(int64_t gameId) {
     static const std::string sql = std::string("SELECT ") + kColumns + " FROM Game WHERE GameId = ? ORDER BY Id LIMIT 1";
     auto& s = Connection::Instance().Prepared(sql.c_str());

@@ -18,6 +18,8 @@ std::shared_ptr<Entities::Game> LastByKind(const std::string& kind);
 // Id = highest Id, Moves = fewest, Score = highest, Duration = shortest. Id stays 0 when there
 // is no such record.
 Entities::Game BestAgainst(const Entities::Game& current);
+// The won record of that variant with the highest Id, or nullptr.
+std::shared_ptr<Entities::Game> LastWonByKind(const std::string& kind);
 // The first record (lowest Id) of the game-in-progress row gameId, or nullptr.
 std::shared_ptr<Entities::Game> FirstForGame(int64_t gameId);
 // The newest record of that variant, counting records queued by this process that the
