@@ -150,8 +150,9 @@ nlohmann::json IServiceClient::ParseBody(const std::string& body) {
     nlohmann::json json;
     try {
         json = nlohmann::json::parse(body);
-    } catch (const std::exception& e) {
-        throw ResponseParseError(std::string("response body is not JSON: ") + e.what());
+    } catch (const nlohmann::json::parse_error& e) {
+        // Only the position: the parser's own message quotes the body, which may hold a token.
+        throw ResponseParseError("response body is not JSON (error at byte " + std::to_string(e.byte) + ")");
     }
     if (!json.is_object()) throw ResponseParseError("response body is not a JSON object");
     return json;

@@ -145,6 +145,13 @@ TEST_F(HttpServiceClientTest, UnreadableBodiesRaiseToTheCaller) {
         EXPECT_FALSE(out->value) << body;
         EXPECT_THROW(std::rethrow_exception(out->error), ResponseParseError) << body;
     }
+    server.Respond([](const RecordedRequest&) { return Reply{200, R"({"token":"s3cret-cut-)"}; });
+    auto out = Send(client, "/s", HttpMethod::POST);
+    try {
+        std::rethrow_exception(out->error);
+    } catch (const ResponseParseError& e) {
+        EXPECT_EQ(std::string(e.what()).find("s3cret"), std::string::npos) << e.what();
+    }
 }
 
 TEST_F(HttpServiceClientTest, NetworkErrorIsFailedAndLogged) {
