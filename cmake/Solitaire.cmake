@@ -24,6 +24,8 @@ function(solitaire_test name)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "SOLITAIRE_SOURCE_DIR=${CMAKE_SOURCE_DIR};SOLITAIRE_BIN_DIR=${CMAKE_BINARY_DIR}/bin;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+  target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/TestEnvironment.cpp)
+  target_compile_definitions(${name} PRIVATE SOLITAIRE_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+                                             SOLITAIRE_TEST_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 endfunction()
