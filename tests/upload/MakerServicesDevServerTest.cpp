@@ -115,4 +115,26 @@ TEST_F(MakerServicesDevServerTest, GameServerModeInstallsInitsAndLogsEvents) {
     scheduler.StopAll();
 }
 
+TEST_F(MakerServicesDevServerTest, ShippedConfigurationMakesNoTraffic) {
+    const char* source = std::getenv("SOLITAIRE_SOURCE_DIR");
+    ASSERT_TRUE(source);
+    fs::path shipped = fs::path(source) / "config";
+    auto services = MakerServices::Create(ServicesConfig::Load((shipped / "services.json").string()), data, shipped);
+    auto& scheduler = rt::Scheduler::Instance();
+    services->Tracker().Initialize();
+    Log(services->Tracker(), "App_Start_Time");
+    services->Start();
+    bool traffic = false;
+    for (int frame = 0; frame < 2000; ++frame) {  // 200 s of frames
+        scheduler.Tick(0.1, 0.1);
+        traffic = traffic || Network::HttpTransport::Instance().InFlight() > 0;
+    }
+    EXPECT_FALSE(traffic);
+    EXPECT_EQ(services->Tracker().Queue().events.size(), 1u);  // kept for a build with a server
+    EXPECT_EQ(services->Config().GetIntWithExplicitDefaultValue("analytics_batching_delay", 0), 15000);
+    EXPECT_TRUE(Received("requests").empty());
+    services.reset();
+    scheduler.StopAll();
+}
+
 }  // namespace
