@@ -26,6 +26,8 @@ Connection& Connection::Instance() {
 }
 
 Connection::Connection() {
+    // The logger's state must outlive the writer's last pass at exit: build it first.
+    Logger::WouldLog(LogGroups::System, LogLevel::Errors);
     writer_ = std::jthread([this](std::stop_token stop) { WriterLoop(stop); });
 }
 
