@@ -99,25 +99,9 @@ void PersistenceManager::EnsureGameId(Solitaire& game) {
     if (record.Id == 0) record.Id = RowIds::Next(RowIds::Table::GameStateGame);
 }
 
-void PersistenceManager::SaveGameState(Solitaire& game) {
-    if (finished_) return;
-    EnsureGameId(game);
-    auto& record = *game.Entity();
-    record.FoundationStreak = game.FoundationStreak;
-    record.SecondsOfGameTime = game.SecondsOfGameTime;
-    record.MoveCount = game.MoveCount;
-    record.ScoreType = game.ScoreTypeName();
-    record.Score = game.Score;
-    record.WastePileFlipCount = game.WastePileFlipCount;
-    record.UndoCount = game.UndoCount;
-    record.HintsCount = game.HintsCount;
+void PersistenceManager::CopyRow(const GameState::Game& record) {
     if (!kind_ || *kind_ != record.Kind) kind_ = std::make_shared<const std::string>(record.Kind);
     if (!deck_ || *deck_ != record.Deck) deck_ = std::make_shared<const std::string>(record.Deck);
-
-    // A save that comes while the piles are as last stored, and outside a step, is a tick of
-    // the clock (or a hint): it stands alone. Inside a step, the piles have always changed
-    // before the step's first save.
-    bool standsAlone = !step_ && stacksPublished_ && PilesOf(game) == publishedPiles_;
     auto& row = OpenStep().row;
     if (!row) row.emplace();
     row->Id = record.Id;
@@ -131,6 +115,26 @@ void PersistenceManager::SaveGameState(Solitaire& game) {
     row->FoundationStreak = record.FoundationStreak;
     row->UndoCount = record.UndoCount;
     row->HintsCount = record.HintsCount;
+    rowQueued_ = true;
+}
+
+void PersistenceManager::SaveGameState(Solitaire& game) {
+    if (finished_) return;
+    EnsureGameId(game);
+    auto& record = *game.Entity();
+    record.FoundationStreak = game.FoundationStreak;
+    record.SecondsOfGameTime = game.SecondsOfGameTime;
+    record.MoveCount = game.MoveCount;
+    record.ScoreType = game.ScoreTypeName();
+    record.Score = game.Score;
+    record.WastePileFlipCount = game.WastePileFlipCount;
+    record.UndoCount = game.UndoCount;
+    record.HintsCount = game.HintsCount;
+    // A save that comes while the piles are as last stored, and outside a step, is a tick of
+    // the clock (or a hint): it stands alone. Inside a step, the piles have always changed
+    // before the step's first save.
+    bool standsAlone = !step_ && stacksPublished_ && PilesOf(game) == publishedPiles_;
+    CopyRow(record);
     if (standsAlone) QueueStep();
 }
 
@@ -158,6 +162,8 @@ void PersistenceManager::SaveStacksState(Solitaire& game) {
     for (auto& pile : game.Tableau) piles[n++] = pile.get();
     piles[n++] = game.Waste.get();
 
+    // The rows below refer to the game row: it goes first if it was never written.
+    if (!rowQueued_) CopyRow(record);
     auto& step = OpenStep();
     record.Stacks.clear();
     for (size_t i = 0; i < piles.size(); ++i) {
@@ -190,6 +196,7 @@ void PersistenceManager::AddHistoryEntry(Solitaire& game, Batch& batch) {
     if (finished_) return;
     EnsureGameId(game);
     auto& record = *game.Entity();
+    if (!rowQueued_) CopyRow(record);
     auto batchRecord = batch.Entity();
     if (batchRecord->Id == 0) batchRecord->Id = RowIds::Next(RowIds::Table::GameStateBatch);
     batchRecord->GameId = record.Id;

@@ -47,11 +47,13 @@ private:
     static uint64_t CardsOf(const Stack& pile);
     void EnsureGameId(Solitaire& game);
     Step& OpenStep();
+    void CopyRow(const GameState::Game& record);
     void QueueStep();
     std::shared_ptr<Entities::Game> BuildRecord(Solitaire& game, bool won);
     void UpdateDailyCounters(int64_t gameId);
 
     bool finished_ = false;
+    bool rowQueued_ = false;  // the game row was queued at least once
     std::unique_ptr<Step> step_;  // the writes of the step in progress, not queued yet
     bool stacksPublished_ = false;
     Fingerprint publishedPiles_{};  // pile sizes as of the last SaveStacksState

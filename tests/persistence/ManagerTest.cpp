@@ -111,3 +111,23 @@ TEST_F(ManagerTest, WatchOnlyCopiesAndDummiesWriteNothing) {
     EXPECT_EQ(Count("GameStateBatch"), 0);
     EXPECT_EQ(StateText(*Resume()), StateText(*persisted));
 }
+
+TEST_F(ManagerTest, StacksSavedBeforeAnyGameSaveBringTheGameRowAlong) {
+    auto game = NewGame(12, false, false);
+    PersistenceManager manager;
+    manager.SaveStacksState(*game);
+    Sync();
+    auto stored = GameStateStore::GetLastGame();
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->Id, game->Entity()->Id);
+    EXPECT_EQ(stored->Stacks.size(), 12u);
+}
+
+TEST_F(ManagerTest, AClockTickIsWrittenOnItsOwn) {
+    auto game = NewGame(13);
+    game->DealCardsFromWasteStack();
+    Sync();
+    game->TickSecond();
+    Sync();
+    EXPECT_EQ(Resume()->SecondsOfGameTime, 1);
+}
