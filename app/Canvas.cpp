@@ -4,6 +4,12 @@
 #include <cmath>
 #include <stdexcept>
 
+namespace {
+// Faster than std::hypot and std::lround, which dominate the start-up drawing otherwise.
+inline float Length(float x, float y) { return std::sqrt(x * x + y * y); }
+inline long RoundToInt(float v) { return static_cast<long>(v < 0 ? v - 0.5f : v + 0.5f); }
+}  // namespace
+
 Canvas::Canvas(int width, int height) : surface_(CreateRgbaSurface(width, height)), width_(width), height_(height) {}
 
 void Canvas::Blend(int x, int y, SDL_Color color, float coverage) {
@@ -16,7 +22,7 @@ void Canvas::Blend(int x, int y, SDL_Color color, float coverage) {
     float dr = ((dst >> 16) & 0xff), dg = ((dst >> 8) & 0xff), db = (dst & 0xff);
     float oa = a + da * (1 - a);
     auto mix = [&](float src, float d) { return oa > 0 ? (src * a + d * da * (1 - a)) / oa : 0.0f; };
-    auto byte = [](float v) { return static_cast<uint32_t>(std::clamp(std::lround(v), 0L, 255L)); };
+    auto byte = [](float v) { return static_cast<uint32_t>(std::clamp(RoundToInt(v), 0L, 255L)); };
     row[x] = (byte(oa * 255) << 24) | (byte(mix(color.r, dr)) << 16) | (byte(mix(color.g, dg)) << 8) |
              byte(mix(color.b, db));
 }
@@ -25,7 +31,7 @@ float Canvas::RoundedRectDistance(float px, float py, float x, float y, float w,
     float cx = x + w / 2, cy = y + h / 2;
     float qx = std::fabs(px - cx) - (w / 2 - radius);
     float qy = std::fabs(py - cy) - (h / 2 - radius);
-    float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
+    float outside = Length(std::max(qx, 0.0f), std::max(qy, 0.0f));
     return outside + std::min(std::max(qx, qy), 0.0f) - radius;
 }
 
@@ -41,8 +47,20 @@ void Canvas::FillRoundedRectGradient(float x, float y, float w, float h, float r
         float t = h > 1 ? std::clamp((py + 0.5f - y) / h, 0.0f, 1.0f) : 0.0f;
         SDL_Color c{static_cast<Uint8>(top.r + (bottom.r - top.r) * t), static_cast<Uint8>(top.g + (bottom.g - top.g) * t),
                     static_cast<Uint8>(top.b + (bottom.b - top.b) * t), static_cast<Uint8>(top.a + (bottom.a - top.a) * t)};
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface_->pixels) + py * surface_->pitch);
+        const uint32_t solid = (uint32_t(c.a) << 24) | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b;
+        // Rows away from the rounded corners are inside from the first whole pixel to the last.
+        const bool straight = py + 0.5f >= y + radius && py + 0.5f <= y + h - radius;
         for (int px = x0; px < x1; ++px) {
+            if (straight && c.a == 255 && px + 0.5f >= x + 0.5f && px + 0.5f <= x + w - 0.5f) {
+                row[px] = solid;
+                continue;
+            }
             float d = RoundedRectDistance(px + 0.5f, py + 0.5f, x, y, w, h, radius);
+            if (d <= -0.5f && c.a == 255) {
+                row[px] = solid;
+                continue;
+            }
             Blend(px, py, c, 0.5f - d);
         }
     }
@@ -51,13 +69,21 @@ void Canvas::FillRoundedRectGradient(float x, float y, float w, float h, float r
 void Canvas::StrokeRoundedRect(float x, float y, float w, float h, float radius, float thickness, SDL_Color color) {
     int x0 = std::max(0, static_cast<int>(std::floor(x - 1))), x1 = std::min(width_, static_cast<int>(std::ceil(x + w + 1)));
     int y0 = std::max(0, static_cast<int>(std::floor(y - 1))), y1 = std::min(height_, static_cast<int>(std::ceil(y + h + 1)));
-    for (int py = y0; py < y1; ++py)
+    const int band = static_cast<int>(std::ceil(thickness)) + 2;
+    for (int py = y0; py < y1; ++py) {
+        // Away from the corners only the left and right bands can be touched.
+        const bool straight = py + 0.5f > y + radius + band && py + 0.5f < y + h - radius - band;
         for (int px = x0; px < x1; ++px) {
+            if (straight && px > x + band && px < x + w - band) {
+                px = static_cast<int>(std::ceil(x + w - band)) - 1;  // the loop steps on to the right band
+                continue;
+            }
             float d = RoundedRectDistance(px + 0.5f, py + 0.5f, x, y, w, h, radius);
             // Coverage of the band [-thickness, 0] around the edge.
             float cover = std::min(0.5f - d, 0.5f + d + thickness);
-            Blend(px, py, color, cover);
+            if (cover > 0) Blend(px, py, color, cover);
         }
+    }
 }
 
 void Canvas::FillCircle(float cx, float cy, float radius, SDL_Color color) {
@@ -65,7 +91,7 @@ void Canvas::FillCircle(float cx, float cy, float radius, SDL_Color color) {
     int y0 = std::max(0, static_cast<int>(cy - radius - 1)), y1 = std::min(height_, static_cast<int>(cy + radius + 2));
     for (int py = y0; py < y1; ++py)
         for (int px = x0; px < x1; ++px) {
-            float d = std::hypot(px + 0.5f - cx, py + 0.5f - cy) - radius;
+            float d = Length(px + 0.5f - cx, py + 0.5f - cy) - radius;
             Blend(px, py, color, 0.5f - d);
         }
 }
@@ -75,7 +101,7 @@ void Canvas::StrokeCircle(float cx, float cy, float radius, float thickness, SDL
     int y0 = std::max(0, static_cast<int>(cy - radius - 2)), y1 = std::min(height_, static_cast<int>(cy + radius + 3));
     for (int py = y0; py < y1; ++py)
         for (int px = x0; px < x1; ++px) {
-            float d = std::fabs(std::hypot(px + 0.5f - cx, py + 0.5f - cy) - radius) - thickness / 2;
+            float d = std::fabs(Length(px + 0.5f - cx, py + 0.5f - cy) - radius) - thickness / 2;
             Blend(px, py, color, 0.5f - d);
         }
 }
@@ -87,13 +113,23 @@ void Canvas::Line(float x0, float y0, float x1, float y1, float thickness, SDL_C
     int by0 = std::max(0, static_cast<int>(std::min(y0, y1) - r - 1));
     int by1 = std::min(height_, static_cast<int>(std::max(y0, y1) + r + 2));
     float dx = x1 - x0, dy = y1 - y0, len2 = dx * dx + dy * dy;
-    for (int py = by0; py < by1; ++py)
-        for (int px = bx0; px < bx1; ++px) {
+    const float len = std::sqrt(len2);
+    for (int py = by0; py < by1; ++py) {
+        int from = bx0, to = bx1;
+        if (std::fabs(dy) > 1e-3f) {
+            // Only pixels within reach of the line on this row: around the line's x at this y.
+            float cx = x0 + (py + 0.5f - y0) * dx / dy;
+            float reach = (r + 1.5f) * len / std::fabs(dy);
+            from = std::max(bx0, static_cast<int>(cx - reach) - 1);
+            to = std::min(bx1, static_cast<int>(cx + reach) + 2);
+        }
+        for (int px = from; px < to; ++px) {
             float qx = px + 0.5f - x0, qy = py + 0.5f - y0;
             float t = len2 > 0 ? std::clamp((qx * dx + qy * dy) / len2, 0.0f, 1.0f) : 0.0f;
-            float d = std::hypot(qx - t * dx, qy - t * dy) - r;
-            Blend(px, py, color, 0.5f - d);
+            float d = Length(qx - t * dx, qy - t * dy) - r;
+            if (d < 0.5f) Blend(px, py, color, 0.5f - d);
         }
+    }
 }
 
 void Canvas::FillDiamond(float cx, float cy, float halfW, float halfH, SDL_Color color) {
@@ -119,7 +155,7 @@ void Canvas::TextAt(TTF_Font* font, const std::string& utf8, SDL_Color color, fl
     if (!glyphs) throw std::runtime_error(std::string("cannot draw text: ") + TTF_GetError());
     SurfacePtr argb(SDL_ConvertSurfaceFormat(glyphs.get(), SDL_PIXELFORMAT_ARGB8888, 0));
     if (!argb) throw std::runtime_error(SDL_GetError());
-    int ox = static_cast<int>(std::lround(x)), oy = static_cast<int>(std::lround(y));
+    int ox = static_cast<int>(RoundToInt(x)), oy = static_cast<int>(RoundToInt(y));
     for (int gy = 0; gy < argb->h; ++gy) {
         auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + gy * argb->pitch);
         for (int gx = 0; gx < argb->w; ++gx) {

@@ -10,6 +10,12 @@
 #include <utility>
 #include <vector>
 
+namespace {
+// Faster than std::hypot and std::lround, which dominate the start-up drawing otherwise.
+inline float Length(float x, float y) { return std::sqrt(x * x + y * y); }
+inline long RoundToInt(float v) { return static_cast<long>(v < 0 ? v - 0.5f : v + 0.5f); }
+}  // namespace
+
 namespace CardArt {
 namespace {
 
@@ -62,7 +68,7 @@ std::vector<std::pair<float, float>> PipPlaces(int rank) {
 }
 
 SDL_Color Mix(SDL_Color a, SDL_Color b, float t) {
-    auto m = [t](Uint8 x, Uint8 y) { return static_cast<Uint8>(std::lround(x + (y - x) * t)); };
+    auto m = [t](Uint8 x, Uint8 y) { return static_cast<Uint8>(RoundToInt(x + (y - x) * t)); };
     return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), m(a.a, b.a)};
 }
 
@@ -233,18 +239,21 @@ SurfacePtr DrawTable(int index) {
     SDL_Color light = Mix(base, SDL_Color{255, 255, 255, 255}, 0.18f);
     Canvas c(TableWidth, TableHeight);
     const float cx = TableWidth / 2.0f, cy = TableHeight * 0.42f;
-    const float maxDist = std::hypot(cx, TableHeight - cy);
-    for (int y = 0; y < TableHeight; ++y)
+    const float maxDist = Length(cx, TableHeight - cy);
+    SDL_Surface* surface = c.Surface();
+    for (int y = 0; y < TableHeight; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch);
         for (int x = 0; x < TableWidth; ++x) {
-            float t = std::hypot(x - cx, y - cy) / maxDist;  // light in the middle, darker at the edges
+            float t = Length(x - cx, y - cy) / maxDist;  // light in the middle, darker at the edges
             SDL_Color p = Mix(light, Mix(base, SDL_Color{0, 0, 0, 255}, 0.35f), std::min(1.0f, t * 1.1f));
             float grain = Noise(x, y, index) - 0.5f;
             if (index == 3) grain = 0.6f * std::sin(y * 0.21f + 3 * std::sin(x * 0.03f)) + 0.4f * grain;  // wood
             if (index == 4) grain = ((x / 6 + y / 6) % 2 ? 0.15f : -0.15f) + 0.3f * grain;               // slate tiles
             float g = grain * 0.08f;
-            auto shade = [g](Uint8 v) { return static_cast<Uint8>(std::clamp(v * (1.0f + g), 0.0f, 255.0f)); };
-            c.Blend(x, y, SDL_Color{shade(p.r), shade(p.g), shade(p.b), 255});
+            auto shade = [g](Uint8 v) { return static_cast<uint32_t>(std::clamp(v * (1.0f + g), 0.0f, 255.0f)); };
+            row[x] = 0xff000000u | (shade(p.r) << 16) | (shade(p.g) << 8) | shade(p.b);
         }
+    }
     return Finish(c);
 }
 

@@ -31,13 +31,24 @@ void AddPluck(std::vector<float>& out, double start, double frequency, double se
               double decay = 6.0) {
     int first = Samples(start), count = Samples(seconds);
     if (out.size() < static_cast<size_t>(first + count)) out.resize(first + count, 0.0f);
+    // Oscillators and envelopes advance by multiplication: no sin or exp per sample.
+    const double w = 2 * Pi * frequency / SampleRate;
+    const double c1 = std::cos(w), s1 = std::sin(w);
+    double re = 1, im = 0;  // e^{i w n}
+    const double kDecay = std::exp(-decay / SampleRate), k4 = std::exp(-4.0 / SampleRate), k8 = std::exp(-8.0 / SampleRate);
+    double env = 1, e4 = 1, e8 = 1;
     for (int i = 0; i < count; ++i) {
         double t = double(i) / SampleRate;
         double attack = std::min(1.0, t / 0.004);
-        double env = attack * std::exp(-decay * t);
-        double v = std::sin(2 * Pi * frequency * t) + 0.35 * std::sin(4 * Pi * frequency * t) * std::exp(-4 * t) +
-                   0.15 * std::sin(6 * Pi * frequency * t) * std::exp(-8 * t);
-        out[first + i] += static_cast<float>(gain * env * v / 1.5);
+        double s1n = im;                                  // sin(w n)
+        double c1n = re;                                  // cos(w n)
+        double s2n = 2 * s1n * c1n;                       // sin(2 w n)
+        double s3n = s1n * (3 - 4 * s1n * s1n);           // sin(3 w n)
+        double v = s1n + 0.35 * s2n * e4 + 0.15 * s3n * e8;
+        out[first + i] += static_cast<float>(gain * attack * env * v / 1.5);
+        double nre = re * c1 - im * s1, nim = re * s1 + im * c1;
+        re = nre, im = nim;
+        env *= kDecay, e4 *= k4, e8 *= k8;
     }
 }
 

@@ -1,0 +1,118 @@
+// The game's table in the headless backend at 540 x 960: one frame of the dealt table (update and
+// software drawing), the same during the deal animation, and the start of the application with
+// a stored game to its first drawn frame. Run them alone (--benchmark_filter=Table|StartTo): the
+// scene is one per process.
+#include "app/SolitaireApplication.h"
+#include "engine/Solitaire.h"
+#include "persistence/Connection.h"
+#include "platform/runtime/Scene.h"
+#include "platform/sdl/Backend.h"
+#include "platform/sdl/HostLoop.h"
+#include "table/SolitaireSessionScript.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+BackendOptions Headless() {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    BackendOptions options;
+    options.headless = true;
+    return options;
+}
+
+fs::path BenchFolder(const char* name) {
+    fs::path folder = fs::temp_directory_path() / (std::string("solitaire-bench-") + name + "-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    return folder;
+}
+
+// One running game, kept for the process.
+struct TableRig {
+    TableRig() : folder(BenchFolder("table")), backend(Headless()) {
+        app = CreateSolitaireApplication(backend, {folder});
+        host = std::make_unique<HostLoop>(backend, *app, app->Scene(), dump);
+        host->Start();
+        host->Advance(2.5);  // the deal is over
+    }
+    fs::path folder;
+    std::ostringstream dump;
+    Backend backend;
+    std::unique_ptr<SolitaireApplication> app;
+    std::unique_ptr<HostLoop> host;
+};
+
+TableRig& Rig() {
+    static TableRig rig;
+    return rig;
+}
+
+void BM_FrameTable(benchmark::State& state) {
+    TableRig& rig = Rig();
+    for (auto _ : state) rig.host->Frame(HostLoop::FrameSeconds);
+}
+BENCHMARK(BM_FrameTable)->Unit(benchmark::kMillisecond);
+
+void BM_FrameTableAnimating(benchmark::State& state) {
+    TableRig& rig = Rig();
+    for (auto _ : state) {
+        if (!rig.app->session->DealAnimationRunning()) {
+            state.PauseTiming();
+            rig.app->session->AnimateCardDeal();
+            state.ResumeTiming();
+        }
+        rig.host->Frame(HostLoop::FrameSeconds);
+    }
+}
+BENCHMARK(BM_FrameTableAnimating)->Unit(benchmark::kMillisecond);
+
+// A stored game with 300 batches: draws from the stock, recycling when it runs out.
+fs::path StoredGameFolder() {
+    static fs::path folder = [] {
+        fs::path f = BenchFolder("start");
+        Backend backend(Headless());
+        std::ostringstream dump;
+        auto app = CreateSolitaireApplication(backend, {f});
+        HostLoop host(backend, *app, app->Scene(), dump);
+        host.Start();
+        host.Advance(2.0);
+        Solitaire& game = *app->session->game;
+        while (game.History.size() < 300) {
+            if (game.Waste->FaceDown.empty())
+                game.RotateWasteStack();
+            else
+                game.DealCardsFromWasteStack();
+        }
+        host.Advance(0.5);
+        Connection::Instance().WaitForScheduledWork();
+        return f;
+    }();
+    return folder;
+}
+
+void BM_StartToFirstFrame(benchmark::State& state) {
+    fs::path folder = StoredGameFolder();
+    for (auto _ : state) {
+        Backend backend(Headless());
+        std::ostringstream dump;
+        auto app = CreateSolitaireApplication(backend, {folder});
+        HostLoop host(backend, *app, app->Scene(), dump);
+        host.Frame(HostLoop::FrameSeconds);  // start-up, resume, first drawn frame
+        state.PauseTiming();
+        if (!app->session || app->session->game->History.size() < 300) state.SkipWithError("the stored game did not resume");
+        app.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
