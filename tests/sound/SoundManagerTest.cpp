@@ -11,6 +11,10 @@ using namespace zendro::sound;
 namespace {
 
 struct FakeVoice : IAudioVoice {
+    int* destroyed = nullptr;  // counts voices the manager has let go
+    ~FakeVoice() override {
+        if (destroyed) ++*destroyed;
+    }
     std::string clip;
     float pitch = 0, volume = 1;
     bool loop = false, playing = false, paused = false;
@@ -28,8 +32,10 @@ struct FakeVoice : IAudioVoice {
 struct FakeOutput : IAudioOutput {
     std::vector<FakeVoice*> voices;
     float master = 1;
+    int destroyed = 0;
     std::unique_ptr<IAudioVoice> CreateVoice() override {
         auto v = std::make_unique<FakeVoice>();
+        v->destroyed = &destroyed;
         voices.push_back(v.get());
         return v;
     }
@@ -101,7 +107,7 @@ TEST_F(SoundManagerTest, StopFadesOnceOverHalfASecond) {
     EXPECT_LT(voice->volume, 0.7f);
     Frames(6);
     EXPECT_EQ(manager.FadingCount(), 0u);
-    EXPECT_EQ(voice->stops, 1);
+    EXPECT_EQ(output.destroyed, 1);  // stopped, then let go
 }
 
 TEST(SoundEffectPlayerTest, IndexOrders) {
