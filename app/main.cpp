@@ -1,6 +1,7 @@
 // The game's program: a window, or headless (--headless) playing a script of touches, waits
 // and screenshots.
 #include "app/ShowcaseApp.h"
+#include "app/SolitaireApplication.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/sdl/Backend.h"
@@ -24,6 +25,7 @@ struct ProgramOptions {
     std::string configPath;
     std::optional<int32_t> seed;
     int windowFrames = 0;  // window mode: quit after this many frames (0: run until closed)
+    bool showcase = false;  // the engine layer's showcase screen instead of the game
 };
 
 std::filesystem::path DefaultDataDir() {
@@ -79,8 +81,22 @@ int Run(const ProgramOptions& options) {
         return 2;
     }
 
-    ShowcaseApp app(backendOptions.fontPath, backendOptions.boldFontPath);
-    HostLoop host(*backend, app, app.Loop().GetScene(), std::cout);
+    std::unique_ptr<ShowcaseApp> showcase;
+    std::unique_ptr<SolitaireApplication> game;
+    IHostedApplication* app = nullptr;
+    rt::Scene* scene = nullptr;
+    if (options.showcase) {
+        showcase = std::make_unique<ShowcaseApp>(backendOptions.fontPath, backendOptions.boldFontPath);
+        app = showcase.get();
+        scene = &showcase->Loop().GetScene();
+    } else {
+        SolitaireAppOptions appOptions;
+        appOptions.dataDir = dataDir;
+        game = CreateSolitaireApplication(*backend, appOptions);
+        app = game.get();
+        scene = &game->Scene();
+    }
+    HostLoop host(*backend, *app, *scene, std::cout);
     host.OnScreenSize += [](int width, int height) { ui::Screen::BuiltIn().Resize(width, height); };
 
     if (!options.headless) {
@@ -115,6 +131,7 @@ int main(int argc, char** argv) {
     cli.add_option("--data-dir", options.dataDir, "Folder of the game's database, settings and logs");
     cli.add_option("--config", options.configPath, "Configuration file supplied with the build");
     auto* seedOption = cli.add_option("--seed", seed, "Fix the random seed (repeatable runs)");
+    cli.add_flag("--showcase", options.showcase, "Show the engine layer's showcase screen instead of the game");
     cli.add_option("--window-frames", options.windowFrames, "Close the window after this many frames (smoke tests)")
         ->check(CLI::NonNegativeNumber);
     CLI11_PARSE(cli, argc, argv);

@@ -27,5 +27,6 @@ function(solitaire_test name)
   target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/TestEnvironment.cpp)
   target_compile_definitions(${name} PRIVATE SOLITAIRE_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                              SOLITAIRE_TEST_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  # A hung test fails after two minutes instead of holding up the whole run.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()

@@ -51,7 +51,7 @@ protected:
         if (!HasFailure()) fs::remove_all(dir);
     }
     RunResult Run(const std::string& arguments, const std::string& environment = "") {
-        std::string command = "cd '" + dir.string() + "' && " + environment + " '" + Program().string() + "' " +
+        std::string command = "cd '" + dir.string() + "' && " + environment + " '" + Program().string() + "' --showcase " +
                               arguments + " --data-dir '" + (dir / "data").string() + "' >'" +
                               (dir / "out.txt").string() + "' 2>'" + (dir / "err.txt").string() + "'";
         int status = std::system(command.c_str());
