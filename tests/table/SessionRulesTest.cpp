@@ -1,5 +1,6 @@
 #include "TableFixture.h"
 
+#include "engine/Solitaire.h"
 #include "persistence/Preferences.h"
 #include "table/ElementScript.h"
 #include "table/TableMetrics.h"
@@ -282,6 +283,49 @@ TEST_F(SessionLayoutTest, CardBackFollowsThePreferenceAtOnce) {
     Preferences::Instance().SetCardBackground(3);
     for (const Card& c : s.game->Waste->FaceDown) EXPECT_EQ(s.GetCardObject(c)->Back()->sprite, "back_3");
     Preferences::Instance().SetCardBackground(0);
+}
+
+}  // namespace
+
+namespace {
+
+class SessionPlayTest : public TableFixture {};
+
+// A whole winnable deal through touches alone: the moves the hint names are dragged onto their
+// stack's base, the stock is tapped, and the offered autocomplete finishes the game.
+TEST_F(SessionPlayTest, AWinnableDealPlaysThroughToTheWin) {
+    auto& s = StartSession(Solitaire::GenerateSolvableDeck(13));
+    rt::Scene& scene = rt::Scene::Instance();
+    bool autocompleted = false;
+    for (int step = 0; step < 400 && !s.GameOver(); ++step) {
+        if (toolbar.autocomplete) {
+            s.OnAutocompleteClick();
+            autocompleted = true;
+            Seconds(8);
+            break;
+        }
+        ActionList hint = s.game->Hint();
+        ASSERT_FALSE(hint.empty()) << "no hint at step " << step;
+        if (auto* move = dynamic_cast<Move*>(hint[0].get())) {
+            auto info = move->GetMoveInfo();
+            const int moves = s.game->MoveCount;
+            DragTo(info.card, BaseOf(*info.stack));
+            ASSERT_GT(s.game->MoveCount, moves) << info.card.ToString() << " onto " << info.stack->Uid;
+        } else if (s.game->Waste->FaceDown.empty()) {
+            rt::Vec2 place = scene.WorldToScreen(rt::Layers::Table, BaseOf(*s.game->Waste)) + rt::Vec2{0, 30};
+            scene.PointerDown(place);
+            scene.PointerUp(place);
+        } else {
+            Tap(s.game->Waste->FaceDown.back());
+        }
+        Frames(20);
+    }
+    Seconds(1);
+    EXPECT_TRUE(autocompleted);
+    EXPECT_TRUE(s.game->Won);
+    for (auto& f : s.game->Foundations) EXPECT_EQ(f->Size(), 13);
+    EXPECT_EQ(toolbar.winScreens, 1);
+    EXPECT_FALSE(toolbar.bottomButtons);  // watch-only since the autocomplete run
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "table/SolitaireSessionScript.h"
 #include "table/StackScript.h"
 #include "table/TableEnvironment.h"
+#include "table/TableMetrics.h"
 
 #include <gtest/gtest.h>
 
@@ -111,9 +112,11 @@ protected:
     }
     void Seconds(double s) { Frames(static_cast<int>(s * 60 + 0.5)); }
 
+    // A point of the card that stays visible in a fan: just below its top edge.
     rt::Vec2 ScreenOf(const Card& card) {
         CardScript* view = session->GetCardObject(card);
-        return rt::Scene::Instance().WorldToScreen(rt::Layers::Table, view->Owner().Position().XY());
+        rt::Vec2 top = view->Owner().Position().XY() + rt::Vec2{0, TableMetrics::CardHeight / 2 - 0.06f};
+        return rt::Scene::Instance().WorldToScreen(rt::Layers::Table, top);
     }
     void Tap(const Card& card) {
         rt::Vec2 p = ScreenOf(card);
@@ -124,7 +127,9 @@ protected:
     void DragTo(const Card& card, rt::Vec2 to) {
         rt::Scene& scene = rt::Scene::Instance();
         rt::Vec2 from = ScreenOf(card);
-        rt::Vec2 target = scene.WorldToScreen(rt::Layers::Table, to);
+        // The card's centre goes to `to`: the pointer keeps its offset from the centre.
+        rt::Vec2 centre = scene.WorldToScreen(rt::Layers::Table, session->GetCardObject(card)->Owner().Position().XY());
+        rt::Vec2 target = scene.WorldToScreen(rt::Layers::Table, to) + (from - centre);
         scene.PointerDown(from);
         Frames(1);
         scene.PointerMove((from + target) * 0.5f);
