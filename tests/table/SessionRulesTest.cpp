@@ -329,3 +329,31 @@ TEST_F(SessionPlayTest, AWinnableDealPlaysThroughToTheWin) {
 }
 
 }  // namespace
+
+namespace {
+
+class SessionReminderTest : public TableFixture {};
+
+TEST_F(SessionReminderTest, IdleReminderComesAfterTheTimeoutAndNotWhilePaused) {
+    auto& s = StartSession(RulesDeck());
+    s.hintFirstAttractTimeout = 3;
+    s.hintRepeatAttractTimeout = 1;
+    Seconds(2.5);
+    EXPECT_EQ(toolbar.attracted, 0);
+    Seconds(1);
+    EXPECT_EQ(toolbar.attracted, 1);
+    // Then the count restarts at max(1, first - repeat) = 2: the next reminder a second later.
+    Seconds(1.2);
+    EXPECT_EQ(toolbar.attracted, 2);
+    s.Pause();
+    Seconds(10);
+    EXPECT_EQ(toolbar.attracted, 2);
+    s.Resume();
+    Seconds(2.5);
+    EXPECT_EQ(toolbar.attracted, 2);  // counting starts again from zero
+    Tap(KingClubs);                   // a touch resets the count
+    Seconds(2.5);
+    EXPECT_EQ(toolbar.attracted, 2);
+}
+
+}  // namespace
