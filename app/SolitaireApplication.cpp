@@ -17,7 +17,10 @@
 #include "platform/sdl/Backend.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/NativeDialogs.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/UIRect.h"
+#include "platform/ui/Widgets.h"
 #include "screens/GameScreens.h"
 #include "screens/NavigationScreen.h"
 #include "screens/SimplePopup.h"
@@ -204,6 +207,30 @@ void SolitaireApplication::BuildScene() {
         Scene().CameraFor(BackgroundLayer).clearColor = c;
     };
 
+    // Every button of the game screen clicks when pressed.
+    for (auto* button : panel.GetInChildren<::ui::Button>(true))
+        button->OnClick += [] {
+            if (auto* sound = zendro::sound::SoundManager::Instance()) sound->PlaySoundEffect(GameSounds::ButtonClick());
+        };
+
+    // The start-up logo fades out: half its opacity per second, then it goes.
+    auto& logo = ::ui::Widgets::MakeText(panel, "Company logo", "Zendro Games", {400, 60}, 40, rt::Color::White());
+    logo.Owner().SetLayer(rt::Layers::Overlay);
+    auto logoRef = logo.Owner().Ref();
+    loop_.GetScheduler().Start(
+        [](rt::ObjectRef ref) -> rt::Task<void> {
+            float alpha = 1.0f;
+            while (alpha > 0) {
+                co_await rt::NextFrame();
+                rt::SceneObject* o = ref.Get();
+                if (!o) co_return;
+                alpha = std::max(0.0f, alpha - 0.5f * static_cast<float>(rt::Scene::Instance().Time().deltaTime));
+                if (auto* label = o->Get<::ui::Label>()) label->Renderer().color.a = alpha;
+            }
+            if (rt::SceneObject* o = ref.Get()) o->SetActive(false);
+        }(logoRef),
+        "startup logo");
+
     zendro::ui::GameScreen::PauseSession() = [this](bool pause) { PauseSession(pause); };
     zendro::ui::GameOptionsScript::TrackEvent() = [this](const std::string& name) { TrackEvent(name); };
     zendro::ui::GameOptionsScript::OnNewGameClick() = [] {
@@ -284,7 +311,7 @@ void SolitaireApplication::CheckSessionAndStartGame() {
         Logger::Error(LogGroups::Gameplay, std::string("GetLastGame: ") + e.what());
     }
     if (!last) {
-        if (auto* a = Analytics()) a->TrackNewGame(true, false, Preferences::Instance().DealThreeCards());
+        if (auto* a = Analytics()) a->TrackNewGame(true, false);
         Deck deck = Solitaire::GenerateSolvableDeck(0);
         Preferences::Instance().SetStatus("", GameType::Winnable);
         MakeNewSession(deck);
@@ -348,7 +375,7 @@ void SolitaireApplication::StartGameWithDeck(const Deck& deck, const std::string
 }
 
 void SolitaireApplication::StartGameRandomDeck() {
-    if (auto* a = Analytics()) a->TrackNewGame(false, false, Preferences::Instance().DealThreeCards());
+    if (auto* a = Analytics()) a->TrackNewGame(false, false);
     Preferences::Instance().SetStatus("", GameType::Random);
     StartGameWithDeck(Deck::GetRandomDeck(0), "new_game", nullptr);
 }
@@ -361,7 +388,7 @@ void SolitaireApplication::StartGameWinDeck() {
     }
     Preferences::Instance().SetStatus("", GameType::Winnable);
     StartGameWithDeck(Solitaire::GenerateSolvableDeck(0), "new_game", nullptr);
-    if (auto* a = Analytics()) a->TrackNewGame(true, false, Preferences::Instance().DealThreeCards());
+    if (auto* a = Analytics()) a->TrackNewGame(true, false);
 }
 
 void SolitaireApplication::OnReplayGameClick() {
@@ -383,7 +410,7 @@ void SolitaireApplication::StartChallenge(DateTime::Date date) {
     auto daily = DailyChallenges::GetDailyChallenge(date);
     if (!daily) return;
     Preferences::Instance().SetStatus(Preferences::DailyInfoText(date), GameType::DailyChallenge);
-    if (auto* a = Analytics()) a->TrackNewGame(true, true, Preferences::Instance().DealThreeCards());
+    if (auto* a = Analytics()) a->TrackNewGame(true, true);
     Deck deck = Deck::DeserializeFromString(DailyChallenges::DeckFor(*daily, Preferences::Instance().DealThreeCards()));
     StartGameWithDeck(deck, "new_game", [this, daily] {
         auto record = session ? session->entity() : nullptr;
