@@ -119,9 +119,14 @@ Deck Deck::DeserializeFromString(std::string_view data) {
                 std::string_view number = rest.substr(open + 1, close - open - 1);
                 int32_t value = 0;
                 const char* first = number.data();
-                if (!number.empty() && *first == '+') ++first;
-                auto [ptr, ec] = std::from_chars(first, number.data() + number.size(), value);
-                if (ec == std::errc() && ptr == number.data() + number.size() && first != ptr) seed = value;
+                const char* last = number.data() + number.size();
+                // One optional sign: "+" is skipped by hand, so "+-5" must not slip through.
+                if (first != last && *first == '+') {
+                    ++first;
+                    if (first != last && *first == '-') first = last;
+                }
+                auto [ptr, ec] = std::from_chars(first, last, value);
+                if (ec == std::errc() && ptr == last && first != ptr) seed = value;
             }
         }
     }

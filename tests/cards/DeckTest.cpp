@@ -71,6 +71,8 @@ TEST(Deck, SuffixesAreReadLeniently) {
         {";winnable[77]", true, 77}, {";winnable", false, 0},     {";winnable[", true, 0},
         {";random[abc]", false, 0},  {";random[-12]", false, -12}, {";winnable[99999999999]", true, 0},
         {";random[5", false, 0},     {";[8]", false, 8},          {"", false, 0},
+        {";random[+5]", false, 5},   {";winnable[+-5]", true, 0}, {";random[--5]", false, 0},
+        {";random[+]", false, 0},    {";random[]", false, 0},     {";winnable[7]x[9]", true, 7},
     };
     for (const auto& c : cases) {
         Deck deck = Deck::DeserializeFromString(std::string("14:0,13:0") + c.suffix);
