@@ -54,12 +54,17 @@ std::unique_ptr<Solitaire> Solitaire::Deserialize(std::shared_ptr<GameState::Gam
 
     // A history that cannot be taken back on these piles would fail at the player's undo;
     // such a stored game is refused here, where the caller can deal a new one instead.
+    // The trial copy numbers its batches from the shared counter; the counter is put back
+    // so that the player's next batch is numbered as if the check had not run.
+    const int counter = Batch::Counter();
     try {
         auto copy = game->Clone();
         while (!copy->History.empty()) copy->Undo();
     } catch (const std::exception& e) {
+        Batch::SetCounter(counter);
         throw std::invalid_argument(std::string("The stored undo history does not fit the piles: ") + e.what());
     }
+    Batch::SetCounter(counter);
     return game;
 }
 

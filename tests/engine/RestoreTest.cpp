@@ -113,3 +113,16 @@ TEST(Restore, AHistoryThatDoesNotFitThePilesIsRefused) {
     record->Batches[0]->Actions[0]->Card = "4:3";
     EXPECT_NO_THROW(Solitaire::Deserialize(record));
 }
+
+TEST(Restore, LiftsTheBatchCounterAboveTheStoredBatchesOnly) {
+    Preferences prefs;
+    auto game = PlayedGame(false);
+    auto record = Stored(*game);
+    record->Batches[0]->Uid = "Batch 41";
+    record->Batches[1]->Uid = "Batch 42";
+    Batch::SetCounter(0);
+    auto restored = Solitaire::Deserialize(record);
+    // 41 lifts the counter to 42 and its batch takes 42; 42 then takes 43: the next is 44.
+    EXPECT_EQ(Batch().Uid(), "Batch 44");
+    EXPECT_EQ(restored->History[1]->Uid(), "Batch 42");
+}
