@@ -48,6 +48,8 @@ void Stack::FlopCard(int count) {
 std::optional<Stack> Stack::GetSubStack(const Card& rootCard, int skip) const {
     int i = FaceUpIndex(rootCard);
     if (i < 0) return std::nullopt;
+    // A negative skip would reach past the top card.
+    if (skip < 0) throw std::out_of_range("GetSubStack: cannot skip " + std::to_string(skip) + " cards");
     int n = std::max(static_cast<int>(FaceUp.size()) - skip - i, 1);
     Stack sub;
     sub.FaceUp.assign(FaceUp.begin() + i, FaceUp.begin() + i + n);

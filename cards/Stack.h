@@ -45,7 +45,7 @@ public:
     void FlopCard(int count);
 
     // The run from rootCard upward, less `skip` cards at the top (never less than the root);
-    // none when rootCard is not face up here.
+    // none when rootCard is not face up here. A negative skip throws std::out_of_range.
     std::optional<Stack> GetSubStack(const Card& rootCard, int skip = 0) const;
     void TakeSubStackOff(const Card& rootCard);
     void Merge(const Stack& other);

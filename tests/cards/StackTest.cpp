@@ -31,6 +31,7 @@ TEST(Stack, SubStacks) {
     EXPECT_EQ(column.GetSubStack(Card::FromId("5:1"), 1)->FaceUp, Cards({"5:1", "4:0"}));
     EXPECT_EQ(column.GetSubStack(Card::FromId("4:0"), 1)->FaceUp, Cards({"4:0"}));
     EXPECT_EQ(column.GetSubStack(Card::FromId("4:0"), 9)->FaceUp, Cards({"4:0"}));
+    EXPECT_THROW(column.GetSubStack(Card::FromId("5:1"), -1), std::out_of_range);
 
     column.TakeSubStackOff(Card::FromId("4:0"));
     EXPECT_EQ(column.FaceUp, Cards({"5:1"}));
