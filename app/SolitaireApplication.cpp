@@ -23,6 +23,7 @@
 #include "platform/ui/Widgets.h"
 #include "screens/GameScreens.h"
 #include "screens/NavigationScreen.h"
+#include "screens/RateUsScript.h"
 #include "screens/SimplePopup.h"
 #include "screens/UIManager.h"
 #include "sound/SoundManager.h"
@@ -367,11 +368,20 @@ void SolitaireApplication::MakeNewSession(const Deck& deck) {
 
 void SolitaireApplication::StartGameWithDeck(const Deck& deck, const std::string& adPlacement,
                                              std::function<void()> callback) {
-    (void)adPlacement;  // the advertisement step joins with ad scheduling; the deal follows at once
-    if (session && session->game && !session->game->Won) session->game->TriggerGameLost();
-    DisableDontClearAnimation();
-    MakeNewSession(deck);
-    if (callback) callback();
+    auto completed = [this, deck, callback] {
+        DisableDontClearAnimation();
+        MakeNewSession(deck);
+        if (callback) callback();
+    };
+    if (session && session->game) {
+        if (!session->game->Won)
+            session->game->TriggerGameLost();
+        else if (zendro::ui::RateUsScript::ShowIfNeeded(completed, false))
+            return;
+    }
+    // The advertisement of the placement comes with ad scheduling; until then the deal follows at once.
+    (void)adPlacement;
+    completed();
 }
 
 void SolitaireApplication::StartGameRandomDeck() {

@@ -193,3 +193,25 @@ TEST_F(AppFlowTest, NewGameDialogCancelResumesTheSession) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AppFlowTest, TheThirdNewGameAfterAWinAsksForARatingOnce) {
+    Launch();
+    host->Advance(2.0);
+    app->Solitaire95 = false;
+    std::vector<int> before;
+    for (int round = 0; round < 4; ++round) {
+        app->session->solitaire95 = false;
+        before.push_back(Preferences::Instance().WinsSinceRateUsRequest());
+        Session().game->TriggerGameWon();
+        host->Advance(0.5);
+        app->StartGameRandomDeck();
+        host->Advance(0.5);
+        EXPECT_FALSE(Session().game->Won) << "round " << round;  // a new game followed every time
+    }
+    EXPECT_EQ(before, (std::vector<int>{1, 2, 3, -1}));
+    EXPECT_EQ(Preferences::Instance().WinsSinceRateUsRequest(), -1);
+}
+
+}  // namespace
