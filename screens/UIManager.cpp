@@ -6,6 +6,7 @@
 #include "platform/runtime/Tween.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/NativeDialogs.h"
 #include "platform/ui/UIRect.h"
 #include "platform/ui/Widgets.h"
 #include "screens/GameScreens.h"
@@ -268,6 +269,7 @@ void UIManager::ApplyTabBarOrder() {
 
 void UIManager::HandleBackKey() {
     if (!navigation) return;
+    if (::ui::NativeDialogs::Instance().ConsumedBackKey()) return;  // the key closed a dialog
     const auto& stack = navigation->Stack();
     if (stack.empty()) {
         Logger::Error(LogGroups::UI, "Navigation.Stack is empty");

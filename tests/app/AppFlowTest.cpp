@@ -6,6 +6,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/sdl/Backend.h"
 #include "platform/sdl/HostLoop.h"
+#include "platform/ui/NativeDialogs.h"
 #include "screens/GameScreens.h"
 #include "screens/NavigationScreen.h"
 #include "screens/SimplePopup.h"
@@ -196,7 +197,19 @@ TEST_F(AppFlowTest, NewGameDialogCancelResumesTheSession) {
 
 namespace {
 
+struct RecordingDialogs : ::ui::INativeDialogs {
+    std::vector<std::string> titles;
+    void ShowDialog(const std::string& title, const std::string&, const std::vector<std::string>&,
+                    std::function<void(int)> done) override {
+        titles.push_back(title);
+        if (done) done(1);
+    }
+    bool IsShowing() const override { return false; }
+};
+
 TEST_F(AppFlowTest, TheThirdNewGameAfterAWinAsksForARatingOnce) {
+    RecordingDialogs dialogs;
+    ::ui::NativeDialogs::Install(&dialogs);
     Launch();
     host->Advance(2.0);
     app->Solitaire95 = false;
@@ -212,6 +225,9 @@ TEST_F(AppFlowTest, TheThirdNewGameAfterAWinAsksForARatingOnce) {
     }
     EXPECT_EQ(before, (std::vector<int>{1, 2, 3, -1}));
     EXPECT_EQ(Preferences::Instance().WinsSinceRateUsRequest(), -1);
+    EXPECT_EQ(dialogs.titles, std::vector<std::string>{"Worth 5 stars?"});
+    Stop();
+    ::ui::NativeDialogs::Install(nullptr);
 }
 
 }  // namespace
