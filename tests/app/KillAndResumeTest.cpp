@@ -1,0 +1,128 @@
+// A whole winnable deal played to the win with the process killed once in the middle: the child
+// plays part of the game and dies without any clean-up; the next start resumes the stored game
+// and the rest is played to the win screen.
+#include "app/SolitaireApplication.h"
+#include "engine/Solitaire.h"
+#include "persistence/Connection.h"
+#include "platform/sdl/Backend.h"
+#include "platform/sdl/HostLoop.h"
+#include "screens/GameScreens.h"
+#include "screens/NavigationScreen.h"
+#include "table/CardScript.h"
+#include "table/StackScript.h"
+#include "table/SolitaireSessionScript.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr const char* ChildFolderVariable = "SOLITAIRE_KILL_CHILD_DIR";
+constexpr int MovesBeforeTheKill = 25;
+
+struct Game {
+    explicit Game(const fs::path& dataDir) {
+        BackendOptions options;
+        options.headless = true;
+        backend = std::make_unique<Backend>(options);
+        app = CreateSolitaireApplication(*backend, {dataDir});
+        host = std::make_unique<HostLoop>(*backend, *app, app->Scene(), output);
+        host->Start();
+        host->Advance(0.1);
+    }
+    ~Game() {
+        Connection::Instance().WaitForScheduledWork();
+        host.reset();
+        app.reset();
+        backend.reset();
+    }
+    SolitaireSessionScript& Session() { return *app->session; }
+
+    // One step of the hint's choice, the way a player's touches would do it. False when the
+    // hint has nothing to offer.
+    bool PlayOneStep() {
+        SolitaireSessionScript& s = Session();
+        ActionList hint = s.game->Hint();
+        if (hint.empty()) return false;
+        if (auto* move = dynamic_cast<Move*>(hint[0].get())) {
+            auto info = move->GetMoveInfo();
+            s.MoveCardToStack(*s.GetCardObject(info.card), *s.GetStackObject(*info.stack));
+        } else if (s.game->Waste->FaceDown.empty()) {
+            s.OnStackClicked(s.WasteStack->Owner());
+        } else {
+            s.OnCardClicked(s.GetCardObject(s.game->Waste->FaceDown.back())->Owner());
+        }
+        host->Advance(0.3);
+        return true;
+    }
+
+    std::ostringstream output;
+    std::unique_ptr<Backend> backend;
+    std::unique_ptr<SolitaireApplication> app;
+    std::unique_ptr<HostLoop> host;
+};
+
+// Run only as the child of the test below.
+TEST(KillAndResumeChild, PlayPartOfTheGameAndDie) {
+    const char* folder = std::getenv(ChildFolderVariable);
+    if (!folder) GTEST_SKIP() << "runs as the child of KillAndResumeTest";
+    Game game{fs::path(folder)};
+    game.app->StartGameWithDeck(Solitaire::GenerateSolvableDeck(13), "new_game", nullptr);
+    game.host->Advance(2.5);
+    while (game.Session().game->MoveCount < MovesBeforeTheKill)
+        if (!game.PlayOneStep()) break;
+    game.host->Advance(0.5);  // the writer thread's passes run meanwhile
+    std::ofstream(fs::path(folder) / "moves.txt") << game.Session().game->MoveCount;
+    std::raise(SIGKILL);  // no clean-up of any kind
+}
+
+TEST(KillAndResumeTest, AWinnableGameSurvivesAKillAndIsPlayedToTheWin) {
+    if (!std::getenv("SOLITAIRE_KILL_TEST")) GTEST_SKIP() << "the kill-and-resume game runs on its own (label slow)";
+    fs::path folder = fs::temp_directory_path() / ("solitaire-kill-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::string command = std::string(ChildFolderVariable) + "=" + folder.string() + " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
+                          fs::read_symlink("/proc/self/exe").string() +
+                          " --gtest_filter=KillAndResumeChild.PlayPartOfTheGameAndDie > " + (folder / "child.log").string() +
+                          " 2>&1";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGKILL))
+        << "the child was not killed: " << status;
+    int movesAtTheKill = 0;
+    std::ifstream(folder / "moves.txt") >> movesAtTheKill;
+    ASSERT_GE(movesAtTheKill, MovesBeforeTheKill);
+
+    {
+        Game game{folder};
+        SolitaireSessionScript& s = game.Session();
+        EXPECT_FALSE(s.DealAnimationRunning());  // resumed, not dealt
+        EXPECT_TRUE(s.game->Deck->isWinnable);
+        EXPECT_EQ(s.game->MoveCount, movesAtTheKill);
+        bool autocompleted = false;
+        for (int step = 0; step < 400 && !s.GameOver(); ++step) {
+            if (s.autocompleteBatch) {
+                s.OnAutocompleteClick();
+                autocompleted = true;
+                break;
+            }
+            ASSERT_TRUE(game.PlayOneStep()) << "no hint at step " << step;
+        }
+        game.host->Advance(16.0);  // autocomplete, the bouncing cards (10 s), the win screen
+        EXPECT_TRUE(autocompleted);
+        EXPECT_TRUE(s.game->Won);
+        const auto& stack = game.app->Navigation->Stack();
+        ASSERT_FALSE(stack.empty());
+        EXPECT_NE(dynamic_cast<zendro::ui::WinScript*>(stack.back()), nullptr);
+    }
+    fs::remove_all(folder);
+}
+
+}  // namespace
