@@ -1,5 +1,6 @@
 // The game's program: a window, or headless (--headless) playing a script of touches, waits
 // and screenshots.
+#include "app/ServicesHost.h"
 #include "app/ShowcaseApp.h"
 #include "app/SolitaireApplication.h"
 #include "platform/Log.h"
@@ -22,7 +23,7 @@ struct ProgramOptions {
     bool headless = false;
     std::string scriptPath;  // empty: standard input
     std::string dataDir;
-    std::string configPath;
+    std::string configPath;  // the services configuration; empty: services.json of the build's config/
     std::optional<int32_t> seed;
     int windowFrames = 0;  // window mode: quit after this many frames (0: run until closed)
     bool showcase = false;  // the engine layer's showcase screen instead of the game
@@ -39,7 +40,37 @@ constexpr const char* HeadlessHint =
     "To run without a display, play a script headless:\n"
     "  solitaire --headless --script FILE     (or the commands on standard input)\n"
     "Commands: tap X Y, press X Y, move X Y, release X Y, key back, wait SECONDS, frames N,\n"
-    "          screenshot FILE.png, resize W H, dump, quit\n";
+    "          idle SECONDS, screenshot FILE.png, resize W H, dump, quit\n";
+
+// The build's configuration folder (config/ with services.json and the remote configuration's
+// defaults): installed next to the program, else the source tree this file was compiled from.
+std::optional<std::filesystem::path> ShippedConfigFolder() {
+    std::error_code error;
+    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) program.clear();
+    std::filesystem::path source(__FILE__);
+    std::filesystem::path sourceTree = source.is_absolute() ? source.parent_path().parent_path() : std::filesystem::path();
+    return FindConfigFolder(program, sourceTree);
+}
+
+// Where the services read their addresses and switches, and the remote configuration its
+// built-in defaults: --config names the services file; the defaults stay those of the build.
+ServicesHost::Options ServicesOptions(const ProgramOptions& options, const std::filesystem::path& dataDir) {
+    ServicesHost::Options services;
+    services.dataDir = dataDir;
+    std::optional<std::filesystem::path> shipped = ShippedConfigFolder();
+    if (!options.configPath.empty()) {
+        services.servicesFile = options.configPath;
+        services.resourceDir = shipped ? *shipped : services.servicesFile.parent_path();
+    } else if (shipped) {
+        services.servicesFile = *shipped / "services.json";
+        services.resourceDir = *shipped;
+    } else {
+        // Without a configuration there are no server addresses: the services stay off the network.
+        Logger::Warning(LogGroups::System, "No config/services.json found next to the program: no server addresses");
+    }
+    return services;
+}
 
 int Run(const ProgramOptions& options) {
     std::filesystem::path dataDir = options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options.dataDir);
@@ -83,6 +114,7 @@ int Run(const ProgramOptions& options) {
 
     std::unique_ptr<ShowcaseApp> showcase;
     std::unique_ptr<SolitaireApplication> game;
+    std::unique_ptr<ServicesHost> services;  // after the game (its settings store), destroyed before it
     IHostedApplication* app = nullptr;
     rt::Scene* scene = nullptr;
     if (options.showcase) {
@@ -93,6 +125,11 @@ int Run(const ProgramOptions& options) {
         SolitaireAppOptions appOptions;
         appOptions.dataDir = dataDir;
         game = CreateSolitaireApplication(*backend, appOptions);
+        ServicesHost::Options servicesOptions = ServicesOptions(options, dataDir);
+        servicesOptions.appVersion = game->Version;
+        servicesOptions.screenWidth = backend->GetRenderer().Width();
+        servicesOptions.screenHeight = backend->GetRenderer().Height();
+        services = std::make_unique<ServicesHost>(game->Loop(), servicesOptions);
         app = game.get();
         scene = &game->Scene();
     }
@@ -129,7 +166,8 @@ int main(int argc, char** argv) {
     cli.add_flag("--headless", options.headless, "Run without a window, playing a script");
     cli.add_option("--script", options.scriptPath, "Script to play headless (default: standard input)");
     cli.add_option("--data-dir", options.dataDir, "Folder of the game's database, settings and logs");
-    cli.add_option("--config", options.configPath, "Configuration file supplied with the build");
+    cli.add_option("--config", options.configPath,
+                   "Services configuration (server addresses and switches; default: config/services.json of the build)");
     auto* seedOption = cli.add_option("--seed", seed, "Fix the random seed (repeatable runs)");
     cli.add_flag("--showcase", options.showcase, "Show the engine layer's showcase screen instead of the game");
     cli.add_option("--window-frames", options.windowFrames, "Close the window after this many frames (smoke tests)")

@@ -49,6 +49,23 @@ void HostLoop::Advance(double seconds) {
     }
 }
 
+void HostLoop::Idle(double seconds) {
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    const auto end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    auto last = start;
+    while (!QuitRequested()) {
+        auto now = Clock::now();
+        if (now >= end) break;
+        // A slow frame counts as one long frame, as in the window, never as a jump.
+        Frame(std::min(std::chrono::duration<double>(now - last).count(), 0.25));
+        last = now;
+        auto target = std::chrono::duration<double>(std::clamp(app_.FrameInterval(), 1.0 / 240, 1.0));
+        auto next = std::min(now + std::chrono::duration_cast<Clock::duration>(target), end);
+        if (Clock::now() < next) std::this_thread::sleep_until(next);
+    }
+}
+
 void HostLoop::Resize(int width, int height) {
     Renderer& renderer = backend_.GetRenderer();
     renderer.Resize(width, height);
@@ -81,6 +98,11 @@ void HostLoop::DefineCommands() {
     commands_.Define("frames", {A::Size}, "frames N", [this](const ScriptCommand& c) {
         if (c.Integer(0) > MaxScriptSeconds * 60) throw std::runtime_error("at most 216000 frames at a time");
         for (long long i = 0; i < c.Integer(0) && !QuitRequested(); ++i) Frame(FrameSeconds);
+    });
+    commands_.Define("idle", {A::Number}, "idle SECONDS", [this](const ScriptCommand& c) {
+        if (c.Number(0) < 0) throw std::runtime_error("cannot idle a negative time");
+        if (c.Number(0) > MaxScriptSeconds) throw std::runtime_error("at most 3600 seconds at a time");
+        Idle(c.Number(0));
     });
     commands_.Define("screenshot", {A::Path}, "screenshot FILE.png", [this](const ScriptCommand& c) {
         std::filesystem::path path(c.args[0]);

@@ -36,6 +36,9 @@ public:
 //   key back           the device back key
 //   wait SECONDS       frames of 1/60 s (the last one shorter) until SECONDS have passed
 //   frames N           N frames of 1/60 s
+//   idle SECONDS       frames on the real clock, paced at the application's frame rate, until
+//                      SECONDS of wall-clock time have passed: network exchanges and other
+//                      real-time waits can finish (the run no longer repeats exactly)
 //   screenshot FILE    draws the current state (the clock does not move) and writes a PNG;
 //                      missing folders are created
 //   resize W H         a new screen size (landscape when W > H)
@@ -64,6 +67,8 @@ public:
     void Frame(double realDelta);
     // Runs whole frames of 1/60 s (the last one shorter) until `seconds` have passed.
     void Advance(double seconds);
+    // Runs frames on the real clock until `seconds` of wall-clock time have passed.
+    void Idle(double seconds);
     void Draw();
     void Resize(int width, int height);
     void RequestQuit() { quit_ = true; }
