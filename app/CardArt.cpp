@@ -235,23 +235,36 @@ SurfacePtr DrawBack(int index) {
 
 SurfacePtr DrawTable(int index) {
     if (index < 0 || index >= TableDesignCount) index = 0;
-    SDL_Color base = TableColour(index);
-    SDL_Color light = Mix(base, SDL_Color{255, 255, 255, 255}, 0.18f);
+    const SDL_Color base = TableColour(index);
+    const SDL_Color light = Mix(base, SDL_Color{255, 255, 255, 255}, 0.18f);
+    const SDL_Color dark = Mix(base, SDL_Color{0, 0, 0, 255}, 0.35f);
     Canvas c(TableWidth, TableHeight);
     const float cx = TableWidth / 2.0f, cy = TableHeight * 0.42f;
     const float maxDist = Length(cx, TableHeight - cy);
     SDL_Surface* surface = c.Surface();
-    for (int y = 0; y < TableHeight; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch);
-        for (int x = 0; x < TableWidth; ++x) {
-            float t = Length(x - cx, y - cy) / maxDist;  // light in the middle, darker at the edges
-            SDL_Color p = Mix(light, Mix(base, SDL_Color{0, 0, 0, 255}, 0.35f), std::min(1.0f, t * 1.1f));
-            float grain = Noise(x, y, index) - 0.5f;
-            if (index == 3) grain = 0.6f * std::sin(y * 0.21f + 3 * std::sin(x * 0.03f)) + 0.4f * grain;  // wood
-            if (index == 4) grain = ((x / 6 + y / 6) % 2 ? 0.15f : -0.15f) + 0.3f * grain;               // slate tiles
-            float g = grain * 0.08f;
-            auto shade = [g](Uint8 v) { return static_cast<uint32_t>(std::clamp(v * (1.0f + g), 0.0f, 255.0f)); };
-            row[x] = 0xff000000u | (shade(p.r) << 16) | (shade(p.g) << 8) | shade(p.b);
+    // The felt is worked out on 2 x 2 blocks: the grain stays fine and start-up stays short.
+    for (int y = 0; y < TableHeight; y += 2) {
+        auto* row0 = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch);
+        auto* row1 = y + 1 < TableHeight ? reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(row0) + surface->pitch)
+                                         : nullptr;
+        const float wood = 0.21f * y;
+        for (int x = 0; x < TableWidth; x += 2) {
+            float t = std::min(1.0f, Length(x - cx, y - cy) / maxDist * 1.1f);  // light in the middle
+            float grain = Noise(x / 2, y / 2, index) - 0.5f;
+            if (index == 3) grain = 0.6f * std::sin(wood + 3 * std::sin(x * 0.03f)) + 0.4f * grain;  // wood
+            if (index == 4) grain = ((x / 6 + y / 6) % 2 ? 0.15f : -0.15f) + 0.3f * grain;          // slate tiles
+            const float k = 1.0f + grain * 0.08f;
+            auto channel = [t, k](Uint8 l, Uint8 d) {
+                return static_cast<uint32_t>(std::clamp((l + (d - l) * t) * k, 0.0f, 255.0f));
+            };
+            const uint32_t pixel = 0xff000000u | (channel(light.r, dark.r) << 16) | (channel(light.g, dark.g) << 8) |
+                                   channel(light.b, dark.b);
+            row0[x] = pixel;
+            if (x + 1 < TableWidth) row0[x + 1] = pixel;
+            if (row1) {
+                row1[x] = pixel;
+                if (x + 1 < TableWidth) row1[x + 1] = pixel;
+            }
         }
     }
     return Finish(c);

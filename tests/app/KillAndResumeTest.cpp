@@ -89,11 +89,11 @@ TEST(KillAndResumeTest, AWinnableGameSurvivesAKillAndIsPlayedToTheWin) {
     fs::path folder = fs::temp_directory_path() / ("solitaire-kill-" + std::to_string(::getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
-    std::string command = std::string(ChildFolderVariable) + "=" + folder.string() + " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
-                          fs::read_symlink("/proc/self/exe").string() +
-                          " --gtest_filter=KillAndResumeChild.PlayPartOfTheGameAndDie > " + (folder / "child.log").string() +
-                          " 2>&1";
-    int status = std::system(command.c_str());
+    std::ostringstream command;
+    command << ChildFolderVariable << '=' << folder.string() << " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "
+            << fs::read_symlink("/proc/self/exe").string()
+            << " --gtest_filter=KillAndResumeChild.PlayPartOfTheGameAndDie > " << (folder / "child.log").string() << " 2>&1";
+    int status = std::system(command.str().c_str());
     ASSERT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGKILL))
         << "the child was not killed: " << status;
     int movesAtTheKill = 0;
