@@ -357,3 +357,28 @@ TEST_F(SessionReminderTest, IdleReminderComesAfterTheTimeoutAndNotWhilePaused) {
 }
 
 }  // namespace
+
+namespace {
+
+class SessionResumeTest : public TableFixture {};
+
+TEST_F(SessionResumeTest, ADamagedStoredGameGivesWayToANewRandomGame) {
+    rt::SceneObject& object = rt::Scene::Instance().CreateObject("Session");
+    sessionObject = object.Ref();
+    auto& s = object.Add<SolitaireSessionScript>();
+    s.toolbar = &toolbar;
+    session = &s;
+    auto record = std::make_shared<GameState::Game>();
+    record->Kind = "Solitaire";
+    record->Deck = "not a deck";
+    s.ResumeGame(record);
+    ASSERT_NE(s.game, nullptr);
+    EXPECT_EQ(s.CardCount(), 52);
+    EXPECT_FALSE(s.DealAnimationRunning());
+    EXPECT_EQ(toolbar.moves, "0");
+    Frames(5);
+    Tap(s.game->Tableau[6]->FaceUp.back());  // the new table takes touches
+    Frames(5);
+}
+
+}  // namespace
