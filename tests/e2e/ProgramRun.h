@@ -1,0 +1,36 @@
+#pragma once
+// Runs the built solitaire program headless on a script, as a player's device would run it,
+// and reads back what it printed: the `dump` lines and their objects.
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+std::filesystem::path SourceDir();
+std::filesystem::path Program();
+
+struct ProgramResult {
+    int exitCode = -1;  // -1 when killed or not started
+    bool killed = false;
+    std::string out, err;
+};
+
+// Runs `solitaire --headless --data-dir DATA --script SCRIPT [extra]` in `workDir`. When
+// `killWhen` is given, it is asked every 20 ms while the program runs; once it answers true
+// the program is killed with SIGKILL. A run still going after `timeoutSeconds` is killed too
+// and reported as such.
+ProgramResult RunProgram(const std::filesystem::path& workDir, const std::filesystem::path& dataDir,
+                         const std::string& script, const std::vector<std::string>& extra = {},
+                         const std::function<bool()>& killWhen = {}, double timeoutSeconds = 60);
+
+// The objects of the last `dump` in a run's output (earlier dumps are dropped).
+std::vector<nlohmann::json> LastDump(const std::string& out);
+const nlohmann::json* FindByName(const std::vector<nlohmann::json>& dump, const std::string& name);
+// Whether some object of the dump shows `text`.
+bool ShowsText(const std::vector<nlohmann::json>& dump, const std::string& text);
+
+}  // namespace e2e
