@@ -64,6 +64,16 @@ std::function<bool()>& GameOptionsScript::DailyAvailable() {
 void GameOptionsScript::OnScreenLoaded() {
     if (winnableButton) winnableButton->Owner().SetActive(!Preferences::Instance().VegasScoring());
     if (dailyButton) dailyButton->Owner().SetActive(DailyAvailable() && DailyAvailable()());
+    // The shown buttons close ranks from the top.
+    if (rt::SceneObject* panel = Owner().Find("Panel")) {
+        float y = 110;
+        for (const char* name : {"RandomDeck", "WinningDeck", "ReplayDeck", "DailyChallenge", "Cancel"}) {
+            rt::SceneObject* button = panel->Find(name);
+            if (!button || !button->ActiveSelf()) continue;
+            Place(*button, {0, y});
+            y -= 80;
+        }
+    }
 }
 
 void GameOptionsScript::CompleteDialog(int result) {
