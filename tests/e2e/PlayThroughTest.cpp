@@ -5,6 +5,7 @@
 #include "persistence/Connection.h"
 #include "persistence/GameStateStore.h"
 #include "tests/e2e/ProgramRun.h"
+#include "tests/e2e/StoredGames.h"
 #include "tests/e2e/TapSolver.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -22,6 +23,7 @@ using e2e::TapTable;
 namespace {
 
 constexpr int kMaxRounds = 120;
+constexpr int kDealSeed = 11;
 constexpr double kAfterTap = 0.3;  // the card's flight and the flip under it
 // A small screen: the rounds draw thousands of frames in software.
 constexpr const char* kScreen = "resize 270 480\n";
@@ -132,8 +134,10 @@ std::vector<Tap> NextRound(const std::vector<Tap>& plan, size_t from) {
 }
 
 TEST_F(PlayThroughTest, SlowWinnableDealPlayedByTapsSurvivesAKill) {
-    // First start: the winnable deal with its animation; the dump shows the dealt table.
-    auto first = e2e::RunProgram(work, work / "data", std::string(kScreen) + "wait 3\ndump\nquit\n", {"--seed", "11"});
+    // The program's first start deals from the clock; a stored winnable deal makes every run
+    // play the same game. The first start resumes it; the dump shows the dealt table.
+    e2e::StoreWinnableDeal(work / "data", kDealSeed);
+    auto first = e2e::RunProgram(work, work / "data", std::string(kScreen) + "wait 1\ndump\nquit\n");
     ASSERT_EQ(first.exitCode, 0) << first.err;
     std::vector<nlohmann::json> dump = e2e::LastDump(first.out);
 

@@ -1,0 +1,127 @@
+// The program's pictures of fixed tables against committed pictures, pixel for pixel: a dealt
+// table in portrait, in landscape and left-handed, and the win screen. After an intended change of the picture,
+// regenerate them with SOLITAIRE_UPDATE_GOLDEN=1 and look at them before committing.
+#include "platform/sdl/SdlHandles.h"
+#include "tests/e2e/ProgramRun.h"
+#include "tests/e2e/StoredGames.h"
+
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+SurfacePtr LoadPixels(const fs::path& path) {
+    SurfacePtr loaded(IMG_Load(path.string().c_str()));
+    if (!loaded) return nullptr;
+    return SurfacePtr(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+}
+
+// Number of differing pixels, or -1 when the sizes differ or a file is unreadable.
+long DifferentPixels(const fs::path& a, const fs::path& b) {
+    SurfacePtr x = LoadPixels(a), y = LoadPixels(b);
+    if (!x || !y || x->w != y->w || x->h != y->h) return -1;
+    long different = 0;
+    for (int row = 0; row < x->h; ++row) {
+        auto* p = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(x->pixels) + row * x->pitch);
+        auto* q = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(y->pixels) + row * y->pitch);
+        for (int col = 0; col < x->w; ++col) different += p[col] != q[col];
+    }
+    return different;
+}
+
+struct GoldenCase {
+    const char* name;
+    const char* settings;  // settings.json written into the fresh data folder before the start
+    const char* script;    // ends with a screenshot to shot.png
+};
+
+// Compares the program's picture with the committed one, or replaces that one when asked.
+void CompareWithGolden(const fs::path& actual, const std::string& name) {
+    const fs::path expected = e2e::SourceDir() / "tests" / "e2e" / "golden" / (name + ".png");
+    ASSERT_TRUE(fs::exists(actual)) << actual << " was not written";
+    if (std::getenv("SOLITAIRE_UPDATE_GOLDEN")) {
+        fs::create_directories(expected.parent_path());
+        fs::copy_file(actual, expected, fs::copy_options::overwrite_existing);
+        return;
+    }
+    ASSERT_TRUE(fs::exists(expected)) << expected << " missing: run with SOLITAIRE_UPDATE_GOLDEN=1";
+    EXPECT_EQ(DifferentPixels(expected, actual), 0)
+        << name << " differs from " << expected << "; the new picture is kept in " << actual;
+}
+
+fs::path WorkFolder(const std::string& name) {
+    fs::path work = fs::temp_directory_path() / ("solitaire-e2e-golden-" + std::to_string(getpid()) + "-" + name);
+    fs::remove_all(work);
+    fs::create_directories(work / "data");
+    return work;
+}
+
+// The program's first start always deals a new game from the clock; a stored game makes the
+// table the same on every run (the program resumes it).
+constexpr int kDealSeed = 4242;
+const std::vector<std::string> kSeed = {"--seed", "4242"};
+
+class GoldenScreensTest : public ::testing::TestWithParam<GoldenCase> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(fs::exists(e2e::Program())) << e2e::Program() << " is not built";
+        work = WorkFolder(GetParam().name);
+    }
+    void TearDown() override {
+        if (!HasFailure()) fs::remove_all(work);
+    }
+    fs::path work;
+};
+
+TEST_P(GoldenScreensTest, DealtTableMatchesTheGoldenPicture) {
+    const GoldenCase& c = GetParam();
+    if (*c.settings) std::ofstream(work / "data" / "settings.json") << c.settings;
+    e2e::StoreWinnableDeal(work / "data", kDealSeed);
+    const fs::path actual = work / "shot.png";
+    std::string script = c.script;
+    script.replace(script.find("shot.png"), 8, actual.string());
+    auto run = e2e::RunProgram(work, work / "data", script, kSeed);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    CompareWithGolden(actual, c.name);
+}
+
+// The four kings tapped onto their foundations; the bouncing cards are over after ten seconds.
+TEST(GoldenWinScreenTest, WinScreenMatchesTheGoldenPicture) {
+    ASSERT_TRUE(fs::exists(e2e::Program())) << e2e::Program() << " is not built";
+    fs::path work = WorkFolder("win");
+    e2e::StoreKingsLeft(work / "data");
+    auto look = e2e::RunProgram(work, work / "data", "wait 1\ndump\nquit\n", kSeed);
+    ASSERT_EQ(look.exitCode, 0) << look.err;
+    auto dump = e2e::LastDump(look.out);
+    std::string script = "wait 1\n";
+    for (const char* suit : {"Spades", "Hearts", "Diamonds", "Clubs"}) {
+        const auto* king = e2e::FindByName(dump, std::string("Card(King of ") + suit + ")");
+        ASSERT_TRUE(king) << "no king of " << suit << " on the table";
+        script += "tap " + std::to_string((*king)["screenX"].get<double>()) + " " +
+                  std::to_string((*king)["screenY"].get<double>()) + "\nwait 0.4\n";
+    }
+    const fs::path actual = work / "shot.png";
+    script += "wait 11\nscreenshot " + actual.string() + "\ndump\nquit\n";
+    auto run = e2e::RunProgram(work, work / "data", script, kSeed);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(e2e::ShowsText(e2e::LastDump(run.out), "You won!"));
+    CompareWithGolden(actual, "win_screen");
+    if (!::testing::Test::HasFailure()) fs::remove_all(work);
+}
+
+// The deal animation and the start-up logo are over after three seconds.
+INSTANTIATE_TEST_SUITE_P(
+    Table, GoldenScreensTest,
+    ::testing::Values(GoldenCase{"dealt_portrait", "", "wait 3\nscreenshot shot.png\nquit\n"},
+                      GoldenCase{"dealt_landscape", "", "resize 960 540\nwait 3\nscreenshot shot.png\nquit\n"},
+                      GoldenCase{"dealt_left_handed", "{\"LeftHandMode\": 1}\n", "wait 3\nscreenshot shot.png\nquit\n"}),
+    [](const ::testing::TestParamInfo<GoldenCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

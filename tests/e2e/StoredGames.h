@@ -1,0 +1,14 @@
+#pragma once
+// Games written into a data folder's database before the program starts, so that a run begins
+// from a known table: the program resumes the stored game.
+#include <filesystem>
+
+namespace e2e {
+
+// A winnable deal of the engine's generator for `seed` (not 0), dealt and not yet played.
+void StoreWinnableDeal(const std::filesystem::path& dataDir, int seed);
+// A game one tap per suit from the end: the foundations hold ace to queen, the four kings lie
+// face up on the first four columns.
+void StoreKingsLeft(const std::filesystem::path& dataDir);
+
+}  // namespace e2e
