@@ -66,8 +66,15 @@ void GameOptionsScript::OnScreenLoaded() {
     if (dailyButton) dailyButton->Owner().SetActive(DailyAvailable() && DailyAvailable()());
     // The shown buttons close ranks from the top.
     if (rt::SceneObject* panel = Owner().Find("Panel")) {
-        float y = 110;
-        for (const char* name : {"RandomDeck", "WinningDeck", "ReplayDeck", "DailyChallenge", "Cancel"}) {
+        const char* names[] = {"RandomDeck", "WinningDeck", "ReplayDeck", "DailyChallenge", "Cancel"};
+        int hidden = 0;
+        for (const char* name : names)
+            if (rt::SceneObject* button = panel->Find(name); button && !button->ActiveSelf()) ++hidden;
+        const float shrink = 80.0f * hidden;
+        if (auto* rect = panel->Get<::ui::UIRect>()) rect->sizeDelta.y = 520 - shrink;
+        if (rt::SceneObject* title = panel->Find("Title")) Place(*title, {0, 200 - shrink / 2});
+        float y = 110 - shrink / 2;
+        for (const char* name : names) {
             rt::SceneObject* button = panel->Find(name);
             if (!button || !button->ActiveSelf()) continue;
             Place(*button, {0, y});
