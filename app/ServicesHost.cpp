@@ -101,8 +101,17 @@ void ServicesHost::OnPauseChanged(bool toBackground) {
     if (toBackground || !started_) return;
     // Back from the background: a new analytics session after five minutes away, the
     // retention check, a fresh init call after 120 s, remote configuration after its cool-down.
-    if (SolitaireAnalytics::Instance() == frontEnd_.get()) frontEnd_->OnApplicationResumed();
-    services_->OnApplicationResumed();
+    // Each reacts on its own: a failure of one must not keep the others from their rules.
+    try {
+        if (SolitaireAnalytics::Instance() == frontEnd_.get()) frontEnd_->OnApplicationResumed();
+    } catch (const std::exception& e) {
+        Logger::Error(LogGroups::System, std::string("Analytics: the return from the background failed: ") + e.what());
+    }
+    try {
+        services_->OnApplicationResumed();
+    } catch (const std::exception& e) {
+        Logger::Error(LogGroups::System, std::string("Services: the return from the background failed: ") + e.what());
+    }
 }
 
 std::optional<std::filesystem::path> FindConfigFolder(const std::filesystem::path& programFile,
