@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <set>
 #include <sstream>
 #include <unistd.h>
@@ -23,7 +24,11 @@ using e2e::TapTable;
 namespace {
 
 constexpr int kMaxRounds = 120;
-constexpr int kDealSeed = 11;
+// The deal played; SOLITAIRE_E2E_DEAL_SEED tries another one.
+int DealSeed() {
+    const char* seed = std::getenv("SOLITAIRE_E2E_DEAL_SEED");
+    return seed && std::atoi(seed) != 0 ? std::atoi(seed) : 11;
+}
 constexpr double kAfterTap = 0.3;  // the card's flight and the flip under it
 // A small screen: the rounds draw thousands of frames in software.
 constexpr const char* kScreen = "resize 270 480\n";
@@ -136,7 +141,7 @@ std::vector<Tap> NextRound(const std::vector<Tap>& plan, size_t from) {
 TEST_F(PlayThroughTest, SlowWinnableDealPlayedByTapsSurvivesAKill) {
     // The program's first start deals from the clock; a stored winnable deal makes every run
     // play the same game. The first start resumes it; the dump shows the dealt table.
-    e2e::StoreWinnableDeal(work / "data", kDealSeed);
+    e2e::StoreWinnableDeal(work / "data", DealSeed());
     auto first = e2e::RunProgram(work, work / "data", std::string(kScreen) + "wait 1\ndump\nquit\n");
     ASSERT_EQ(first.exitCode, 0) << first.err;
     std::vector<nlohmann::json> dump = e2e::LastDump(first.out);
