@@ -29,7 +29,10 @@ int DealSeed() {
     const char* seed = std::getenv("SOLITAIRE_E2E_DEAL_SEED");
     return seed && std::atoi(seed) != 0 ? std::atoi(seed) : 11;
 }
-constexpr double kAfterTap = 0.3;  // the card's flight and the flip under it
+// The table takes no card touches while cards move: after a tap, the card's flight (0.2 s), and
+// when it uncovers a face-down card, the flip of that card too.
+constexpr double kAfterTap = 0.3;
+constexpr double kAfterTapWithFlip = 0.6;
 // A small screen: the rounds draw thousands of frames in software.
 constexpr const char* kScreen = "resize 270 480\n";
 
@@ -118,22 +121,21 @@ protected:
 };
 
 // The taps of one round: consecutive planned taps whose spots the round's dump still shows
-// right, i.e. no earlier tap of the round changed the pile they are taken from.
-std::vector<Tap> NextRound(const std::vector<Tap>& plan, size_t from) {
+// right, i.e. no earlier tap of the round changed the pile they are taken from (neither by
+// taking cards off it nor by putting cards on it). The stock stays where it is.
+std::vector<Tap> NextRound(const std::vector<Tap>& plan, TapTable table) {
     std::vector<Tap> round;
-    std::set<int> touched;  // columns; 7 the waste
-    for (size_t i = from; i < plan.size() && round.size() < 20; ++i) {
-        const Tap& tap = plan[i];
-        int source = tap.kind == Tap::Kind::ColumnCard ? tap.column : 7;
-        if (tap.kind == Tap::Kind::Stock) {
-            // The stock stays where it is; only a tap on the waste's top card needs a new look.
-            touched.insert(7);
-            round.push_back(tap);
-            continue;
-        }
-        if (touched.count(source)) break;
+    std::set<int> touched;  // columns 0-6; 7 the waste
+    for (const Tap& tap : plan) {
+        const int source = tap.kind == Tap::Kind::ColumnCard ? tap.column : tap.kind == Tap::Kind::WasteTop ? 7 : -1;
+        if (source >= 0 && touched.count(source)) break;
+        TapTable next = *e2e::Apply(table, tap);
+        for (int c = 0; c < 7; ++c)
+            if (next.up[c] != table.up[c] || next.down[c] != table.down[c]) touched.insert(c);
+        if (next.waste != table.waste) touched.insert(7);
         round.push_back(tap);
-        touched.insert(source);
+        table = std::move(next);
+        if (round.size() == 20) break;
     }
     return round;
 }
@@ -158,15 +160,17 @@ TEST_F(PlayThroughTest, SlowWinnableDealPlayedByTapsSurvivesAKill) {
 
         TapTargets targets(dump);
         ASSERT_TRUE(targets.Usable()) << "the dump of round " << round << " shows no table";
-        std::vector<Tap> taps = NextRound(*plan, 0);
+        std::vector<Tap> taps = NextRound(*plan, table);
         std::ostringstream script;
         script << kScreen << "wait 0.4\n";
         TapTable expected = table;
         for (const Tap& tap : taps) {
             auto at = targets.For(tap, expected);
             ASSERT_TRUE(at) << "no spot to tap for " << tap.ToString();
-            script << "tap " << at->x << " " << at->y << "\n" << "wait " << kAfterTap << "\n";
-            expected = *e2e::Apply(expected, tap);
+            TapTable next = *e2e::Apply(expected, tap);
+            bool flips = tap.kind == Tap::Kind::ColumnCard && next.down[tap.column].size() < expected.down[tap.column].size();
+            script << "tap " << at->x << " " << at->y << "\n" << "wait " << (flips ? kAfterTapWithFlip : kAfterTap) << "\n";
+            expected = next;
         }
         const bool lastRound = taps.size() == plan->size();
         // Half way through, the process dies while it runs: nothing is quit or saved on the way out.
