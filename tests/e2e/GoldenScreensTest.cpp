@@ -23,7 +23,10 @@ SurfacePtr LoadPixels(const fs::path& path) {
     return SurfacePtr(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
 }
 
-// Number of differing pixels, or -1 when the sizes differ or a file is unreadable.
+// Number of pixels that differ by more than a rounding step in some channel, or -1 when the
+// sizes differ or a file is unreadable. Builds with other code generation (sanitizers) round the
+// table's shaded background a little differently; a changed picture moves far more than that.
+constexpr int kChannelTolerance = 16;
 long DifferentPixels(const fs::path& a, const fs::path& b) {
     SurfacePtr x = LoadPixels(a), y = LoadPixels(b);
     if (!x || !y || x->w != y->w || x->h != y->h) return -1;
@@ -31,7 +34,14 @@ long DifferentPixels(const fs::path& a, const fs::path& b) {
     for (int row = 0; row < x->h; ++row) {
         auto* p = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(x->pixels) + row * x->pitch);
         auto* q = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(y->pixels) + row * y->pitch);
-        for (int col = 0; col < x->w; ++col) different += p[col] != q[col];
+        for (int col = 0; col < x->w; ++col)
+            for (int shift : {0, 8, 16, 24}) {
+                int d = static_cast<int>((p[col] >> shift) & 0xff) - static_cast<int>((q[col] >> shift) & 0xff);
+                if (d > kChannelTolerance || d < -kChannelTolerance) {
+                    ++different;
+                    break;
+                }
+            }
     }
     return different;
 }
