@@ -3,7 +3,9 @@
 #include "persistence/Schema.h"
 #include "platform/Log.h"
 
+#include <SQLiteCpp/Exception.h>
 #include <fmt/format.h>
+#include <sqlite3.h>
 
 #include <unordered_map>
 
@@ -18,6 +20,31 @@ struct ThreadConnection {
 thread_local ThreadConnection threadConnection;
 // While the writer runs a pass, every item uses the connection the pass began with.
 thread_local SQLite::Database* passConnection = nullptr;
+// Held while a thread opens and sets up its connection.
+std::mutex openMutex;
+
+bool IsBusy(const SQLite::Exception& e) {
+    int code = e.getErrorCode() & 0xFF;
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
+// WAL lets the main thread read while the writer writes. Switching a file to WAL reads page 1
+// and then writes its version bytes; when another connection holds the write lock between the
+// two, SQLite reports "database is locked" at once instead of waiting (a read that wants to
+// become a write must not wait, or two such connections could wait for each other). So the
+// switch is tried again, with nothing held in between, for as long as the busy time-out.
+void EnterWal(SQLite::Database& db) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Connection::BusyTimeoutMs);
+    for (;;) {
+        try {
+            db.exec("PRAGMA journal_mode=WAL");
+            return;
+        } catch (const SQLite::Exception& e) {
+            if (!IsBusy(e) || std::chrono::steady_clock::now() >= deadline) throw;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
 }  // namespace
 
 Connection& Connection::Instance() {
@@ -65,10 +92,13 @@ SQLite::Database& Connection::GetSqliteConnection() {
     if (path.empty()) throw std::runtime_error("the database path is not set (PersistentDataPath)");
     mine.statements.clear();
     mine.db.reset();
+    // The threads of this process open one after another: two first connections to a new file
+    // would otherwise both try to switch it to WAL at the same moment (see EnterWal).
+    std::lock_guard opening(openMutex);
     auto db = std::make_unique<SQLite::Database>(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, BusyTimeoutMs);
-    // WAL lets the main thread read while the writer writes; NORMAL sync in WAL mode loses
-    // nothing when the process is killed, only (possibly) on power loss.
-    db->exec("PRAGMA journal_mode=WAL");
+    EnterWal(*db);
+    // NORMAL sync in WAL mode loses nothing when the process is killed, only (possibly) on
+    // power loss.
     db->exec("PRAGMA synchronous=NORMAL");
     Schema::SetUp(*db);
     mine.db = std::move(db);
