@@ -37,6 +37,7 @@ std::shared_ptr<DailyChallenge> Read(SQLite::Statement& s) {
 std::shared_ptr<DailyChallenge> FirstWhere(const char* sql, const std::function<void(SQLite::Statement&)>& bind,
                                            bool regenerateDecks = true) {
     auto& s = Connection::Instance().Prepared(sql);
+    ResetAtExit resetAtExit(s);
     bind(s);
     auto challenge = s.executeStep() ? Read(s) : nullptr;
     s.reset();
@@ -138,11 +139,13 @@ bool CheckSolved(DateTime::Date date) {
 std::vector<int> CheckMonthSolved(DateTime::Date date) {
     std::vector<std::shared_ptr<DailyChallenge>> month;
     auto& s = Connection::Instance().Prepared("SELECT Id, ChallengeDate, Deck, Deck3, GameId FROM DailyChallenge");
-    while (s.executeStep()) {
-        auto c = Read(s);
-        if (c->ChallengeDate.year == date.year && c->ChallengeDate.month == date.month) month.push_back(std::move(c));
+    {
+        ResetAtExit resetAtExit(s);
+        while (s.executeStep()) {
+            auto c = Read(s);
+            if (c->ChallengeDate.year == date.year && c->ChallengeDate.month == date.month) month.push_back(std::move(c));
+        }
     }
-    s.reset();
     std::stable_sort(month.begin(), month.end(),
                      [](auto& a, auto& b) { return a->ChallengeDate.day < b->ChallengeDate.day; });
     std::vector<int> days;
@@ -156,9 +159,11 @@ void CleanupOld(int monthWindow) {
     auto& created = Created().byDate;
     std::erase_if(created, [&](auto& entry) { return current - DailyChallenge::TotalMonth(entry.first) > monthWindow; });
     std::vector<std::pair<int64_t, std::string>> rows;
-    auto& s = Connection::Instance().Prepared("SELECT Id, ChallengeDate FROM DailyChallenge");
-    while (s.executeStep()) rows.emplace_back(Int64(s.getColumn(0)), Text(s.getColumn(1)));
-    s.reset();
+    {
+        auto& s = Connection::Instance().Prepared("SELECT Id, ChallengeDate FROM DailyChallenge");
+        ResetAtExit resetAtExit(s);
+        while (s.executeStep()) rows.emplace_back(Int64(s.getColumn(0)), Text(s.getColumn(1)));
+    }
     for (auto& [id, text] : rows) {
         auto date = ParseDateText(text);
         if (date && current - DailyChallenge::TotalMonth(*date) <= monthWindow) continue;

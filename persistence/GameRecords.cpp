@@ -59,6 +59,7 @@ void Save(Entities::Game& r) {
 std::shared_ptr<Entities::Game> LastByKind(const std::string& kind) {
     static const std::string sql = std::string("SELECT ") + kColumns + " FROM Game WHERE Kind = ? ORDER BY Id DESC LIMIT 1";
     auto& s = Connection::Instance().Prepared(sql.c_str());
+    ResetAtExit resetAtExit(s);
     s.bind(1, kind);
     auto record = s.executeStep() ? Read(s) : nullptr;
     s.reset();
@@ -69,6 +70,7 @@ std::shared_ptr<Entities::Game> LastWonByKind(const std::string& kind) {
     static const std::string sql =
         std::string("SELECT ") + kColumns + " FROM Game WHERE Kind = ? AND Won = 1 ORDER BY Id DESC LIMIT 1";
     auto& s = Connection::Instance().Prepared(sql.c_str());
+    ResetAtExit resetAtExit(s);
     s.bind(1, kind);
     auto record = s.executeStep() ? Read(s) : nullptr;
     s.reset();
@@ -78,6 +80,7 @@ std::shared_ptr<Entities::Game> LastWonByKind(const std::string& kind) {
 std::shared_ptr<Entities::Game> FirstForGame(int64_t gameId) {
     static const std::string sql = std::string("SELECT ") + kColumns + " FROM Game WHERE GameId = ? ORDER BY Id LIMIT 1";
     auto& s = Connection::Instance().Prepared(sql.c_str());
+    ResetAtExit resetAtExit(s);
     s.bind(1, gameId);
     auto record = s.executeStep() ? Read(s) : nullptr;
     s.reset();
@@ -87,6 +90,7 @@ std::shared_ptr<Entities::Game> FirstForGame(int64_t gameId) {
 Entities::Game BestAgainst(const Entities::Game& current) {
     auto& s = Connection::Instance().Prepared(
         "SELECT MAX(Id), MIN(Moves), MAX(Score), MIN(Duration) FROM Game WHERE Kind = ? AND Won = 1 AND Id <> ?");
+    ResetAtExit resetAtExit(s);
     s.bind(1, current.Kind);
     s.bind(2, current.Id);  // 0 for a record not stored yet: excludes nothing
     Entities::Game best;
@@ -145,6 +149,7 @@ std::optional<GameStats> GameStats::ForKind(const std::string& kind) {
     auto& s = Connection::Instance().Prepared(
         "SELECT Kind, GamesWon, GamesLost, MinTimeToWin, MaxTimeToWin, MinMovesToWin, SumOfTimeToWin, WonWithoutUndos, "
         "Highscore, MaxWinStreak, MaxLoseStreak FROM GameStats WHERE Kind = ?");
+    ResetAtExit resetAtExit(s);
     s.bind(1, kind);
     std::optional<GameStats> stats;
     if (s.executeStep()) {

@@ -34,6 +34,7 @@ std::shared_ptr<GameState::Game> GetLastGame() {
     auto& s = Connection::Instance().Prepared(
         "SELECT Id, Kind, Deck, SecondsOfGameTime, ScoreType, Score, WastePileFlipCount, MoveCount, "
         "FoundationStreak, UndoCount, HintsCount FROM GameStateGame ORDER BY Id LIMIT 1");
+    ResetAtExit resetAtExit(s);
     if (!s.executeStep()) return nullptr;
     auto game = std::make_shared<GameState::Game>();
     game->Id = Int64(s.getColumn(0));
@@ -81,6 +82,7 @@ void Save(GameState::Stack& stack) {
 std::vector<std::shared_ptr<GameState::Stack>> AllStacks(RowId gameId) {
     auto& s = Connection::Instance().Prepared(
         "SELECT Id, GameId, Kind, Uid, FaceDown, FaceUp FROM GameStateStack WHERE GameId = ? ORDER BY Id");
+    ResetAtExit resetAtExit(s);
     s.bind(1, gameId);
     std::vector<std::shared_ptr<GameState::Stack>> stacks;
     while (s.executeStep()) {
@@ -121,6 +123,7 @@ void Destroy(const GameState::Batch& batch) {
 
 std::vector<std::shared_ptr<GameState::Batch>> AllBatches(RowId gameId) {
     auto& s = Connection::Instance().Prepared("SELECT Id, Uid, GameId FROM GameStateBatch WHERE GameId = ? ORDER BY Id");
+    ResetAtExit resetAtExit(s);
     s.bind(1, gameId);
     std::vector<std::shared_ptr<GameState::Batch>> batches;
     std::unordered_map<RowId, GameState::Batch*> byId;
@@ -169,6 +172,7 @@ std::vector<std::shared_ptr<GameState::Action>> AllActions() {
     auto& s = Connection::Instance().Prepared(
         "SELECT Id, BatchId, Kind, Card, SourceStack, DestinationStack, FlipCount, ScoreReward FROM GameStateAction "
         "ORDER BY Id");
+    ResetAtExit resetAtExit(s);
     std::vector<std::shared_ptr<GameState::Action>> actions;
     while (s.executeStep()) {
         auto action = std::make_shared<GameState::Action>();

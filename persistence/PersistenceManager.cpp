@@ -7,6 +7,7 @@
 #include "persistence/GameStateStore.h"
 #include "persistence/Preferences.h"
 #include "persistence/RowIds.h"
+#include "persistence/SqlBinding.h"
 #include "platform/Log.h"
 
 #include <algorithm>
@@ -247,10 +248,13 @@ void PersistenceManager::UpdateDailyCounters(int64_t gameId) {
         if (DailyLinks::IsPending(gameId)) Connection::Instance().WaitForScheduledWork();
         auto& s = Connection::Instance().Prepared(
             "SELECT ChallengeDate FROM DailyChallenge WHERE GameId = ? ORDER BY Id LIMIT 1");
-        s.bind(1, gameId);
-        if (!s.executeStep()) return;
-        std::string dateText = s.getColumn(0).isNull() ? "" : s.getColumn(0).getString();
-        s.reset();
+        std::string dateText;
+        {
+            SqlBinding::ResetAtExit resetAtExit(s);
+            s.bind(1, gameId);
+            if (!s.executeStep()) return;
+            dateText = s.getColumn(0).isNull() ? "" : s.getColumn(0).getString();
+        }
         auto& preferences = Preferences::Instance();
         preferences.SetDailyCount(preferences.DailyCount() + 1);
         // The challenge date is the local calendar day written as "yyyy-MM-dd 00:00:00".

@@ -1,6 +1,7 @@
 #include "persistence/RowIds.h"
 
 #include "persistence/Connection.h"
+#include "persistence/SqlBinding.h"
 
 #include <array>
 #include <mutex>
@@ -36,6 +37,7 @@ int64_t Next(Table table) {
         // Everything this process queued is numbered from here on, so one read of the
         // committed counter is enough.
         auto& s = Connection::Instance().Prepared("SELECT seq FROM sqlite_sequence WHERE name = ?");
+        SqlBinding::ResetAtExit resetSeq(s);
         s.bind(1, kNames[i]);
         int64_t seq = s.executeStep() ? s.getColumn(0).getInt64() : 0;
         s.reset();
@@ -46,6 +48,7 @@ int64_t Next(Table table) {
             : i == 3 ? "SELECT IFNULL(MAX(Id), 0) FROM GameStateAction"
             : i == 4 ? "SELECT IFNULL(MAX(Id), 0) FROM Game"
                      : "SELECT IFNULL(MAX(Id), 0) FROM DailyChallenge");
+        SqlBinding::ResetAtExit resetMax(m);
         int64_t max = m.executeStep() ? m.getColumn(0).getInt64() : 0;
         m.reset();
         state.last[i] = std::max(seq, max);

@@ -19,4 +19,19 @@ inline int32_t Int(const SQLite::Column& c) { return c.isNull() ? 0 : c.getInt()
 inline bool Bool(const SQLite::Column& c) { return !c.isNull() && c.getInt() == 1; }
 inline std::string Text(const SQLite::Column& c) { return c.isNull() ? std::string() : c.getString(); }
 
+// Resets a prepared statement when the reading scope ends, by an exception too: a statement
+// left part-way holds a read snapshot, which keeps the log from being checkpointed and makes
+// the connection's next write fail at once ("database is locked") once another thread has
+// committed since.
+class ResetAtExit {
+public:
+    explicit ResetAtExit(SQLite::Statement& statement) : statement_(statement) {}
+    ~ResetAtExit() { statement_.tryReset(); }
+    ResetAtExit(const ResetAtExit&) = delete;
+    ResetAtExit& operator=(const ResetAtExit&) = delete;
+
+private:
+    SQLite::Statement& statement_;
+};
+
 }  // namespace SqlBinding
