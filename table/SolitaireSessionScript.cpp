@@ -224,7 +224,9 @@ void SolitaireSessionScript::SubscribeToGame() {
         if (hooks.onGameLostAnalytics && game) hooks.onGameLostAnalytics(*game);
     };
     g.OnAutocompleteAvailable += [this](std::shared_ptr<const ActionList> actions) {
-        if (toolbar) toolbar->SetAutocompleteButtonEnabled(actions != nullptr && !game->WatchOnly());
+        // An empty offer (every card already home) is nothing to finish: no button.
+        bool offered = actions != nullptr && !actions->empty();
+        if (toolbar) toolbar->SetAutocompleteButtonEnabled(offered && !game->WatchOnly() && !game->Won);
         autocompleteBatch = std::move(actions);
     };
     g.OnWatchOnlyChanged += [this](bool watchOnly) {

@@ -328,6 +328,34 @@ TEST_F(SessionPlayTest, AWinnableDealPlaysThroughToTheWin) {
     EXPECT_FALSE(toolbar.bottomButtons);  // watch-only since the autocomplete run
 }
 
+// The same deal finished by hand: once the last card is home there is nothing left to finish,
+// so the autocomplete button must not stay on the table behind the win screen.
+TEST_F(SessionPlayTest, AGameFinishedByHandLeavesNoFinishButton) {
+    auto& s = StartSession(Solitaire::GenerateSolvableDeck(13));
+    rt::Scene& scene = rt::Scene::Instance();
+    bool offered = false;
+    for (int step = 0; step < 600 && !s.game->Won; ++step) {
+        offered = offered || toolbar.autocomplete;
+        ActionList hint = s.game->Hint();
+        ASSERT_FALSE(hint.empty()) << "no hint at step " << step;
+        if (auto* move = dynamic_cast<Move*>(hint[0].get())) {
+            DragTo(move->GetMoveInfo().card, BaseOf(*move->GetMoveInfo().stack));
+        } else if (s.game->Waste->FaceDown.empty()) {
+            rt::Vec2 place = scene.WorldToScreen(rt::Layers::Table, BaseOf(*s.game->Waste)) + rt::Vec2{0, 30};
+            scene.PointerDown(place);
+            scene.PointerUp(place);
+        } else {
+            Tap(s.game->Waste->FaceDown.back());
+        }
+        Frames(20);
+    }
+    Seconds(1);
+    ASSERT_TRUE(s.game->Won);
+    EXPECT_TRUE(offered);
+    EXPECT_FALSE(toolbar.autocomplete);
+    EXPECT_EQ(toolbar.winScreens, 1);
+}
+
 }  // namespace
 
 namespace {
