@@ -73,6 +73,8 @@ void Atlas::Build(SDL_Renderer* renderer) {
     texture_.reset(SDL_CreateTextureFromSurface(renderer, packed_.get()));
     if (!texture_) throw std::runtime_error(std::string("cannot create the atlas texture: ") + SDL_GetError());
     SDL_SetTextureBlendMode(texture_.get(), SDL_BLENDMODE_BLEND);
+    static uint64_t builds = 0;
+    generation_ = ++builds;
     pending_.clear();
 }
 

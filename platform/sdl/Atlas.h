@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/sdl/SdlHandles.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -36,6 +37,8 @@ public:
 
     bool IsBuilt() const { return texture_ != nullptr; }
     SDL_Texture* Texture() const { return texture_.get(); }
+    // Different for every Build() in the process, so caches of the texture's pixels know them stale.
+    uint64_t Generation() const { return generation_; }
     int Width() const { return width_; }
     int Height() const { return height_; }
 
@@ -56,4 +59,5 @@ private:
     std::unordered_map<std::string, AtlasSprite> sprites_;
     SurfacePtr packed_;
     TexturePtr texture_;
+    uint64_t generation_ = 0;
 };

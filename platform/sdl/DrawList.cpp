@@ -53,7 +53,7 @@ DrawList::Corners DrawList::RotatedCorners(SDL_FPoint c, SDL_FPoint h, float deg
     return {at(-h.x, -h.y), at(h.x, -h.y), at(h.x, h.y), at(-h.x, h.y)};
 }
 
-bool DrawList::TryCopy(SDL_Renderer* renderer, const Quad& quad) {
+bool DrawList::TryCopy(SDL_Renderer* renderer, const Quad& quad, ScaledCopyCache* cache) {
     const auto& v = quad.vertices;
     // Corners top left, top right, bottom right, bottom left with matching texture corners.
     if (v[0].position.y != v[1].position.y || v[2].position.y != v[3].position.y || v[0].position.x != v[3].position.x ||
@@ -91,6 +91,28 @@ bool DrawList::TryCopy(SDL_Renderer* renderer, const Quad& quad) {
     SDL_Rect source{int(std::lround(u0 * width)), int(std::lround(t0 * height)), int(std::lround((u1 - u0) * width)),
                     int(std::lround((t1 - t0) * height))};
     if (source.w <= 0 || source.h <= 0) return true;
+    if (cache && flip == SDL_FLIP_NONE && cache->IsSource(quad.texture)) {
+        // The software renderer truncates the destination to whole pixels; a picture of that
+        // size copies one to one onto the very pixels the stretch would cover. Rectangles that
+        // cross the target's edge are stretched directly, as clipping changes their sampling.
+        int width = int(dest.w), height = int(dest.h), targetWidth = 0, targetHeight = 0;
+        SDL_GetRendererOutputSize(renderer, &targetWidth, &targetHeight);
+        if ((width != source.w || height != source.h) && dest.x >= 0 && dest.y >= 0 &&
+            int(dest.x) + width <= targetWidth && int(dest.y) + height <= targetHeight) {
+            ScaledCopyCache::Picture picture = cache->Find(renderer, source, width, height);
+            if (picture.texture) {
+                bool plain = picture.opaque && c.a == 255;
+                if (plain) SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_NONE);
+                SDL_SetTextureColorMod(picture.texture, c.r, c.g, c.b);
+                SDL_SetTextureAlphaMod(picture.texture, c.a);
+                SDL_RenderCopyF(renderer, picture.texture, nullptr, &dest);
+                SDL_SetTextureColorMod(picture.texture, 255, 255, 255);
+                SDL_SetTextureAlphaMod(picture.texture, 255);
+                if (plain) SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_BLEND);
+                return true;
+            }
+        }
+    }
     SDL_SetTextureColorMod(quad.texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(quad.texture, c.a);
     SDL_RenderCopyExF(renderer, quad.texture, &source, &dest, 0.0, nullptr, SDL_RendererFlip(flip));
@@ -99,7 +121,7 @@ bool DrawList::TryCopy(SDL_Renderer* renderer, const Quad& quad) {
     return true;
 }
 
-int DrawList::Submit(SDL_Renderer* renderer, bool copyRectangles) {
+int DrawList::Submit(SDL_Renderer* renderer, bool copyRectangles, ScaledCopyCache* cache) {
     sorted_.clear();
     sorted_.reserve(quads_.size());
     for (const Quad& quad : quads_) sorted_.push_back(&quad);
@@ -108,7 +130,7 @@ int DrawList::Submit(SDL_Renderer* renderer, bool copyRectangles) {
     int calls = 0;
     size_t i = 0;
     while (i < sorted_.size()) {
-        if (copyRectangles && TryCopy(renderer, *sorted_[i])) {
+        if (copyRectangles && TryCopy(renderer, *sorted_[i], cache)) {
             ++i;
             ++calls;
             continue;

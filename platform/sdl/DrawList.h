@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/sdl/Atlas.h"
+#include "platform/sdl/ScaledCopyCache.h"
 
 #include <array>
 #include <vector>
@@ -42,8 +43,9 @@ public:
     // Sorts and draws into the renderer's current target. Returns the number of draw calls.
     // With `copyRectangles` (the software renderer) upright rectangles are drawn as scaled
     // copies, which that renderer does many times faster than triangles; the rest, and every
-    // quad on an accelerated renderer, go out as batched geometry.
-    int Submit(SDL_Renderer* renderer, bool copyRectangles = false);
+    // quad on an accelerated renderer, go out as batched geometry. A cache, when given, supplies
+    // ready-stretched pictures for the rectangles that are scaled copies of its texture.
+    int Submit(SDL_Renderer* renderer, bool copyRectangles = false, ScaledCopyCache* cache = nullptr);
 
     static Corners RectCorners(SDL_FRect rect);
     // Corners of a rectangle of the given half size around a centre, turned by degrees.
@@ -54,7 +56,7 @@ public:
 private:
     struct Quad;
     // Draws an upright, unrotated quad as a copy; false when it is not one.
-    static bool TryCopy(SDL_Renderer* renderer, const Quad& quad);
+    static bool TryCopy(SDL_Renderer* renderer, const Quad& quad, ScaledCopyCache* cache);
 
     struct Quad {
         SDL_Texture* texture;

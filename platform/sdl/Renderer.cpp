@@ -34,6 +34,7 @@ Renderer::Renderer(const RendererOptions& options) : headless_(options.headless)
 Renderer::~Renderer() {
     // Textures belong to the renderer: release them before it.
     screen_.reset();
+    scaled_ = ScaledCopyCache();
     renderer_.reset();
 }
 
@@ -75,6 +76,7 @@ bool Renderer::RefreshSize() {
 }
 
 void Renderer::BeginFrame(SDL_Color clear) {
+    scaled_.EndFrame();
     SDL_SetRenderTarget(renderer_.get(), screen_.get());
     SDL_SetRenderDrawColor(renderer_.get(), clear.r, clear.g, clear.b, clear.a);
     SDL_RenderClear(renderer_.get());
@@ -82,7 +84,7 @@ void Renderer::BeginFrame(SDL_Color clear) {
 
 int Renderer::Draw(DrawList& list, RenderTarget* target) {
     if (target) target->BeginDrawing();
-    int calls = list.Submit(renderer_.get(), software_);
+    int calls = list.Submit(renderer_.get(), software_, software_ ? &scaled_ : nullptr);
     if (target) target->EndDrawing();
     return calls;
 }

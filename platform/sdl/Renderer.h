@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/sdl/DrawList.h"
 #include "platform/sdl/RenderTarget.h"
+#include "platform/sdl/ScaledCopyCache.h"
 
 #include <string>
 
@@ -36,6 +37,11 @@ public:
     // Re-reads the window's drawable size after SDL reports a resize; returns true when it changed.
     bool RefreshSize();
 
+    // The unchanging texture (the atlas) whose stretched parts the software renderer keeps
+    // ready-made; a new texture or generation lets the old pictures go.
+    void KeepScaledPartsOf(SDL_Texture* texture, uint64_t generation) { scaled_.SetSource(texture, generation); }
+    const ScaledCopyCache& ScaledParts() const { return scaled_; }
+
     // Starts a frame on the screen, cleared to the colour.
     void BeginFrame(SDL_Color clear);
     // Draws a list into the screen, or into a target when one is given.
@@ -59,4 +65,5 @@ private:
     SurfacePtr headlessBacking_;
     RendererPtr renderer_;
     TexturePtr screen_;  // headless only
+    ScaledCopyCache scaled_;  // software renderer only
 };

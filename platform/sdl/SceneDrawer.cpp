@@ -33,6 +33,7 @@ RenderTarget& SceneDrawer::Target(const std::string& name) {
 
 void SceneDrawer::DrawFrame(rt::Scene& scene) {
     stats_ = {};
+    renderer_.KeepScaledPartsOf(atlas_.Texture(), atlas_.Generation());
     std::vector<int> layers = scene.LayerNumbers();
     std::sort(layers.begin(), layers.end());
 
