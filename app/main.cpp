@@ -3,6 +3,7 @@
 #include "app/ServicesHost.h"
 #include "app/ShowcaseApp.h"
 #include "app/SolitaireApplication.h"
+#include "cards/Deck.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/sdl/Backend.h"
@@ -84,7 +85,10 @@ int Run(const ProgramOptions& options) {
         std::cerr << "solitaire: cannot read the configuration file " << options.configPath << "\n";
         return 1;
     }
-    if (options.seed) Random::Seed(*options.seed);
+    if (options.seed) {
+        Random::Seed(*options.seed);
+        Deck::DeriveClockSeedsFromRandom(true);
+    }
 
     // Read the whole script first, so a mistake is reported before anything runs.
     std::vector<std::string> scriptLines;

@@ -51,7 +51,20 @@ std::vector<Card> Deck::CanonicalCards() {
     return cards;
 }
 
+namespace {
+bool clockSeedsFromRandom = false;
+}
+
+void Deck::DeriveClockSeedsFromRandom(bool on) { clockSeedsFromRandom = on; }
+
+int32_t Deck::SeedFromMillisecond() {
+    if (clockSeedsFromRandom) return Random::Index(1000);
+    int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(DateTime::Now().time_since_epoch()).count();
+    return static_cast<int32_t>(((ms % 1000) + 1000) % 1000);
+}
+
 int32_t Deck::SeedFromTimeOfDay() {
+    if (clockSeedsFromRandom) return Random::Index(6'000'000);
     auto now = DateTime::Now();
     auto sinceEpoch = now.time_since_epoch();
     int64_t totalMs = std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count();

@@ -37,6 +37,11 @@ public:
 
     // The seed of GetRandomDeck(0): milliseconds + 1000 x seconds + 100000 x minutes, local time.
     static int32_t SeedFromTimeOfDay();
+    // The seed of a winnable deal asked for with 0: the millisecond of the current time (0 to 999).
+    static int32_t SeedFromMillisecond();
+    // A repeatable run (the program's --seed) takes these clock seeds from the seeded random
+    // generator instead, in the same ranges, so that its first deal is the same every time.
+    static void DeriveClockSeedsFromRandom(bool on);
 
 private:
     // Bit (suit * 16 + denomination) for every card with in-range values; others are

@@ -11,11 +11,7 @@
 ::Deck Solitaire::GenerateSolvableDeck(int32_t seed) { return GenerateSolvableGame(seed)->ConvertGameToDeck(); }
 
 std::unique_ptr<Solitaire> Solitaire::GenerateSolvableGame(int32_t seed) {
-    if (seed == 0) {
-        auto sinceEpoch = DateTime::Now().time_since_epoch();
-        int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count();
-        seed = static_cast<int32_t>(((ms % 1000) + 1000) % 1000);
-    }
+    if (seed == 0) seed = ::Deck::SeedFromMillisecond();
     // Seeds the generator; the deck itself is replaced by the layout.
     auto deck = std::make_shared<const ::Deck>(::Deck::GetRandomDeck(seed));
     auto game = std::make_unique<Solitaire>(deck, nullptr, true);
