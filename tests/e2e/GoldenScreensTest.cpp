@@ -51,6 +51,8 @@ struct GoldenCase {
     const char* settings;  // settings.json written into the fresh data folder before the start
     const char* script;    // ends with a screenshot to shot.png
 };
+// Test names show the case's name rather than its bytes.
+void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name; }
 
 // Compares the program's picture with the committed one, or replaces that one when asked.
 void CompareWithGolden(const fs::path& actual, const std::string& name) {
