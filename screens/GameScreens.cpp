@@ -9,6 +9,7 @@
 #include "platform/ui/UIRect.h"
 #include "platform/ui/Widgets.h"
 #include "screens/INavigation.h"
+#include "screens/ParticleBurst.h"
 
 #include <fmt/format.h>
 
@@ -136,6 +137,8 @@ void WinScript::OnScreenLoaded() {
     bestTimeImage->SetActive(timeRecord);
     bestMovesLabel->Owner().SetActive(!movesRecord);
     bestMovesImage->SetActive(movesRecord);
+    if (fxParticles) fxParticles->SetActive(true);
+    if (cardParticles) cardParticles->SetActive(true);
 }
 
 void WinScript::OnNewGame() {
@@ -224,6 +227,27 @@ void RegisterGameScreens(UIScreenFactory& factory) {
             badge.Owner().SetActive(false);
             *badges[i] = &badge.Owner();
         }
+        // Confetti from behind the title and the four aces thrown out from the panel's middle.
+        rt::SceneObject& fx = ::ui::Widgets::Panel(panel, "FxParticles", {10, 10});
+        Place(fx, {0, 220});
+        auto& confetti = fx.Add<ParticleBurst>();
+        confetti.count = 28;
+        confetti.spread = 260;
+        confetti.lifetime = 1.6;
+        confetti.colours = {rt::Color::Rgba8(255, 193, 7), rt::Color::Rgba8(229, 57, 53), rt::Color::Rgba8(30, 136, 229),
+                            rt::Color::Rgba8(67, 160, 71)};
+        fx.SetActive(false);
+        screen.fxParticles = &fx;
+        rt::SceneObject& cards = ::ui::Widgets::Panel(panel, "CardParticles", {10, 10});
+        auto& aces = cards.Add<ParticleBurst>();
+        aces.count = 8;
+        aces.spread = 300;
+        aces.lifetime = 1.8;
+        aces.size = {32, 45};
+        aces.sprites = {"face_14_0", "face_14_1", "face_14_2", "face_14_3"};
+        cards.SetActive(false);
+        screen.cardParticles = &cards;
+
         auto& newGame = ::ui::Widgets::MakeButton(panel, "NewGame", "New game", {360, 64});
         Place(newGame.Owner(), {0, -140});
         newGame.OnClick += [&screen] { screen.OnNewGame(); };

@@ -71,6 +71,8 @@ public:
     ::ui::Label *scoreLabel = nullptr, *timeLabel = nullptr, *movesLabel = nullptr;
     ::ui::Label *bestScoreLabel = nullptr, *bestTimeLabel = nullptr, *bestMovesLabel = nullptr;
     rt::SceneObject *bestScoreImage = nullptr, *bestTimeImage = nullptr, *bestMovesImage = nullptr;
+    // Celebration effects, switched on when the screen shows its result.
+    rt::SceneObject *fxParticles = nullptr, *cardParticles = nullptr;
 
     void OnNewGame();
     void OnReplay();

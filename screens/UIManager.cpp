@@ -9,9 +9,11 @@
 #include "platform/ui/NativeDialogs.h"
 #include "platform/ui/UIRect.h"
 #include "platform/ui/Widgets.h"
+#include "screens/DailyStatsPanel.h"
 #include "screens/GameScreens.h"
 #include "screens/INavigation.h"
 #include "screens/SimplePopup.h"
+#include "screens/UndoButtonState.h"
 
 namespace zendro::ui {
 namespace {
@@ -123,6 +125,8 @@ void UIManager::BuildPanel(BottomControlPanel& panel, rt::SceneObject& parent, b
         };
         panel.tabBarButtons.push_back(&button.Owner());
     }
+    AddUndoLook(*panel.undoButton);
+    AddDailyStats(panel, height);
 
     // Above the panel: the autocomplete button and the no-more-moves text.
     auto& autoButton = ::ui::Widgets::MakeButton(*panel.root, "Autocomplete", "Finish", {220, 56},
@@ -138,6 +142,43 @@ void UIManager::BuildPanel(BottomControlPanel& panel, rt::SceneObject& parent, b
     Place(noMoves.Owner(), {0, height / 2 + 40});
     noMoves.Owner().SetActive(false);
     panel.textNoMoreMoves = &noMoves;
+}
+
+void UIManager::AddUndoLook(::ui::Button& undo) {
+    // A turn-back arrow beside the caption; crossed out while undo is switched off.
+    auto& icon = ::ui::Widgets::MakeImage(undo.Owner(), "Icon", {30, 30}, UndoIconSprite);
+    Place(icon.Owner(), {-46, 0});
+    if (::ui::Label* caption = ::ui::Widgets::Caption(undo)) Place(caption->Owner(), {18, 0});
+    auto& look = undo.Owner().Add<UndoButtonState>();
+    look.button = &undo;
+    look.label = ::ui::Widgets::Caption(undo);
+    look.icon = &icon;
+    look.enabledTextColour = rt::Color::White();
+    look.enabledSprite = UndoIconSprite;
+    look.disabledTextColour = rt::Color{1, 1, 1, 0.45f};
+    look.disabledSprite = UndoOffIconSprite;
+    look.Apply();
+}
+
+void UIManager::AddDailyStats(BottomControlPanel& panel, float height) {
+    // A strip just above the panel: the challenge's date, solved challenges and the streak.
+    auto& strip = ::ui::Widgets::MakeImage(*panel.root, "Daily stats", {480, 30}, {}, rt::Color{0, 0, 0, 0.35f});
+    Place(strip.Owner(), {0, height / 2 + 88});
+    auto& stats = strip.Owner().Add<DailyStatsPanel>();
+    auto text = [&](const char* name, float x) {
+        auto& label = ::ui::Widgets::MakeText(strip.Owner(), name, "", {160, 30}, 16, rt::Color::White());
+        Place(label.Owner(), {x, 0});
+        return &label;
+    };
+    stats.dateText = text("Date", -160);
+    ::ui::Widgets::MakeText(strip.Owner(), "Solved caption", "Solved", {70, 30}, 14, rt::Color{1, 1, 1, 0.7f});
+    Place(*strip.Owner().Find("Solved caption"), {-10, 0});
+    stats.challengesCountText = text("Solved", 50);
+    ::ui::Widgets::MakeText(strip.Owner(), "Streak caption", "Streak", {70, 30}, 14, rt::Color{1, 1, 1, 0.7f});
+    Place(*strip.Owner().Find("Streak caption"), {120, 0});
+    stats.streakCountText = text("Streak", 180);
+    strip.Owner().SetActive(false);
+    panel.dailyStats = &stats;
 }
 
 void UIManager::Start() {
@@ -221,13 +262,13 @@ void UIManager::SetMovesText(const std::string& text) {
 
 void UIManager::ShowDailyStats() {
     ForBoth(*this, [](BottomControlPanel& p) {
-        if (p.dailyStats) p.dailyStats->SetActive(true);
+        if (p.dailyStats) p.dailyStats->Show();
     });
 }
 
 void UIManager::HideDailyStats() {
     ForBoth(*this, [](BottomControlPanel& p) {
-        if (p.dailyStats) p.dailyStats->SetActive(false);
+        if (p.dailyStats) p.dailyStats->Owner().SetActive(false);
     });
 }
 

@@ -18,6 +18,7 @@ class Image;
 namespace zendro::ui {
 
 class INavigation;
+class DailyStatsPanel;
 
 // One bottom control panel (one per orientation): the tab bar's buttons, the counters, the
 // no-more-moves text and the autocomplete button.
@@ -33,7 +34,7 @@ struct BottomControlPanel {
     ::ui::Label* timeText = nullptr;
     ::ui::Label* scoreText = nullptr;
     ::ui::Label* movesText = nullptr;
-    rt::SceneObject* dailyStats = nullptr;
+    DailyStatsPanel* dailyStats = nullptr;
 };
 
 // The controller of the game screen: both bottom panels and their counters, the status line,
@@ -41,6 +42,9 @@ struct BottomControlPanel {
 class UIManager : public rt::Component {
 public:
     static constexpr const char* AnimatorTriggerAttracted = "Attracted";
+    // The undo button's icon with undo allowed and switched off (marks of the table's atlas).
+    static constexpr const char* UndoIconSprite = "slot_recycle";
+    static constexpr const char* UndoOffIconSprite = "slot_blocked";
     static UIManager* Instance();
 
     // Commands of the tab bar, wired by the application.
@@ -93,6 +97,8 @@ protected:
 
 private:
     void BuildPanel(BottomControlPanel& panel, rt::SceneObject& parent, bool portrait);
+    void AddUndoLook(::ui::Button& undo);
+    void AddDailyStats(BottomControlPanel& panel, float height);
     std::vector<Subscription<>> subscriptions_;
     bool lastPortrait_ = true;
     bool started_ = false;

@@ -1,0 +1,31 @@
+#include "screens/DailyStatsPanel.h"
+
+#include "daily/DailyChallenge.h"
+#include "persistence/Preferences.h"
+#include "platform/DateTime.h"
+#include "platform/Log.h"
+#include "platform/runtime/SceneObject.h"
+#include "platform/ui/Graphic.h"
+
+#include <string>
+
+namespace zendro::ui {
+
+void DailyStatsPanel::Show() {
+    auto& prefs = Preferences::Instance();
+    try {
+        const DateTime::Date today = DateTime::LocalDate(DateTime::Now());
+        // A streak broken yesterday restarts: 1 when today's challenge is already solved.
+        if (!DailyChallenges::CheckSolved(DateTime::AddDays(today, -1)))
+            prefs.SetDailyStreak(DailyChallenges::CheckSolved(today) ? 1 : 0);
+    } catch (const std::exception& e) {
+        // The figures stay as stored; the panel still shows.
+        Logger::Error(LogGroups::UI, std::string("DailyStatsPanel::Show: ") + e.what());
+    }
+    if (dateText) dateText->SetText(prefs.PlayingDaily());
+    if (challengesCountText) challengesCountText->SetText(std::to_string(prefs.DailyCount()));
+    if (streakCountText) streakCountText->SetText(std::to_string(prefs.DailyStreak()));
+    Owner().SetActive(true);
+}
+
+}  // namespace zendro::ui

@@ -1,0 +1,151 @@
+// What the game screen shows around the table: the undo button's look, the daily-challenge
+// figures and the win screen's celebration effects.
+#include "app/SolitaireApplication.h"
+#include "engine/Solitaire.h"
+#include "persistence/Connection.h"
+#include "persistence/Preferences.h"
+#include "platform/DateTime.h"
+#include "platform/sdl/Backend.h"
+#include "platform/sdl/HostLoop.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Widgets.h"
+#include "screens/DailyStatsPanel.h"
+#include "screens/GameScreens.h"
+#include "screens/NavigationScreen.h"
+#include "screens/ParticleBurst.h"
+#include "screens/UIManager.h"
+#include "table/SolitaireSessionScript.h"
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using zendro::ui::BottomControlPanel;
+using zendro::ui::UIManager;
+
+class GameScreenLookTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dataDir = fs::temp_directory_path() /
+                  ("solitaire-look-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dataDir);
+        fs::create_directories(dataDir);
+        BackendOptions options;
+        options.headless = true;
+        backend = std::make_unique<Backend>(options);
+        app = CreateSolitaireApplication(*backend, {dataDir});
+        host = std::make_unique<HostLoop>(*backend, *app, app->Scene(), output);
+        host->Start();
+        host->Advance(1.0);
+        ASSERT_NE(UIManager::Instance(), nullptr);
+    }
+    void TearDown() override {
+        DateTime::SetNowForTesting(std::nullopt);
+        Connection::Instance().WaitForScheduledWork();
+        host.reset();
+        app.reset();
+        backend.reset();
+        rt::Scene::Instance().EndOfFrame();
+        fs::remove_all(dataDir);
+    }
+    UIManager& Ui() { return *UIManager::Instance(); }
+    std::vector<BottomControlPanel*> Panels() { return {&Ui().bottomPanelPortrait, &Ui().bottomPanelLandscape}; }
+
+    std::unique_ptr<Backend> backend;
+    fs::path dataDir;
+    std::ostringstream output;
+    std::unique_ptr<SolitaireApplication> app;
+    std::unique_ptr<HostLoop> host;
+};
+
+struct Look {
+    rt::Color caption;
+    std::string sprite;
+};
+Look UndoLook(const BottomControlPanel& panel) {
+    auto* icon = panel.undoButton->Owner().Find("Icon")->Get<::ui::Image>();
+    return {::ui::Widgets::Caption(*panel.undoButton)->Renderer().color, icon->Sprite()};
+}
+
+TEST_F(GameScreenLookTest, TheUndoButtonLooksSwitchedOffExactlyWhileUndoIsNotAllowed) {
+    auto& prefs = Preferences::Instance();
+    // The shown panel; the hidden one takes the look when it is shown again.
+    auto expectLook = [&](bool allowed) {
+        for (BottomControlPanel* panel : Panels()) {
+            if (!panel->root->ActiveInHierarchy()) continue;
+            Look look = UndoLook(*panel);
+            EXPECT_EQ(look.sprite, allowed ? UIManager::UndoIconSprite : UIManager::UndoOffIconSprite);
+            EXPECT_EQ(look.caption.a, allowed ? 1.0f : 0.45f);
+            EXPECT_EQ(panel->undoButton->Interactable(), allowed);
+        }
+    };
+    ASSERT_TRUE(prefs.AllowUndo());
+    expectLook(true);
+    prefs.SetAllowUndo(false);  // from the settings screen, over the table
+    host->Advance(0.1);
+    expectLook(false);
+    host->Resize(960, 540);
+    host->Advance(0.1);
+    ASSERT_TRUE(Ui().bottomPanelLandscape.root->ActiveInHierarchy());
+    expectLook(false);
+    prefs.SetAllowUndo(true);
+    host->Advance(0.1);
+    expectLook(true);
+    host->Resize(540, 960);
+    host->Advance(0.1);
+    ASSERT_TRUE(Ui().bottomPanelPortrait.root->ActiveInHierarchy());
+    expectLook(true);
+}
+
+TEST_F(GameScreenLookTest, DailyFiguresShowThePlayedChallengeAndRestartABrokenStreak) {
+    auto& prefs = Preferences::Instance();
+    prefs.SetPlayingDaily("12/23/26");
+    prefs.SetDailyCount(7);
+    prefs.SetDailyStreak(4);  // yesterday's challenge was never solved: the streak is over
+    Ui().ShowDailyStats();
+    for (BottomControlPanel* panel : Panels()) {
+        ASSERT_NE(panel->dailyStats, nullptr);
+        EXPECT_TRUE(panel->dailyStats->Owner().ActiveSelf());
+        EXPECT_EQ(panel->dailyStats->dateText->Text(), "12/23/26");
+        EXPECT_EQ(panel->dailyStats->challengesCountText->Text(), "7");
+        EXPECT_EQ(panel->dailyStats->streakCountText->Text(), "0");
+    }
+    EXPECT_EQ(prefs.DailyStreak(), 0);
+    Ui().HideDailyStats();
+    for (BottomControlPanel* panel : Panels()) EXPECT_FALSE(panel->dailyStats->Owner().ActiveSelf());
+}
+
+TEST_F(GameScreenLookTest, AnOrdinaryGameShowsNoDailyFigures) {
+    for (BottomControlPanel* panel : Panels()) EXPECT_FALSE(panel->dailyStats->Owner().ActiveSelf());
+}
+
+TEST_F(GameScreenLookTest, TheWinScreenThrowsOutParticlesThatFadeAndGo) {
+    host->Advance(3.0);  // the first deal is over
+    app->session->game->TriggerGameWon();
+    const auto& stack = app->Navigation->Stack();
+    zendro::ui::WinScript* win = nullptr;
+    for (int frame = 0; frame < 60 * 15 && !win; ++frame) {
+        host->Advance(1.0 / 60);
+        if (!stack.empty()) win = dynamic_cast<zendro::ui::WinScript*>(stack.back());
+    }
+    ASSERT_NE(win, nullptr);
+    for (rt::SceneObject* effect : {win->fxParticles, win->cardParticles}) {
+        ASSERT_NE(effect, nullptr);
+        EXPECT_TRUE(effect->ActiveSelf());
+        auto* burst = effect->Get<zendro::ui::ParticleBurst>();
+        ASSERT_NE(burst, nullptr);
+        EXPECT_GT(burst->LiveParticles(), 0u) << effect->Name();
+    }
+    host->Advance(2.5);
+    for (rt::SceneObject* effect : {win->fxParticles, win->cardParticles})
+        EXPECT_EQ(effect->Get<zendro::ui::ParticleBurst>()->LiveParticles(), 0u) << effect->Name();
+}
+
+}  // namespace
