@@ -196,6 +196,7 @@ void SolitaireApplication::BuildScene() {
     commands.undo = [this] { MakeUndo(); };
     commands.hint = [this] { ShowHint(); };
     commands.autocomplete = [this] { MakeAutocomplete(); };
+    commands.toggleSound = [this] { ToggleSound(); };
     commands.trackEvent = [this](const std::string& name) { TrackEvent(name); };
     commands.sendToBackground = [this] {
         if (SDL_Window* window = backend_.GetRenderer().Window()) SDL_MinimizeWindow(window);

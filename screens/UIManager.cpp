@@ -62,6 +62,17 @@ UIManager& UIManager::Create(rt::SceneObject& parent, INavigation* navigation) {
     statusRect->anchoredPosition = {10, 0};
     status.Renderer().horizontal = rt::HorizontalAlign::Left;
     manager.statusLabel = &status;
+    auto& sound = ::ui::Widgets::MakeButton(top.Owner(), "Sound", "", {120, TopBarHeight - 8}, rt::Color{1, 1, 1, 0.15f});
+    auto* soundRect = sound.Owner().Get<::ui::UIRect>();
+    soundRect->anchorMin = soundRect->anchorMax = {1, 0.5f};
+    soundRect->pivot = {1, 0.5f};
+    soundRect->anchoredPosition = {-8, 0};
+    if (::ui::Label* caption = ::ui::Widgets::Caption(sound)) caption->Renderer().fontSize = 16;
+    sound.OnClick += [&manager] {
+        if (manager.commands.toggleSound) manager.commands.toggleSound();
+    };
+    manager.soundButton = &sound;
+    manager.UpdateSoundButton();
 
     manager.BuildPanel(manager.bottomPanelPortrait, root, true);
     manager.BuildPanel(manager.bottomPanelLandscape, root, false);
@@ -186,8 +197,10 @@ void UIManager::Start() {
     subscriptions_.emplace_back(prefs.AllowUndoChanged, [this] { UpdateUndoButton(); });
     subscriptions_.emplace_back(prefs.TableBackgroundChanged, [this] { UpdateTableBackground(); });
     subscriptions_.emplace_back(prefs.LeftHandModeChanged, [this] { ApplyTabBarOrder(); });
+    subscriptions_.emplace_back(prefs.SoundEnabledChanged, [this] { UpdateSoundButton(); });
     UpdateUndoButton();
     UpdateTableBackground();
+    UpdateSoundButton();
     lastPortrait_ = Portrait();
     OrientationChangedHandler();
     ApplyTabBarOrder();
@@ -233,6 +246,12 @@ void UIManager::OnStartGame() {
 void UIManager::UpdateStatusLabel() {
     if (!statusLabel) return;
     statusLabel->SetText(gameName + " - " + Preferences::GameTypeName(Preferences::Instance().GameInfo()));
+}
+
+void UIManager::UpdateSoundButton() {
+    if (!soundButton) return;
+    if (::ui::Label* caption = ::ui::Widgets::Caption(*soundButton))
+        caption->SetText(Preferences::Instance().SoundEnabled() ? "Sound: on" : "Sound: off");
 }
 
 void UIManager::SetBottomButtonsEnabled(bool enabled) {

@@ -50,6 +50,7 @@ public:
     // Commands of the tab bar, wired by the application.
     struct Commands {
         std::function<void()> newGame, undo, hint, autocomplete;
+        std::function<void()> toggleSound;  // the top bar's sound switch
         std::function<void(const std::string&)> trackEvent;
         std::function<void()> sendToBackground;        // "Yes" on the leave popup
         std::function<bool()> isPortrait;               // default: the scene's screen shape
@@ -58,6 +59,7 @@ public:
 
     BottomControlPanel bottomPanelPortrait, bottomPanelLandscape;
     ::ui::Label* statusLabel = nullptr;
+    ::ui::Button* soundButton = nullptr;  // its caption tells whether sound is on
     std::string gameName = "Solitaire";
     INavigation* navigation = nullptr;
 
@@ -69,6 +71,7 @@ public:
     void UpdateUndoButton();
     void OnStartGame();
     void UpdateStatusLabel();
+    void UpdateSoundButton();
     void SetBottomButtonsEnabled(bool enabled);
     void SetAutocompleteButtonEnabled(bool enabled);
     void SetTextNoMoreMovesActive(bool active);

@@ -149,3 +149,22 @@ TEST_F(GameScreenLookTest, TheWinScreenThrowsOutParticlesThatFadeAndGo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GameScreenLookTest, TheSoundSwitchOnTheTopBarTurnsSoundOffAndOnAgain) {
+    auto& prefs = Preferences::Instance();
+    ASSERT_TRUE(prefs.SoundEnabled());
+    ::ui::Button* sound = Ui().soundButton;
+    ASSERT_NE(sound, nullptr);
+    auto caption = [&] { return ::ui::Widgets::Caption(*sound)->Text(); };
+    EXPECT_EQ(caption(), "Sound: on");
+    sound->OnClick();
+    EXPECT_FALSE(prefs.SoundEnabled());
+    EXPECT_EQ(caption(), "Sound: off");
+    // Switched from elsewhere (the settings screen): the caption follows.
+    prefs.SetSoundEnabled(true);
+    EXPECT_EQ(caption(), "Sound: on");
+}
+
+}  // namespace
