@@ -3,6 +3,7 @@
 #include "table/AnimationSettings.h"
 #include "table/Animations.h"
 #include "table/CardScript.h"
+#include "table/LandingParticles.h"
 #include "table/TableEnvironment.h"
 #include "table/TableMetrics.h"
 
@@ -37,6 +38,7 @@ StackScript& StackScript::Create(rt::SceneObject& object, const StackViewTemplat
         slot.size = {TableMetrics::CardWidth, TableMetrics::CardHeight};
         stack.slot_ = &slot;
     }
+    if (templates.landingParticles) stack.particleSystem = &object.Add<LandingParticles>();
     auto& area = object.Add<rt::TouchArea>();
     area.size = {TableMetrics::CardWidth, TableMetrics::CardHeight};
     area.OnTap += [&stack](const rt::TouchEvent&) { stack.MouseClicked.Raise(stack.Owner()); };
@@ -126,6 +128,12 @@ void StackScript::AppendStack(CardScript& card, bool animateElement) {
     }
     elements.push_back(&element);
     for (ElementScript* e = element.NextElement(); e; e = e->NextElement()) elements.push_back(e);
+    TriggleParticleEffect();
+}
+
+void StackScript::TriggleParticleEffect() {
+    if (!particleSystem || particleSystem->IsPlaying() || !Stack || Stack->FaceUp.empty()) return;
+    particleSystem->Play(static_cast<int>(Stack->FaceUp.back().Suit));
 }
 
 void StackScript::CondenseStack(float delay, bool animateCards) {

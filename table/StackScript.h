@@ -11,6 +11,7 @@
 #include <vector>
 
 class CardScript;
+class LandingParticles;
 
 // The element templates of one kind of stack view.
 struct StackViewTemplate {
@@ -19,6 +20,7 @@ struct StackViewTemplate {
     ElementTemplate flippedElement;           // a fanned face-up card of the draw-three waste
     ElementTemplate condensedFlippedElement;  // a piled face-up card of the draw-three waste
     std::string slotSprite;                   // the empty place; empty: none
+    bool landingParticles = false;            // sparks where a card lands (the foundations)
 };
 
 // The view of one stack: a chain of elements, one per card, bottom first; face-down elements
@@ -50,6 +52,9 @@ public:
     void FlopCard(int count);
     void Rotate();
     void UnRotate();
+    // The landing sparks, tinted for the suit of the top face-up card, unless a burst is running.
+    void TriggleParticleEffect();
+    LandingParticles* particleSystem = nullptr;
 
     rt::SpriteRenderer* Slot() const { return slot_; }
     rt::TouchArea* Area() const { return area_; }

@@ -41,7 +41,8 @@ const StackViewTemplate& Waste() {
 
 const StackViewTemplate& Foundation() {
     static const StackViewTemplate t{Element("regular", {0, 0, 0}), Element("single", {0, 0, 0}),
-                                     Element("flipped", {0, 0, 0}), Element("condensed", {0, 0, 0}), "slot"};
+                                     Element("flipped", {0, 0, 0}), Element("condensed", {0, 0, 0}), "slot",
+                                     true};
     return t;
 }
 
