@@ -146,6 +146,8 @@ TEST_F(GameScreenLookTest, TheWinScreenThrowsOutParticlesThatFadeAndGo) {
     host->Advance(2.5);
     for (rt::SceneObject* effect : {win->fxParticles, win->cardParticles})
         EXPECT_EQ(effect->Get<zendro::ui::ParticleBurst>()->LiveParticles(), 0u) << effect->Name();
+    win->OnNewGame();  // the next game puts the table's drawing back to normal
+    host->Advance(1.0);
 }
 
 }  // namespace
