@@ -13,6 +13,7 @@
 #include "screens/UIManager.h"
 #include "table/SolitaireSessionScript.h"
 #include "table/TableEnvironment.h"
+#include "tests/app/HeadlessGame.h"
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -25,44 +26,17 @@ namespace {
 namespace fs = std::filesystem;
 
 // A headless game on a data folder of its own: the whole start-up, frames of 1/60 s.
-class AppFlowTest : public ::testing::Test {
+class AppFlowTest : public ::testing::Test, protected HeadlessGame {
 protected:
-    void SetUp() override {
-        dataDir = fs::temp_directory_path() /
-                  ("solitaire-app-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dataDir);
-        fs::create_directories(dataDir);
-    }
+    void SetUp() override { dataDir = FreshDataDir("solitaire-app-"); }
     void TearDown() override {
         Stop();
         fs::remove_all(dataDir);
     }
-    void Launch() {
-        BackendOptions options;
-        options.headless = true;
-        backend = std::make_unique<Backend>(options);
-        app = CreateSolitaireApplication(*backend, {dataDir});
-        host = std::make_unique<HostLoop>(*backend, *app, app->Scene(), output);
-        host->Start();
-        host->Advance(0.1);
-    }
-    // The process ends: queued database writes are done, the objects go.
-    void Stop() {
-        if (!app) return;
-        Connection::Instance().WaitForScheduledWork();
-        host.reset();
-        app.reset();
-        backend.reset();
-        rt::Scene::Instance().EndOfFrame();
-    }
+    void Launch() { HeadlessGame::Launch(dataDir); }
     SolitaireSessionScript& Session() { return *app->session; }
 
-    std::unique_ptr<Backend> backend;
     fs::path dataDir;
-    std::ostringstream output;
-    std::unique_ptr<SolitaireApplication> app;
-    std::unique_ptr<HostLoop> host;
 };
 
 TEST_F(AppFlowTest, FirstStartDealsAWinnableDeckWithTheDealAnimation) {

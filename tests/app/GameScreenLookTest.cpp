@@ -15,6 +15,7 @@
 #include "screens/NavigationScreen.h"
 #include "screens/ParticleBurst.h"
 #include "screens/UIManager.h"
+#include "tests/app/HeadlessGame.h"
 #include "table/SolitaireSessionScript.h"
 #include <unistd.h>
 
@@ -29,40 +30,22 @@ namespace fs = std::filesystem;
 using zendro::ui::BottomControlPanel;
 using zendro::ui::UIManager;
 
-class GameScreenLookTest : public ::testing::Test {
+class GameScreenLookTest : public ::testing::Test, protected HeadlessGame {
 protected:
     void SetUp() override {
-        dataDir = fs::temp_directory_path() /
-                  ("solitaire-look-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dataDir);
-        fs::create_directories(dataDir);
-        BackendOptions options;
-        options.headless = true;
-        backend = std::make_unique<Backend>(options);
-        app = CreateSolitaireApplication(*backend, {dataDir});
-        host = std::make_unique<HostLoop>(*backend, *app, app->Scene(), output);
-        host->Start();
-        host->Advance(1.0);
+        dataDir = FreshDataDir("solitaire-look-");
+        Launch(dataDir, 1.0);
         ASSERT_NE(UIManager::Instance(), nullptr);
     }
     void TearDown() override {
         DateTime::SetNowForTesting(std::nullopt);
-        Connection::Instance().WaitForScheduledWork();
-        host.reset();
-        app.reset();
-        backend.reset();
-        rt::Scene::Instance().EndOfFrame();
+        Stop();
         fs::remove_all(dataDir);
     }
     UIManager& Ui() { return *UIManager::Instance(); }
     std::vector<BottomControlPanel*> Panels() { return {&Ui().bottomPanelPortrait, &Ui().bottomPanelLandscape}; }
 
-    std::unique_ptr<Backend> backend;
     fs::path dataDir;
-    std::ostringstream output;
-    std::unique_ptr<SolitaireApplication> app;
-    std::unique_ptr<HostLoop> host;
 };
 
 struct Look {

@@ -7,6 +7,7 @@
 #include "platform/sdl/Backend.h"
 #include "platform/sdl/HostLoop.h"
 #include "table/SolitaireSessionScript.h"
+#include "tests/app/HeadlessGame.h"
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -46,27 +47,14 @@ double DifferentPixels(SDL_Surface* a, SDL_Surface* b) {
     return double(different) / (double(a->w) * a->h);
 }
 
-class GoldenScreenshotTest : public ::testing::Test {
+class GoldenScreenshotTest : public ::testing::Test, protected HeadlessGame {
 protected:
     void SetUp() override {
-        dataDir = fs::temp_directory_path() /
-                  ("solitaire-golden-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dataDir);
-        fs::create_directories(dataDir);
-        BackendOptions options;
-        options.headless = true;
-        backend = std::make_unique<Backend>(options);
-        app = CreateSolitaireApplication(*backend, {dataDir});
-        host = std::make_unique<HostLoop>(*backend, *app, app->Scene(), output);
-        host->Start();
-        host->Advance(0.1);
+        dataDir = FreshDataDir("solitaire-golden-");
+        Launch(dataDir);
     }
     void TearDown() override {
-        Connection::Instance().WaitForScheduledWork();
-        host.reset();
-        app.reset();
-        backend.reset();
+        Stop();
         fs::remove_all(dataDir);
     }
     // A fixed deal, with the deal animation and the logo over.
@@ -93,10 +81,6 @@ protected:
     }
 
     fs::path dataDir;
-    std::ostringstream output;
-    std::unique_ptr<Backend> backend;
-    std::unique_ptr<SolitaireApplication> app;
-    std::unique_ptr<HostLoop> host;
 };
 
 TEST_F(GoldenScreenshotTest, DealtTablePortrait) {

@@ -11,6 +11,7 @@
 #include "table/CardScript.h"
 #include "table/StackScript.h"
 #include "table/SolitaireSessionScript.h"
+#include "tests/app/HeadlessGame.h"
 
 #include <gtest/gtest.h>
 
@@ -28,22 +29,9 @@ namespace fs = std::filesystem;
 constexpr const char* ChildFolderVariable = "SOLITAIRE_KILL_CHILD_DIR";
 constexpr int MovesBeforeTheKill = 25;
 
-struct Game {
-    explicit Game(const fs::path& dataDir) {
-        BackendOptions options;
-        options.headless = true;
-        backend = std::make_unique<Backend>(options);
-        app = CreateSolitaireApplication(*backend, {dataDir});
-        host = std::make_unique<HostLoop>(*backend, *app, app->Scene(), output);
-        host->Start();
-        host->Advance(0.1);
-    }
-    ~Game() {
-        Connection::Instance().WaitForScheduledWork();
-        host.reset();
-        app.reset();
-        backend.reset();
-    }
+struct Game : HeadlessGame {
+    explicit Game(const fs::path& dataDir) { Launch(dataDir); }
+    ~Game() { Stop(); }
     SolitaireSessionScript& Session() { return *app->session; }
 
     // One step of the hint's choice, the way a player's touches would do it. False when the
@@ -63,11 +51,6 @@ struct Game {
         host->Advance(0.3);
         return true;
     }
-
-    std::ostringstream output;
-    std::unique_ptr<Backend> backend;
-    std::unique_ptr<SolitaireApplication> app;
-    std::unique_ptr<HostLoop> host;
 };
 
 // Run only as the child of the test below.
