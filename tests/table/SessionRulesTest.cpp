@@ -289,13 +289,29 @@ TEST_F(SessionLayoutTest, CardBackFollowsThePreferenceAtOnce) {
 
 namespace {
 
-class SessionPlayTest : public TableFixture {};
+class SessionPlayTest : public TableFixture {
+protected:
+    // The hint's first step the way a player's touches do it: its card dragged onto the base of
+    // its stack, or the stock tapped (the empty stock's place, to recycle).
+    void PlayByTouch(SolitaireSessionScript& s, const ActionList& hint) {
+        if (auto* move = dynamic_cast<Move*>(hint[0].get())) {
+            auto info = move->GetMoveInfo();
+            DragTo(info.card, BaseOf(*info.stack));
+        } else if (s.game->Waste->FaceDown.empty()) {
+            rt::Scene& scene = rt::Scene::Instance();
+            rt::Vec2 place = scene.WorldToScreen(rt::Layers::Table, BaseOf(*s.game->Waste)) + rt::Vec2{0, 30};
+            scene.PointerDown(place);
+            scene.PointerUp(place);
+        } else {
+            Tap(s.game->Waste->FaceDown.back());
+        }
+    }
+};
 
 // A whole winnable deal through touches alone: the moves the hint names are dragged onto their
 // stack's base, the stock is tapped, and the offered autocomplete finishes the game.
 TEST_F(SessionPlayTest, AWinnableDealPlaysThroughToTheWin) {
     auto& s = StartSession(Solitaire::GenerateSolvableDeck(13));
-    rt::Scene& scene = rt::Scene::Instance();
     bool autocompleted = false;
     for (int step = 0; step < 400 && !s.GameOver(); ++step) {
         if (toolbar.autocomplete) {
@@ -306,17 +322,11 @@ TEST_F(SessionPlayTest, AWinnableDealPlaysThroughToTheWin) {
         }
         ActionList hint = s.game->Hint();
         ASSERT_FALSE(hint.empty()) << "no hint at step " << step;
+        const int moves = s.game->MoveCount;
+        PlayByTouch(s, hint);
         if (auto* move = dynamic_cast<Move*>(hint[0].get())) {
-            auto info = move->GetMoveInfo();
-            const int moves = s.game->MoveCount;
-            DragTo(info.card, BaseOf(*info.stack));
-            ASSERT_GT(s.game->MoveCount, moves) << info.card.ToString() << " onto " << info.stack->Uid;
-        } else if (s.game->Waste->FaceDown.empty()) {
-            rt::Vec2 place = scene.WorldToScreen(rt::Layers::Table, BaseOf(*s.game->Waste)) + rt::Vec2{0, 30};
-            scene.PointerDown(place);
-            scene.PointerUp(place);
-        } else {
-            Tap(s.game->Waste->FaceDown.back());
+            ASSERT_GT(s.game->MoveCount, moves) << move->GetMoveInfo().card.ToString() << " onto "
+                                                << move->GetMoveInfo().stack->Uid;
         }
         Frames(20);
     }
@@ -332,21 +342,12 @@ TEST_F(SessionPlayTest, AWinnableDealPlaysThroughToTheWin) {
 // so the autocomplete button must not stay on the table behind the win screen.
 TEST_F(SessionPlayTest, AGameFinishedByHandLeavesNoFinishButton) {
     auto& s = StartSession(Solitaire::GenerateSolvableDeck(13));
-    rt::Scene& scene = rt::Scene::Instance();
     bool offered = false;
     for (int step = 0; step < 600 && !s.game->Won; ++step) {
         offered = offered || toolbar.autocomplete;
         ActionList hint = s.game->Hint();
         ASSERT_FALSE(hint.empty()) << "no hint at step " << step;
-        if (auto* move = dynamic_cast<Move*>(hint[0].get())) {
-            DragTo(move->GetMoveInfo().card, BaseOf(*move->GetMoveInfo().stack));
-        } else if (s.game->Waste->FaceDown.empty()) {
-            rt::Vec2 place = scene.WorldToScreen(rt::Layers::Table, BaseOf(*s.game->Waste)) + rt::Vec2{0, 30};
-            scene.PointerDown(place);
-            scene.PointerUp(place);
-        } else {
-            Tap(s.game->Waste->FaceDown.back());
-        }
+        PlayByTouch(s, hint);
         Frames(20);
     }
     Seconds(1);
