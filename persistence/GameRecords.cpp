@@ -56,35 +56,29 @@ void Save(Entities::Game& r) {
     if (r.Id == 0) r.Id = db.getLastInsertRowid();
 }
 
-std::shared_ptr<Entities::Game> LastByKind(const std::string& kind) {
-    static const std::string sql = std::string("SELECT ") + kColumns + " FROM Game WHERE Kind = ? ORDER BY Id DESC LIMIT 1";
+// The first record the query finds for its one bound value, or none.
+template <typename Value>
+std::shared_ptr<Entities::Game> FirstRecord(const std::string& sql, const Value& value) {
     auto& s = Connection::Instance().Prepared(sql.c_str());
     ResetAtExit resetAtExit(s);
-    s.bind(1, kind);
-    auto record = s.executeStep() ? Read(s) : nullptr;
-    s.reset();
-    return record;
+    s.bind(1, value);
+    return s.executeStep() ? Read(s) : nullptr;
+}
+
+std::shared_ptr<Entities::Game> LastByKind(const std::string& kind) {
+    static const std::string sql = std::string("SELECT ") + kColumns + " FROM Game WHERE Kind = ? ORDER BY Id DESC LIMIT 1";
+    return FirstRecord(sql, kind);
 }
 
 std::shared_ptr<Entities::Game> LastWonByKind(const std::string& kind) {
     static const std::string sql =
         std::string("SELECT ") + kColumns + " FROM Game WHERE Kind = ? AND Won = 1 ORDER BY Id DESC LIMIT 1";
-    auto& s = Connection::Instance().Prepared(sql.c_str());
-    ResetAtExit resetAtExit(s);
-    s.bind(1, kind);
-    auto record = s.executeStep() ? Read(s) : nullptr;
-    s.reset();
-    return record;
+    return FirstRecord(sql, kind);
 }
 
 std::shared_ptr<Entities::Game> FirstForGame(int64_t gameId) {
     static const std::string sql = std::string("SELECT ") + kColumns + " FROM Game WHERE GameId = ? ORDER BY Id LIMIT 1";
-    auto& s = Connection::Instance().Prepared(sql.c_str());
-    ResetAtExit resetAtExit(s);
-    s.bind(1, gameId);
-    auto record = s.executeStep() ? Read(s) : nullptr;
-    s.reset();
-    return record;
+    return FirstRecord(sql, gameId);
 }
 
 Entities::Game BestAgainst(const Entities::Game& current) {
