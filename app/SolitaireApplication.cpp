@@ -111,6 +111,7 @@ void SolitaireApplication::Start() {
 void SolitaireApplication::Frame(double realDelta) {
     clock_.Advance(realDelta);
     FitTable();
+    HoldSessionUnderCover();
     loop_.Step();
     if (settingsStore_) settingsStore_->Tick();
 }
@@ -470,6 +471,23 @@ void SolitaireApplication::MakeAutocomplete() {
 
 void SolitaireApplication::ToggleSound() {
     Preferences::Instance().SetSoundEnabled(!Preferences::Instance().SoundEnabled());
+}
+
+bool SolitaireApplication::TableCovered() const {
+    if (::ui::NativeDialogs::Instance().IsShowing()) return true;
+    if (!Navigation || Navigation->Stack().empty()) return false;
+    return dynamic_cast<zendro::ui::GameScreen*>(Navigation->Stack().back()) == nullptr;
+}
+
+void SolitaireApplication::HoldSessionUnderCover() {
+    // Checked before each frame's steps, so that a popup opened during the last frame has
+    // stopped the clock before the next fixed step can tick it. While covered the pause is
+    // held even against a new session (which starts unpaused); it is lifted once, when the
+    // table shows again.
+    const bool covered = TableCovered();
+    if (covered && session && !SessionLocks::paused) session->Pause();
+    if (!covered && heldUnderCover_ && session) session->Resume();
+    heldUnderCover_ = covered;
 }
 
 void SolitaireApplication::PauseSession(bool pause) {

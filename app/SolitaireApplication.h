@@ -64,6 +64,9 @@ public:
     void MakeAutocomplete();
     void ToggleSound();
     void PauseSession(bool pause);
+    // A screen above the game screen or a native dialog covers the table: no one can play, so
+    // the session is held paused (clock, time penalty, hint reminder) until the table shows again.
+    bool TableCovered() const;
 
     bool Solitaire95 = true;
     SolitaireSessionScript* session = nullptr;
@@ -83,6 +86,7 @@ private:
     void BuildScene();
     void FitTable();
     void TrackEvent(const std::string& name);
+    void HoldSessionUnderCover();
 
     Backend& backend_;
     SolitaireAppOptions options_;
@@ -98,6 +102,7 @@ private:
     rt::Vec2 lastScreen_{};
     bool lastPortrait_ = true;
     bool dontClear_ = false;
+    bool heldUnderCover_ = false;
 };
 
 // What app/main.cpp runs instead of the showcase:

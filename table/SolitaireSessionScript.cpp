@@ -513,13 +513,14 @@ rt::Task<void> SolitaireSessionScript::AutocompleteRoutine() {
     const size_t count = executingAutocompleteBatch.size();
     co_await rt::WaitSeconds(0.075);
     for (size_t i = 0; i < count && !executingAutocompleteBatch.empty(); ++i) {
+        if (Retired()) co_return;
         auto action = executingAutocompleteBatch.front();
         executingAutocompleteBatch.erase(executingAutocompleteBatch.begin());
         action->Do();
         game->TickMove();
         co_await rt::WaitSeconds(0.075);
     }
-    game->CheckGameStateChange(true);
+    if (!Retired()) game->CheckGameStateChange(true);
 }
 
 // ---------------------------------------------------------------- deal animation
@@ -597,6 +598,7 @@ void SolitaireSessionScript::OnGameWon(std::shared_ptr<Entities::Game> record) {
 }
 
 void SolitaireSessionScript::WinSequence(std::shared_ptr<Entities::Game> record) {
+    if (Retired()) return;
     if (hooks.cleanupStoredGame) hooks.cleanupStoredGame();
     TableAnim::SetTimeScale(1.0);
     if (hooks.onGameWonAnalytics && game) hooks.onGameWonAnalytics(*game);
@@ -631,14 +633,16 @@ void SolitaireSessionScript::WinSequence(std::shared_ptr<Entities::Game> record)
 // ---------------------------------------------------------------- frame steps
 
 void SolitaireSessionScript::FixedUpdate(double) {
-    if (SessionLocks::paused || !game) return;
+    if (SessionLocks::paused || !game || Retired()) return;
     if (Now() - fractionOfSecond > 1.0) {
         game->TickSecond();
         fractionOfSecond = Now();
     }
 }
 
-void SolitaireSessionScript::Update(double dt) { CheckAutoHint(dt); }
+void SolitaireSessionScript::Update(double dt) {
+    if (!Retired()) CheckAutoHint(dt);
+}
 
 void SolitaireSessionScript::CheckAutoHint(double dt) {
     if (hintFirstAttractTimeout <= 0) return;

@@ -103,6 +103,10 @@ public:
     Game* GetGame() const { return game.get(); }
     std::shared_ptr<GameState::Game> entity() const { return game ? game->Entity() : nullptr; }
     bool GameOver() const { return gameOver_; }
+    // The session's object is going away (it is destroyed at the end of the frame): the session
+    // that replaces it already runs, shares the process-wide pause flag with it, and owns the
+    // toolbar, so this one's clock, reminder and routines must not run any more.
+    bool Retired() const { return Owner().IsDestroyed(); }
     bool DealAnimationRunning() const;
     int CardCount() const { return static_cast<int>(cards_.size()); }
 
