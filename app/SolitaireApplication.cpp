@@ -82,6 +82,10 @@ SolitaireApplication::SolitaireApplication(Backend& backend, SolitaireAppOptions
     instance = this;
     settingsStore_ = FileStore();
     loop_.InstallAsFrameCounter();
+    // Every move the game model counts reaches the game analytics, for its move milestones.
+    moveCounted_ = Subscription<>(Solitaire::OnMoveCountIncreased(), [] {
+        if (auto* a = Analytics()) a->OnCardMoved();
+    });
 }
 
 SolitaireApplication::~SolitaireApplication() {

@@ -2,6 +2,7 @@
 #include "app/ZendroApplication.h"
 #include "cards/Deck.h"
 #include "platform/DateTime.h"
+#include "platform/Event.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/FrameLoop.h"
 #include "platform/sdl/HostLoop.h"
@@ -103,6 +104,7 @@ private:
     bool lastPortrait_ = true;
     bool dontClear_ = false;
     bool heldUnderCover_ = false;
+    Subscription<> moveCounted_;
 };
 
 // What app/main.cpp runs instead of the showcase:
