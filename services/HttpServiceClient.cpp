@@ -96,7 +96,9 @@ HttpServiceClient::Prepared HttpServiceClient::Prepare(const std::string& path, 
         }
         return prepared;
     }
-    if (LogToConsole) Trace(fmt::format("=== Request {} \"{}\"\n{}\n", prepared.verb, MaskedAddress(prepared.address), RedactForLog(json)));
+    if (LogToConsole)
+        Trace(fmt::format("=== Request {} \"{}\"\n{}\n", prepared.verb, MaskedAddress(prepared.address),
+                          RedactForLog(json)));
     if (method == HttpMethod::POST || method == HttpMethod::PUT) prepared.body = std::move(json);
     prepared.send = true;
     return prepared;
@@ -144,8 +146,9 @@ rt::Task<IServiceClient::RawAnswer> HttpServiceClient::Transfer(Prepared prepare
     }
     const HttpResult& r = shared->result;
     if (LogToConsole) {
-        Trace(fmt::format("=== Response {} \"{}\" {} isDone: {} isError: {}\n{}\n", prepared.verb, MaskedAddress(prepared.address),
-                          r.responseCode, TrueFalse(r.isDone), TrueFalse(r.isNetworkError), RedactForLog(r.body)));
+        Trace(fmt::format("=== Response {} \"{}\" {} isDone: {} isError: {}\n{}\n", prepared.verb,
+                          MaskedAddress(prepared.address), r.responseCode, TrueFalse(r.isDone),
+                          TrueFalse(r.isNetworkError), RedactForLog(r.body)));
         if (r.isNetworkError) Trace(fmt::format("webRequest failed with error code: {}", r.responseCode));
     }
     co_return RawAnswer{true, r.responseCode, r.isNetworkError, r.body};

@@ -154,7 +154,8 @@ TEST_F(GameAgainstDevServer, MissingConfigurationFileOrAFolderInItsPlaceIsRefuse
 }
 
 TEST_F(GameAgainstDevServer, AConfigurationNestedTooDeepIsDamagedAndTheGamePlaysOffline) {
-    fs::path config = WriteConfig(R"({"analytics":{"serverUrl":"http://127.0.0.1:9","x":)" + NestedArrays(200000) + "}}");
+    fs::path config =
+        WriteConfig(R"({"analytics":{"serverUrl":"http://127.0.0.1:9","x":)" + NestedArrays(200000) + "}}");
     GameRun run = Run("frames 5\nquit\n", {"--config", config.string()});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE((run.out + run.err).find("is damaged, no server is used"), std::string::npos) << run.err;

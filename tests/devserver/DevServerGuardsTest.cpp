@@ -106,7 +106,8 @@ TEST_F(DevServerTest, SlowClientsAreCutOffAndDoNotHoldUpTheOthers) {
         slow.push_back(std::make_unique<RawConnection>(server->Port()));
         ASSERT_TRUE(slow.back()->Send("POST /api/stats.json HTTP/1.1\r\nX-Slow: "));
     }
-    auto normal = std::async(std::launch::async, [this] { return Post("/api/stats.json", {{"stats", json::array()}}).status; });
+    auto normal =
+        std::async(std::launch::async, [this] { return Post("/api/stats.json", {{"stats", json::array()}}).status; });
 
     std::vector<bool> cut(SlowClients, false);
     size_t left = SlowClients;

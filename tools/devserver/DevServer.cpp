@@ -21,7 +21,8 @@ void SendJson(httplib::Response& res, int status, const nlohmann::json& body) {
 
 DevServer::DevServer(const std::string& databasePath, nlohmann::json remoteConfig, GuardedHttpServer::Limits limits)
     : server_(limits), store_(databasePath), remoteConfig_(std::move(remoteConfig)) {
-    server_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) { return Screen(req, res); });
+    server_.set_pre_routing_handler(
+        [this](const httplib::Request& req, httplib::Response& res) { return Screen(req, res); });
     Api("POST", "/api/sessions.json", [this](const nlohmann::json& body, httplib::Response& res) {
         auto session = body.find("session");
         if (session == body.end() || !session->is_object()) return SendError(res, 400, 1, "session missing");
