@@ -7,6 +7,7 @@
 #include "analytics/SolitaireAnalytics.h"
 #include "analytics/StandInSdks.h"
 #include "app/ZendroApplication.h"
+#include "platform/JsonInput.h"
 #include "platform/Log.h"
 #include "services/DeviceInfo.h"
 #include "services/ServicesConfig.h"
@@ -16,6 +17,8 @@
 
 #include <cmath>
 #include <fstream>
+#include <optional>
+#include <sstream>
 
 using namespace Zendro;
 using namespace Zendro::Analytics;
@@ -131,11 +134,14 @@ std::optional<std::filesystem::path> FindConfigFolder(const std::filesystem::pat
 
 AttributionKeys ReadAttributionKeys(const std::filesystem::path& servicesFile) {
     AttributionKeys keys;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(servicesFile, error)) return keys;
     std::ifstream in(servicesFile, std::ios::binary);
-    if (!in) return keys;
-    nlohmann::json root = nlohmann::json::parse(in, nullptr, false);
-    if (root.is_discarded() || !root.is_object() || !root.contains("attribution")) return keys;
-    const nlohmann::json& section = root["attribution"];
+    std::stringstream text;
+    text << in.rdbuf();
+    std::optional<nlohmann::json> root = JsonInput::TryParse(text.str());
+    if (!root || !root->is_object() || !root->contains("attribution")) return keys;
+    const nlohmann::json& section = (*root)["attribution"];
     if (!section.is_object()) return keys;
     if (section.contains("appId") && section["appId"].is_string()) keys.appId = section["appId"].get<std::string>();
     if (section.contains("devKey") && section["devKey"].is_string()) keys.devKey = section["devKey"].get<std::string>();

@@ -81,9 +81,14 @@ int Run(const ProgramOptions& options) {
         std::cerr << "solitaire: cannot use the data folder " << dataDir << ": " << error.message() << "\n";
         return 1;
     }
-    if (!options.configPath.empty() && !std::ifstream(options.configPath)) {
-        std::cerr << "solitaire: cannot read the configuration file " << options.configPath << "\n";
-        return 1;
+    if (!options.configPath.empty()) {
+        // A folder opens as a stream on Linux and fails only when read: refuse it here.
+        bool folder = std::filesystem::is_directory(options.configPath, error);
+        if (folder || !std::ifstream(options.configPath)) {
+            std::cerr << "solitaire: cannot read the configuration file " << options.configPath
+                      << (folder ? ": it is a folder" : "") << "\n";
+            return 1;
+        }
     }
     if (options.seed) {
         Random::Seed(*options.seed);

@@ -1,6 +1,8 @@
 #include "services/HttpServiceClient.h"
 
+#include "platform/JsonInput.h"
 #include "platform/Log.h"
+#include "services/AddressText.h"
 
 #include <fmt/format.h>
 
@@ -58,12 +60,15 @@ const std::set<std::string>& HttpServiceClient::SecretKeys() {
 }
 
 std::string HttpServiceClient::RedactForLog(const std::string& body) {
+    if (JsonInput::FindTooDeep(body))
+        return fmt::format("<{} bytes nested deeper than {} levels>", body.size(), JsonInput::MaxDepth);
+    auto json = JsonInput::TryParse<nlohmann::ordered_json>(body);
+    if (!json) return body;  // not JSON: nothing of ours to hide
+    Redact(*json);
     try {
-        auto json = nlohmann::ordered_json::parse(body);
-        Redact(json);
-        return json.dump();
+        return json->dump();
     } catch (const std::exception&) {
-        return body;  // not JSON: nothing of ours to hide
+        return body;  // not valid UTF-8: shown as it came
     }
 }
 
@@ -91,7 +96,9 @@ HttpServiceClient::Prepared HttpServiceClient::Prepare(const std::string& path, 
         }
         return prepared;
     }
-    if (LogToConsole) Trace(fmt::format("=== Request {} \"{}\"\n{}\n", prepared.verb, prepared.address, RedactForLog(json)));
+    if (LogToConsole)
+        Trace(fmt::format("=== Request {} \"{}\"\n{}\n", prepared.verb, MaskedAddress(prepared.address),
+                          RedactForLog(json)));
     if (method == HttpMethod::POST || method == HttpMethod::PUT) prepared.body = std::move(json);
     prepared.send = true;
     return prepared;
@@ -139,17 +146,21 @@ rt::Task<IServiceClient::RawAnswer> HttpServiceClient::Transfer(Prepared prepare
     }
     const HttpResult& r = shared->result;
     if (LogToConsole) {
-        Trace(fmt::format("=== Response {} \"{}\" {} isDone: {} isError: {}\n{}\n", prepared.verb, prepared.address,
-                          r.responseCode, TrueFalse(r.isDone), TrueFalse(r.isNetworkError), RedactForLog(r.body)));
+        Trace(fmt::format("=== Response {} \"{}\" {} isDone: {} isError: {}\n{}\n", prepared.verb,
+                          MaskedAddress(prepared.address), r.responseCode, TrueFalse(r.isDone),
+                          TrueFalse(r.isNetworkError), RedactForLog(r.body)));
         if (r.isNetworkError) Trace(fmt::format("webRequest failed with error code: {}", r.responseCode));
     }
     co_return RawAnswer{true, r.responseCode, r.isNetworkError, r.body};
 }
 
 nlohmann::json IServiceClient::ParseBody(const std::string& body) {
+    if (auto offset = JsonInput::FindTooDeep(body))
+        throw ResponseParseError(fmt::format("response body nests deeper than {} levels (at byte {})",
+                                             JsonInput::MaxDepth, *offset + 1));
     nlohmann::json json;
     try {
-        json = nlohmann::json::parse(body);
+        json = JsonInput::Parse(body);
     } catch (const nlohmann::json::parse_error& e) {
         // Only the position: the parser's own message quotes the body, which may hold a token.
         throw ResponseParseError("response body is not JSON (error at byte " + std::to_string(e.byte) + ")");

@@ -120,6 +120,12 @@ HttpTransport::RequestId HttpTransport::Send(const HttpRequest& request, std::sh
     } else {
         curl_easy_setopt(easy, CURLOPT_POST, 1L);
         if (request.verb != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.verb.c_str());
+        // libcurl sends a request again, at once and unasked, when a reused connection dies
+        // before any answer, and no option of it turns that off. The server may have acted on
+        // the first copy, so a POST or PUT goes out once on a connection of its own, and a
+        // dropped one reaches the caller as the failure it is.
+        curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+        curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
     }
     if (request.body && request.verb != "GET" && request.verb != "DELETE") {
         exchange->requestBody = *request.body;

@@ -1,6 +1,7 @@
 #include "services/RemoteConfig.h"
 
 #include "platform/DateTime.h"
+#include "platform/JsonInput.h"
 #include "platform/Log.h"
 #include "services/AnalyticsBackend.h"
 #include "services/GameServerConnection.h"
@@ -56,7 +57,7 @@ RemoteConfig::Environment RemoteConfig::StandardEnvironment(const std::filesyste
         return SimpleStorage::Instance().Load<std::optional<nlohmann::json>>(SimpleStorageKey, std::nullopt);
     };
     env.saveStored = [](const nlohmann::json& map) {
-        SimpleStorage::Instance().SaveJson(SimpleStorageKey, nlohmann::ordered_json::parse(map.dump()));
+        SimpleStorage::Instance().SaveJson(SimpleStorageKey, nlohmann::ordered_json(map));
     };
     return env;
 }
@@ -109,7 +110,7 @@ void RemoteConfig::Initialize() {
     values_.clear();
     try {
         if (auto text = env_.loadDefaults ? env_.loadDefaults() : std::nullopt) {
-            auto defaults = nlohmann::json::parse(*text);
+            auto defaults = JsonInput::Parse(*text);
             if (defaults.is_object())
                 for (auto& [key, value] : defaults.items()) values_[key] = value;
             else Logger::Error(LogGroups::System, "RemoteConfig: built-in defaults are not a JSON object");

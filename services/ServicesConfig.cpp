@@ -1,9 +1,12 @@
 #include "services/ServicesConfig.h"
 
+#include "platform/JsonInput.h"
 #include "platform/Log.h"
+#include "services/AddressText.h"
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -26,7 +29,8 @@ std::optional<std::string> Address(const json& section, const char* key) {
     std::string url = it->get<std::string>();
     if (url.empty()) return std::nullopt;
     if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
-        Logger::Error(LogGroups::System, "Services configuration: ignoring address that is not http or https: " + url);
+        Logger::Error(LogGroups::System, "Services configuration: ignoring address that is not http or https: " +
+                                             Network::MaskedAddress(url));
         return std::nullopt;
     }
     return url;
@@ -41,7 +45,7 @@ void Take(const json& section, const char* key, T& member) {
 
 ServicesConfig ServicesConfig::Parse(const std::string& text) {
     ServicesConfig config;
-    json root = json::parse(text);
+    json root = JsonInput::Parse(text);
     if (!root.is_object()) throw std::runtime_error("the configuration is not a JSON object");
     if (auto a = root.find("analytics"); a != root.end() && a->is_object()) {
         config.analytics.serverUrl = Address(*a, "serverUrl");
@@ -67,6 +71,12 @@ ServicesConfig ServicesConfig::Parse(const std::string& text) {
 }
 
 ServicesConfig ServicesConfig::Load(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) return {};
+    if (!std::filesystem::is_regular_file(path, error)) {
+        Logger::Error(LogGroups::System, "Services configuration \"" + path + "\" is not a file, no server is used");
+        return {};
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) return {};
     std::stringstream text;

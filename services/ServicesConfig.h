@@ -33,8 +33,9 @@ struct ServicesConfig {
         GameServerConfig config;
     } gameServer;
 
-    // Reads the file; a missing file gives the defaults, a damaged one is logged and gives
-    // the defaults. Addresses must be absolute http or https URLs; others are logged and dropped.
+    // Reads the file; a missing file gives the defaults, a damaged one (also one nested deeper
+    // than the JSON reader takes, or a folder in its place) is logged and gives the defaults.
+    // Addresses must be absolute http or https URLs; others are logged and dropped.
     static ServicesConfig Load(const std::string& path);
     static ServicesConfig Parse(const std::string& text);
 };

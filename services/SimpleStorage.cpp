@@ -1,6 +1,7 @@
 #include "services/SimpleStorage.h"
 
 #include "platform/DateTime.h"
+#include "platform/JsonInput.h"
 
 #include <fstream>
 #include <sstream>
@@ -61,7 +62,7 @@ std::optional<nlohmann::ordered_json> SimpleStorage::LoadWrapper(const std::stri
         if (!in) return std::nullopt;
         std::stringstream text;
         text << in.rdbuf();
-        auto wrapper = nlohmann::ordered_json::parse(text.str());
+        auto wrapper = JsonInput::Parse<nlohmann::ordered_json>(text.str());
         if (!wrapper.is_object() || !wrapper.contains("value")) return std::nullopt;
         return wrapper;
     } catch (const std::exception&) {

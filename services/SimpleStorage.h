@@ -32,7 +32,8 @@ public:
     void SaveJson(const std::string& key, const nlohmann::ordered_json& value);
 
     // The stored value as T, or defaultValue when the file is missing, unreadable, not a
-    // wrapper, or its value does not convert to T. A stored null reads as an empty T when T
+    // wrapper, nested deeper than the JSON reader allows (the wrapper counts as one level),
+    // or its value does not convert to T. A stored null reads as an empty T when T
     // can be empty (std::optional, a JSON value), and as defaultValue otherwise.
     template <typename T>
     T Load(const std::string& key, T defaultValue) const {
@@ -64,7 +65,7 @@ private:
         if constexpr (std::is_same_v<T, nlohmann::ordered_json>) {
             return value;
         } else if constexpr (std::is_same_v<T, nlohmann::json>) {
-            return nlohmann::json::parse(value.dump());
+            return nlohmann::json(value);
         } else if constexpr (IsNullable<T>::value) {
             return T(Convert<typename T::value_type>(value));
         } else {

@@ -1,5 +1,6 @@
 #include "platform/settings/FileSettingsStore.h"
 
+#include "platform/JsonInput.h"
 #include "platform/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -31,7 +32,7 @@ void FileSettingsStore::Load() {
         if (!in) throw std::runtime_error("cannot open the file");
         std::stringstream text;
         text << in.rdbuf();
-        auto json = nlohmann::json::parse(text.str());
+        auto json = JsonInput::Parse(text.str());
         if (!json.is_object()) throw std::runtime_error("the file holds no JSON object");
         for (auto& [key, value] : json.items()) {
             if (value.is_number_integer() && value.get<int64_t>() >= std::numeric_limits<int>::min() &&

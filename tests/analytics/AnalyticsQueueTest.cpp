@@ -5,8 +5,11 @@
 #include "services/SimpleStorage.h"
 
 #include "TempFolder.h"
+#include "tests/platform/NestedJson.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 using namespace Zendro::Analytics;
 
@@ -247,6 +250,22 @@ TEST_F(AnalyticsQueueTest, ByDefaultTheOlderQueueIsReadFromSimpleStorageInTheDat
     AnalyticsQueue q(env);
     q.LoadQueue(true);
     EXPECT_EQ(Names(q.events), (std::vector<std::string>{"x", "y"}));
+    EXPECT_FALSE(std::filesystem::exists(storedFile));
+    EXPECT_TRUE(std::filesystem::exists(File()));
+    SimpleStorage::Instance().SetPersistentDataPath(".");
+}
+
+TEST_F(AnalyticsQueueTest, AnOlderQueueNestedTooDeepIsUnreadableAndTheNewQueueStarts) {
+    SimpleStorage::Instance().SetPersistentDataPath(folder.Path());
+    auto storedFile = SimpleStorage::Instance().FilePathForKey("ORVAnalytics/queue");
+    std::filesystem::create_directories(storedFile.parent_path());
+    std::ofstream(storedFile) << R"({"savedAt":"2026-12-23T02:00:00.0000000Z","value":[)" + NestedObjects(200000) + "]}";
+
+    AnalyticsQueue::Environment env;
+    env.settings = &settings;
+    AnalyticsQueue q(env);
+    q.LoadQueue(true);
+    EXPECT_TRUE(q.events.empty());
     EXPECT_FALSE(std::filesystem::exists(storedFile));
     EXPECT_TRUE(std::filesystem::exists(File()));
     SimpleStorage::Instance().SetPersistentDataPath(".");

@@ -12,6 +12,7 @@
 #include "services/RemoteConfig.h"
 #include "services/SimpleStorage.h"
 #include "tests/appservices/GameProgram.h"
+#include "tests/platform/NestedJson.h"
 
 namespace fs = std::filesystem;
 
@@ -142,10 +143,38 @@ TEST_F(GameAgainstDevServer, ShippedConfigurationMakesNoTrafficAndNoError) {
     EXPECT_TRUE(StoredRemoteConfig().is_null());
 }
 
-TEST_F(GameAgainstDevServer, MissingConfigurationFileIsRefused) {
-    GameRun run = Run("quit\n", {"--config", (work / "absent.json").string()});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("cannot read the configuration file"), std::string::npos) << run.err;
+TEST_F(GameAgainstDevServer, MissingConfigurationFileOrAFolderInItsPlaceIsRefused) {
+    fs::create_directories(work / "folder.json");
+    for (const char* name : {"absent.json", "folder.json"}) {
+        GameRun run = Run("quit\n", {"--config", (work / name).string()});
+        EXPECT_EQ(run.exitCode, 1) << name;
+        EXPECT_NE(run.err.find("solitaire: cannot read the configuration file"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("basic_filebuf"), std::string::npos) << run.err;
+    }
+}
+
+TEST_F(GameAgainstDevServer, AConfigurationNestedTooDeepIsDamagedAndTheGamePlaysOffline) {
+    fs::path config =
+        WriteConfig(R"({"analytics":{"serverUrl":"http://127.0.0.1:9","x":)" + NestedArrays(200000) + "}}");
+    GameRun run = Run("frames 5\nquit\n", {"--config", config.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE((run.out + run.err).find("is damaged, no server is used"), std::string::npos) << run.err;
+}
+
+TEST_F(GameAgainstDevServer, AnInitAnswerNestedTooDeepIsUnreadableNotTheEndOfTheGame) {
+    StartDevServer();
+    // The server's settings nest 200,000 deep: the answer is refused like a malformed one.
+    nlohmann::json rule = {{"path", "/api/v1/init"}, {"count", -1}, {"status", 200},
+                           {"body", R"({"settings":{"nested":)" + NestedArrays(200000) + "}}"}};
+    auto added = control->Post("/control/status", rule.dump(), "application/json");
+    ASSERT_TRUE(added && added->status == 200);
+    fs::path config = WriteConfig(R"({"gameServer":{"useGameServer":true,"appId":"solitaire-test","productionUrl":")" +
+                                  devserver->BaseUrl() + R"("}})");
+    GameRun run = Run("idle 3\nquit\n", {"--config", config.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    // Answered and unreadable: the next try waits its 10 s, so there was one in this run.
+    EXPECT_EQ(Column("requests", "path").count("/api/v1/init"), 1u);
+    EXPECT_TRUE(StoredRemoteConfig().is_null());
 }
 
 TEST_F(GameAgainstDevServer, IdleArgumentsAreCheckedLikeOtherCommands) {

@@ -3,7 +3,9 @@
 #include "LogCapture.h"
 #include "TaskRunner.h"
 #include "platform/Log.h"
+#include "services/AddressText.h"
 #include "services/HttpServiceClient.h"
+#include "tests/platform/NestedJson.h"
 
 using namespace Zendro::Network;
 
@@ -152,6 +154,59 @@ TEST_F(HttpServiceClientTest, UnreadableBodiesRaiseToTheCaller) {
     } catch (const ResponseParseError& e) {
         EXPECT_EQ(std::string(e.what()).find("s3cret"), std::string::npos) << e.what();
     }
+}
+
+TEST_F(HttpServiceClientTest, AnswersNestedDeeperThanTheLimitRaiseLikeMalformedOnes) {
+    LogCapture log;
+    HttpServiceClient client(server.Url(), false, true);  // the traces read the answer too
+    struct Case {
+        std::string body;
+        bool readable;
+    };
+    for (const auto& c : {Case{NestedObjects(64), true}, Case{NestedObjects(65), false},
+                          Case{ObjectWithDeepMember("code", 200000), false}}) {
+        server.Respond([&](const RecordedRequest&) { return Reply{200, c.body}; });
+        auto out = Send(client, "/s", HttpMethod::POST);
+        ASSERT_TRUE(out->done);
+        SCOPED_TRACE(c.body.size());
+        if (c.readable) {
+            ASSERT_TRUE(out->value);
+            EXPECT_TRUE(Answered(*out->value, 200));
+        } else {
+            EXPECT_FALSE(out->value);
+            EXPECT_THROW(std::rethrow_exception(out->error), ResponseParseError);
+        }
+    }
+    EXPECT_TRUE(log.Contains("bytes nested deeper than 64 levels>"));
+}
+
+TEST(AddressText, APasswordInTheAddressIsMaskedAndNothingElse) {
+    struct Case {
+        const char* address;
+        const char* shown;
+    };
+    for (const auto& c : {
+             Case{"https://user:s3cret@example.com/api", "https://user:<redacted>@example.com/api"},
+             Case{"http://user:p@ss:w@rd@127.0.0.1:8080", "http://user:<redacted>@127.0.0.1:8080"},
+             Case{"https://user@example.com/", "https://user@example.com/"},
+             Case{"https://example.com/a@b?c=d:e@f", "https://example.com/a@b?c=d:e@f"},
+             Case{"https://example.com:8443/x", "https://example.com:8443/x"},
+             Case{"not an address", "not an address"},
+         }) {
+        EXPECT_EQ(MaskedAddress(c.address), c.shown) << c.address;
+    }
+}
+
+TEST_F(HttpServiceClientTest, TracesMaskAPasswordInTheServerAddress) {
+    LogCapture log;
+    std::string address = "http://dev:pa55word@127.0.0.1:" + std::to_string(server.Port());
+    HttpServiceClient client(address, false, true);
+    Send(client, "/api/stats.json", HttpMethod::POST);
+    ASSERT_EQ(server.Requests().size(), 1u);
+    std::string shown = "http://dev:<redacted>@127.0.0.1:" + std::to_string(server.Port()) + "/api/stats.json";
+    EXPECT_TRUE(log.Contains("=== Request POST \"" + shown + "\""));
+    EXPECT_TRUE(log.Contains("=== Response POST \"" + shown + "\" 200"));
+    EXPECT_FALSE(log.Contains("pa55word"));
 }
 
 TEST_F(HttpServiceClientTest, NetworkErrorIsFailedAndLogged) {

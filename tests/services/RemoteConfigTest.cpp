@@ -7,6 +7,7 @@
 #include "services/GameServerConnection.h"
 #include "services/IdfaHelper.h"
 #include "services/RemoteConfig.h"
+#include "tests/platform/NestedJson.h"
 
 using namespace Zendro;
 using nlohmann::json;
@@ -125,6 +126,39 @@ TEST_F(RemoteConfigTest, DamagedLayersAreIgnored) {
         EXPECT_EQ(rc.GetIntWithExplicitDefaultValue("a", 5), 5);
         EXPECT_TRUE(rc.Values().empty());
     }
+}
+
+TEST_F(RemoteConfigTest, DefaultsNestedDeeperThanTheLimitAreIgnored) {
+    struct Case {
+        size_t depth;
+        bool read;
+    };
+    for (auto c : {Case{64, true}, Case{65, false}, Case{200000, false}}) {
+        defaults = R"({"a":1,"deep":)" + NestedArrays(c.depth - 1) + "}";
+        stored.reset();
+        LogCapture log;
+        auto& rc = Make();
+        EXPECT_EQ(rc.GetIntWithExplicitDefaultValue("a", 5), c.read ? 1 : 5) << c.depth;
+        EXPECT_EQ(log.Contains("built-in defaults unreadable"), !c.read) << c.depth;
+    }
+}
+
+TEST_F(RemoteConfigTest, AFetchedAnswerNestedTooDeepIsAFailedAttempt) {
+    std::vector<Reply> replies = {{200, R"({"config":{"x":)" + NestedArrays(200000) + "}}"},
+                                  {200, R"({"config":{"x":2}})"}};
+    std::mutex m;
+    size_t index = 0;
+    server.Respond([&](const RecordedRequest&) {
+        std::lock_guard lock(m);
+        return replies[std::min(index++, replies.size() - 1)];
+    });
+    auto& rc = Make();
+    rc.FetchRemoteConfig();
+    ASSERT_TRUE(RunUntil(scheduler, [&] { return !rc.FetchInProgress(); }));
+    EXPECT_EQ(server.Count("/api/remote_config"), 2u);
+    EXPECT_EQ(rc.GetIntWithExplicitDefaultValue("x", 0), 2);
+    ASSERT_EQ(analytics.events.size(), 1u);
+    EXPECT_EQ(analytics.events[0].second.at("count"), "1");
 }
 
 TEST_F(RemoteConfigTest, FailedFetchRetriesEveryTwentySecondsAndRecordsTheEvent) {

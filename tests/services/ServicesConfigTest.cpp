@@ -7,6 +7,7 @@
 
 #include "LogCapture.h"
 #include "services/ServicesConfig.h"
+#include "tests/platform/NestedJson.h"
 
 using namespace Zendro;
 
@@ -56,6 +57,37 @@ TEST(ServicesConfigTest, DamagedOrMissingFileMeansNoTraffic) {
     }
     std::filesystem::remove(path);
     EXPECT_FALSE(ServicesConfig::Load(path.string()).analytics.serverUrl);
+}
+
+TEST(ServicesConfigTest, NestingBeyondTheLimitIsDamageAndAFolderIsNoFile) {
+    auto work = std::filesystem::temp_directory_path() / ("services-deep-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(work / "folder.json");
+    auto withExtra = [](size_t depth) {
+        // The address sits beside a member that brings the whole file to `depth` levels.
+        return R"({"analytics":{"serverUrl":"http://127.0.0.1:8080","x":)" + NestedArrays(depth - 2) + "}}";
+    };
+    struct Case {
+        size_t depth;
+        bool read;
+    };
+    for (auto c : {Case{64, true}, Case{65, false}, Case{200000, false}}) {
+        std::ofstream(work / "services.json") << withExtra(c.depth);
+        LogCapture log;
+        auto config = ServicesConfig::Load((work / "services.json").string());
+        EXPECT_EQ(config.analytics.serverUrl.has_value(), c.read) << c.depth;
+        EXPECT_EQ(log.Contains("is damaged"), !c.read) << c.depth;
+    }
+    LogCapture log;
+    EXPECT_FALSE(ServicesConfig::Load((work / "folder.json").string()).analytics.serverUrl);
+    EXPECT_TRUE(log.Contains("is not a file"));
+    std::filesystem::remove_all(work);
+}
+
+TEST(ServicesConfigTest, AnIgnoredAddressIsLoggedWithoutItsPassword) {
+    LogCapture log;
+    ServicesConfig::Parse(R"({"analytics": {"serverUrl": "ftp://dev:pa55word@example.com/"}})");
+    EXPECT_TRUE(log.Contains("ftp://dev:<redacted>@example.com/"));
+    EXPECT_FALSE(log.Contains("pa55word"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/settings/FileSettingsStore.h"
 
 #include "platform/Log.h"
+#include "tests/platform/NestedJson.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -128,6 +129,21 @@ TEST_F(FileSettingsStoreTest, DamagedFilesAreReplacedAndKeptAside) {
         store.SetInt("DealThreeCards", 1);
         store.Flush();
         EXPECT_EQ(FileSettingsStore(file, clock.Function()).GetInt("DealThreeCards"), 1);
+    }
+}
+
+TEST_F(FileSettingsStoreTest, AFileNestedDeeperThanTheLimitIsDamaged) {
+    struct Case {
+        size_t depth;  // of the whole file
+        bool read;
+    };
+    for (auto c : {Case{64, true}, Case{65, false}, Case{200000, false}}) {
+        SCOPED_TRACE(c.depth);
+        fs::remove(fs::path(file) += ".damaged");
+        WriteAll(file, R"({"DealThreeCards": 1, "Deep": )" + NestedArrays(c.depth - 1) + "}");
+        FileSettingsStore store(file, clock.Function());
+        EXPECT_EQ(store.GetInt("DealThreeCards"), c.read ? 1 : 0);
+        EXPECT_EQ(fs::exists(fs::path(file) += ".damaged"), !c.read);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "services/SimpleStorage.h"
 
 #include "platform/DateTime.h"
+#include "tests/platform/NestedJson.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -57,6 +58,21 @@ TEST_F(SimpleStorageTest, EveryUnreadableFileGivesTheDefault) {
         EXPECT_EQ(storage.Load(key, 42), 42) << key;
     }
     EXPECT_EQ(storage.Load("missing/key", 7), 7);
+}
+
+TEST_F(SimpleStorageTest, AFileNestedDeeperThanTheLimitIsUnreadable) {
+    fs::create_directories(folder / "SimpleStorage");
+    struct Case {
+        size_t depth;  // of the whole file, its wrapper object included
+        bool read;
+    };
+    for (auto c : {Case{64, true}, Case{65, false}, Case{200000, false}}) {
+        std::ofstream(folder / "SimpleStorage" / "deep.json")
+            << R"({"savedAt":"2026-12-23T02:08:21.0000000Z","value":)" + NestedArrays(c.depth - 1) + "}";
+        auto value = storage.Load<std::optional<nlohmann::json>>("deep", std::nullopt);
+        EXPECT_EQ(value.has_value(), c.read) << c.depth;
+        EXPECT_EQ(storage.Load<nlohmann::ordered_json>("deep", nullptr).is_array(), c.read) << c.depth;
+    }
 }
 
 TEST_F(SimpleStorageTest, SavingNoneStoresNullAndLoadsNone) {

@@ -1,6 +1,9 @@
 #include "tools/devserver/DevServer.h"
 
+#include "platform/JsonInput.h"
+
 #include <chrono>
+#include <optional>
 #include <thread>
 
 namespace devserver {
@@ -16,8 +19,10 @@ void SendJson(httplib::Response& res, int status, const nlohmann::json& body) {
     res.set_content(body.dump(), "application/json");
 }
 
-DevServer::DevServer(const std::string& databasePath, nlohmann::json remoteConfig)
-    : store_(databasePath), remoteConfig_(std::move(remoteConfig)) {
+DevServer::DevServer(const std::string& databasePath, nlohmann::json remoteConfig, GuardedHttpServer::Limits limits)
+    : server_(limits), store_(databasePath), remoteConfig_(std::move(remoteConfig)) {
+    server_.set_pre_routing_handler(
+        [this](const httplib::Request& req, httplib::Response& res) { return Screen(req, res); });
     Api("POST", "/api/sessions.json", [this](const nlohmann::json& body, httplib::Response& res) {
         auto session = body.find("session");
         if (session == body.end() || !session->is_object()) return SendError(res, 400, 1, "session missing");
@@ -73,57 +78,100 @@ bool DevServer::CheckToken(const nlohmann::json& body, httplib::Response& res) {
 }
 
 void DevServer::Api(const std::string& method, const std::string& path, Handler handler) {
-    auto serve = [this, method, path, handler](const httplib::Request& req, httplib::Response& res) {
-        auto effect = rules_.Take(path);
-        if (effect.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(effect.delayMs));
-        if (effect.replace && effect.replace->kind == Misbehaviour::Kind::Drop) {
+    apiPaths_.insert(path);
+    if (method == "GET") {
+        server_.Get(path, [this, method, path, handler](const httplib::Request& req, httplib::Response& res) {
+            Serve(req, method, path, handler, std::string(), res);
+        });
+        return;
+    }
+    server_.Post(path, [this, method, path, handler](const httplib::Request& req, httplib::Response& res,
+                                                     const httplib::ContentReader& reader) {
+        std::string body;
+        // A body over the limit is not kept: the log shows the call and its 413 only.
+        if (!server_.ReadBody(reader, res, body))
+            return store_.RecordRequest(method, path, res.status, "", req.remote_port);
+        Serve(req, method, path, handler, body, res);
+    });
+}
+
+void DevServer::Serve(const httplib::Request& req, const std::string& method, const std::string& path,
+                      const Handler& handler, const std::string& raw, httplib::Response& res) {
+    auto effect = rules_.Take(path);
+    if (effect.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(effect.delayMs));
+    if (effect.replace && effect.replace->kind == Misbehaviour::Kind::Drop) {
+        if (effect.replace->afterHeaders) {
             // Headers go out, then the connection closes before the promised body.
             res.status = 200;
-            res.set_content_provider(
-                64, "application/json", [](size_t, size_t, httplib::DataSink&) { return false; });
-            store_.RecordRequest(method, path, 0, req.body);
-            return;
-        }
-        if (effect.replace) {
-            const auto& m = *effect.replace;
-            if (m.code) SendError(res, m.status, *m.code, m.message);
-            else {
-                res.status = m.status;
-                res.set_content(m.body, "application/json");
-            }
+            res.set_content_provider(64, "application/json", [](size_t, size_t, httplib::DataSink&) { return false; });
         } else {
-            nlohmann::json body = nlohmann::json::object();
-            if (method != "GET" && !req.body.empty()) body = nlohmann::json::parse(req.body, nullptr, false);
-            if (body.is_discarded() || !body.is_object()) SendError(res, 400, 1, "body is not a JSON object");
-            else {
-                try {
-                    handler(body, res);
-                } catch (const std::exception& e) {
-                    SendError(res, 400, 1, e.what());
-                }
+            GuardedHttpServer::DropConnection();
+        }
+        store_.RecordRequest(method, path, 0, raw, req.remote_port);
+        return;
+    }
+    if (effect.replace) {
+        const auto& m = *effect.replace;
+        if (m.code) SendError(res, m.status, *m.code, m.message);
+        else {
+            res.status = m.status;
+            res.set_content(m.body, "application/json");
+        }
+    } else {
+        std::optional<nlohmann::json> body = nlohmann::json::object();
+        if (method != "GET" && !raw.empty()) body = JsonInput::TryParse(raw);
+        if (!body || !body->is_object()) {
+            SendError(res, 400, 1, "body is not a JSON object nested at most 64 levels deep");
+        } else {
+            try {
+                handler(*body, res);
+            } catch (const std::exception& e) {
+                SendError(res, 400, 1, e.what());
             }
         }
-        store_.RecordRequest(method, path, res.status, req.body);
+    }
+    store_.RecordRequest(method, path, res.status, raw, req.remote_port);
+}
+
+httplib::Server::HandlerResponse DevServer::Screen(const httplib::Request& req, httplib::Response& res) {
+    if (req.path.rfind("/control/", 0) == 0 && !FromLoopbackOrigin(req)) {
+        SendError(res, 403, 1, "control requests are taken only from the loopback origin");
+        GuardedHttpServer::CloseAfterAnswer(res);  // its body stays unread
+        return httplib::Server::HandlerResponse::Handled;
+    }
+    if (server_.RefuseDeclaredOversize(req, res)) {
+        if (apiPaths_.count(req.path)) store_.RecordRequest(req.method, req.path, res.status, "", req.remote_port);
+        return httplib::Server::HandlerResponse::Handled;
+    }
+    return httplib::Server::HandlerResponse::Unhandled;
+}
+
+void DevServer::ControlWithBody(const std::string& method, const std::string& path, ControlHandler handler) {
+    auto serve = [this, handler](const httplib::Request&, httplib::Response& res, const httplib::ContentReader& reader) {
+        std::string body;
+        if (!server_.ReadBody(reader, res, body)) return;
+        try {
+            handler(body, res);
+        } catch (const std::exception& e) {
+            SendError(res, 400, 1, e.what());
+        }
     };
-    if (method == "GET") server_.Get(path, serve);
+    if (method == "PUT") server_.Put(path, serve);
     else server_.Post(path, serve);
 }
 
 void DevServer::Control() {
     auto addRule = [this](Misbehaviour::Kind kind) {
-        return [this, kind](const httplib::Request& req, httplib::Response& res) {
-            try {
-                auto j = req.body.empty() ? nlohmann::json::object() : nlohmann::json::parse(req.body);
-                rules_.Add(Misbehaviour::FromJson(kind, j));
-                SendJson(res, 200, rules_.ToJson());
-            } catch (const std::exception& e) {
-                SendError(res, 400, 1, e.what());
-            }
+        return [this, kind](const std::string& body, httplib::Response& res) {
+            auto j = body.empty() ? std::optional(nlohmann::json::object()) : JsonInput::TryParse(body);
+            if (!j) return SendError(res, 400, 1, "a control request is a JSON object");
+            rules_.Add(Misbehaviour::FromJson(kind, *j));
+            SendJson(res, 200, rules_.ToJson());
         };
     };
-    server_.Post("/control/status", addRule(Misbehaviour::Kind::Status));
-    server_.Post("/control/delay", addRule(Misbehaviour::Kind::Delay));
-    server_.Post("/control/drop", addRule(Misbehaviour::Kind::Drop));
+    ControlWithBody("POST", "/control/status", addRule(Misbehaviour::Kind::Status));
+    ControlWithBody("POST", "/control/delay", addRule(Misbehaviour::Kind::Delay));
+    ControlWithBody("POST", "/control/drop", addRule(Misbehaviour::Kind::Drop));
     server_.Post("/control/reset", [this](const httplib::Request&, httplib::Response& res) {
         rules_.Clear();
         SendJson(res, 200, rules_.ToJson());
@@ -146,17 +194,40 @@ void DevServer::Control() {
         store_.InvalidateTokens();
         SendJson(res, 200, nlohmann::json::object());
     });
-    server_.Put("/control/remote-config", [this](const httplib::Request& req, httplib::Response& res) {
-        auto j = nlohmann::json::parse(req.body, nullptr, false);
-        if (j.is_discarded() || !j.is_object()) return SendError(res, 400, 1, "remote configuration must be a JSON object");
+    ControlWithBody("PUT", "/control/remote-config", [this](const std::string& body, httplib::Response& res) {
+        auto j = JsonInput::TryParse(body);
+        if (!j || !j->is_object())
+            return SendError(res, 400, 1, "remote configuration must be a JSON object nested at most 64 levels deep");
         std::lock_guard lock(configMutex_);
-        remoteConfig_ = j;
+        remoteConfig_ = std::move(*j);
         SendJson(res, 200, remoteConfig_);
     });
     server_.Post("/control/shutdown", [this](const httplib::Request&, httplib::Response& res) {
         SendJson(res, 200, nlohmann::json::object());
         std::thread([this] { server_.stop(); }).detach();
     });
+}
+
+bool FromLoopbackOrigin(const httplib::Request& req) {
+    auto [first, last] = req.headers.equal_range("Origin");
+    for (auto it = first; it != last; ++it) {
+        const std::string& origin = it->second;
+        size_t scheme = origin.find("://");
+        if (scheme == std::string::npos) return false;  // "null" and other opaque origins
+        std::string name = origin.substr(0, scheme);
+        if (name != "http" && name != "https") return false;
+        std::string host = origin.substr(scheme + 3);
+        size_t portStart = host.rfind(':');
+        if (portStart != std::string::npos && host.find(']', portStart) == std::string::npos) {
+            std::string port = host.substr(portStart + 1);
+            if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos)
+                return false;
+            host.resize(portStart);
+        }
+        bool loopbackV4 = host.rfind("127.", 0) == 0 && host.find_first_not_of("0123456789.") == std::string::npos;
+        if (host != "localhost" && host != "[::1]" && !loopbackV4) return false;
+    }
+    return true;
 }
 
 int DevServer::Bind(int port) {

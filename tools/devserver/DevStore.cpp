@@ -1,5 +1,7 @@
 #include "tools/devserver/DevStore.h"
 
+#include "platform/JsonInput.h"
+
 #include <fmt/format.h>
 
 #include <chrono>
@@ -23,7 +25,7 @@ std::string Text(const nlohmann::json& j, const char* key) {
 // Fixed queries per table: the table name never comes from the request.
 const std::map<std::string, std::string>& RowQueries() {
     static const std::map<std::string, std::string> queries = {
-        {"requests", "SELECT id, received_at, method, path, status, body FROM requests ORDER BY id"},
+        {"requests", "SELECT id, received_at, method, path, status, remote_port, body FROM requests ORDER BY id"},
         {"sessions", "SELECT id, received_at, user_id, device_id, body FROM sessions ORDER BY id"},
         {"stats", "SELECT id, received_at, source, message, created_at, session_id, body FROM stats ORDER BY id"},
         {"installs", "SELECT id, received_at, install_id, external_id, app_id, token, valid, body FROM installs ORDER BY id"},
@@ -58,16 +60,23 @@ DevStore::DevStore(const std::string& path) : db_(path, SQLite::OPEN_READWRITE |
         CREATE TABLE IF NOT EXISTS inits (id INTEGER PRIMARY KEY AUTOINCREMENT, received_at TEXT,
             token TEXT, session_id INTEGER, body TEXT);
     )");
+    // Files written before the request log kept the client's port.
+    if (!db_.execAndGet("SELECT COUNT(*) FROM pragma_table_info('requests') WHERE name = 'remote_port'").getInt())
+        db_.exec("ALTER TABLE requests ADD COLUMN remote_port INTEGER");
 }
 
-void DevStore::RecordRequest(const std::string& method, const std::string& path, int status, const std::string& body) {
+void DevStore::RecordRequest(const std::string& method, const std::string& path, int status, const std::string& body,
+                             int remotePort) {
     std::lock_guard lock(mutex_);
-    SQLite::Statement q(db_, "INSERT INTO requests (received_at, method, path, status, body) VALUES (?, ?, ?, ?, ?)");
+    SQLite::Statement q(db_,
+                        "INSERT INTO requests (received_at, method, path, status, remote_port, body) "
+                        "VALUES (?, ?, ?, ?, ?, ?)");
     q.bind(1, NowText());
     q.bind(2, method);
     q.bind(3, path);
     q.bind(4, status);
-    q.bind(5, body);
+    q.bind(5, remotePort);
+    q.bind(6, body);
     q.exec();
 }
 
@@ -178,8 +187,9 @@ nlohmann::json DevStore::Rows(const std::string& table) {
             auto column = q.getColumn(c);
             std::string name = q.getColumnName(c);
             if (name == "body") {
-                auto parsed = nlohmann::json::parse(column.getString(), nullptr, false);
-                row[name] = parsed.is_discarded() ? nlohmann::json(column.getString()) : parsed;
+                // A refused body may be malformed or nested too deep: it is shown as text.
+                auto parsed = JsonInput::TryParse(column.getString());
+                row[name] = parsed ? std::move(*parsed) : nlohmann::json(column.getString());
             } else if (column.isInteger()) {
                 row[name] = column.getInt64();
             } else {

@@ -15,7 +15,9 @@ class DevStore {
 public:
     explicit DevStore(const std::string& path);
 
-    void RecordRequest(const std::string& method, const std::string& path, int status, const std::string& body);
+    // remotePort tells connections apart: requests that share one share the client's port.
+    void RecordRequest(const std::string& method, const std::string& path, int status, const std::string& body,
+                       int remotePort);
     // The user id of the device, made on its first session.
     std::string AddSession(const nlohmann::json& session);
     void AddStats(const std::string& source, const nlohmann::json& stats);

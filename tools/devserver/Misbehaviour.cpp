@@ -22,6 +22,7 @@ Misbehaviour Misbehaviour::FromJson(Kind kind, const nlohmann::json& j) {
         m.delayMs = j.value("ms", 0);
         if (m.delayMs < 0 || m.delayMs > 600000) throw std::invalid_argument("ms must lie in 0..600000");
     }
+    if (kind == Kind::Drop) m.afterHeaders = j.value("afterHeaders", false);
     return m;
 }
 
@@ -33,6 +34,7 @@ nlohmann::json Misbehaviour::ToJson() const {
         if (code) j["code"] = *code;
     }
     if (kind == Kind::Delay) j["ms"] = delayMs;
+    if (kind == Kind::Drop) j["afterHeaders"] = afterHeaders;
     return j;
 }
 

@@ -19,8 +19,10 @@ struct Misbehaviour {
     std::string message;
     std::string body;        // Status without code: this raw body (may be empty)
     int delayMs = 0;         // Delay: wait before answering normally
+    bool afterHeaders = false;  // Drop: the status line and headers go out first
 
-    // Reads a control request: {"path", "count", "status", "code", "message", "body", "ms"}.
+    // Reads a control request: {"path", "count", "status", "code", "message", "body", "ms",
+    // "afterHeaders"}.
     static Misbehaviour FromJson(Kind kind, const nlohmann::json& j);
     nlohmann::json ToJson() const;
 };

@@ -2,14 +2,18 @@
 // accepts connections, so that a test can read the chosen port.
 #include "tools/devserver/DevServer.h"
 
+#include "platform/JsonInput.h"
+
 #include <CLI/CLI.hpp>
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <pthread.h>
 #include <thread>
 
@@ -22,16 +26,26 @@ int main(int argc, char** argv) {
     app.add_option("--db", database, "SQLite file that keeps what the server receives (default: in memory)");
     app.add_option("--remote-config", remoteConfigFile, "JSON object served as the remote configuration")
         ->check(CLI::ExistingFile);
+    devserver::GuardedHttpServer::Limits limits;
+    double requestTimeout = double(limits.requestTime.count()) / 1000.0;
+    app.add_option("--request-timeout", requestTimeout,
+                   "seconds a client has to send one whole request; a slower one is cut off")
+        ->check(CLI::Range(0.05, 600.0));
     CLI11_PARSE(app, argc, argv);
+    limits.requestTime = std::chrono::milliseconds(std::llround(requestTimeout * 1000.0));
 
     nlohmann::json remoteConfig = nlohmann::json::object();
     if (!remoteConfigFile.empty()) {
-        std::ifstream in(remoteConfigFile);
-        remoteConfig = nlohmann::json::parse(in, nullptr, false);
-        if (remoteConfig.is_discarded() || !remoteConfig.is_object()) {
-            std::cerr << "solitaire-devserver: " << remoteConfigFile << " does not hold a JSON object\n";
+        std::ifstream in(remoteConfigFile, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        auto parsed = JsonInput::TryParse(text.str());
+        if (!parsed || !parsed->is_object()) {
+            std::cerr << "solitaire-devserver: " << remoteConfigFile
+                      << " does not hold a JSON object nested at most " << JsonInput::MaxDepth << " levels deep\n";
             return 2;
         }
+        remoteConfig = std::move(*parsed);
     }
 
     // Termination signals are taken by one thread, which stops the server cleanly.
@@ -43,7 +57,7 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
 
     try {
-        devserver::DevServer server(database, remoteConfig);
+        devserver::DevServer server(database, remoteConfig, limits);
         int bound = server.Bind(port);
         if (bound <= 0) {
             std::cerr << "solitaire-devserver: cannot listen on 127.0.0.1:" << port << "\n";
