@@ -168,6 +168,61 @@ void Canvas::TextAt(TTF_Font* font, const std::string& utf8, SDL_Color color, fl
     }
 }
 
+namespace {
+SurfacePtr GlyphImage(TTF_Font* font, const std::string& utf8) {
+    SurfacePtr glyphs(TTF_RenderUTF8_Blended(font, utf8.c_str(), SDL_Color{255, 255, 255, 255}));
+    if (!glyphs) throw std::runtime_error(std::string("cannot draw text: ") + TTF_GetError());
+    SurfacePtr argb(SDL_ConvertSurfaceFormat(glyphs.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    if (!argb) throw std::runtime_error(SDL_GetError());
+    return argb;
+}
+
+float CoverageAt(const SDL_Surface* image, int x, int y) {
+    auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(image->pixels) + y * image->pitch);
+    return ((row[x] >> 24) & 0xff) / 255.0f;
+}
+
+Canvas::Ink InkIn(const SDL_Surface* image) {
+    int x0 = image->w, x1 = -1, y0 = image->h, y1 = -1;
+    for (int y = 0; y < image->h; ++y)
+        for (int x = 0; x < image->w; ++x)
+            if (CoverageAt(image, x, y) > 0) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x);
+                y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+    if (x1 < 0) return {};
+    return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+}  // namespace
+
+Canvas::Ink Canvas::InkOf(TTF_Font* font, const std::string& utf8) { return InkIn(GlyphImage(font, utf8).get()); }
+
+void Canvas::InkText(TTF_Font* font, const std::string& utf8, SDL_Color color, float cx, float top, float squeeze,
+                     bool upsideDown) {
+    SurfacePtr image = GlyphImage(font, utf8);
+    const Ink ink = InkIn(image.get());
+    if (ink.width == 0) return;
+    squeeze = std::clamp(squeeze, 0.1f, 1.0f);
+    // Each target column takes the coverage of the stretch of glyph columns it narrows.
+    const int width = std::max(1, static_cast<int>(RoundToInt(ink.width * squeeze)));
+    const float step = static_cast<float>(ink.width) / width;
+    const int ox = static_cast<int>(RoundToInt(cx - width / 2.0f)), oy = static_cast<int>(RoundToInt(top));
+    for (int gy = 0; gy < ink.height; ++gy)
+        for (int tx = 0; tx < width; ++tx) {
+            const float from = tx * step, to = from + step;
+            float sum = 0;
+            for (int gx = static_cast<int>(from); gx < ink.width && gx < to; ++gx) {
+                const float part = std::min(to, gx + 1.0f) - std::max(from, static_cast<float>(gx));
+                if (part > 0) sum += part * CoverageAt(image.get(), ink.left + gx, ink.top + gy);
+            }
+            if (sum <= 0) continue;
+            if (upsideDown)
+                Blend(ox + width - 1 - tx, oy + ink.height - 1 - gy, color, sum / step);
+            else
+                Blend(ox + tx, oy + gy, color, sum / step);
+        }
+}
+
 TTF_Font* FontCache::Get(int pointSize) {
     pointSize = std::clamp(pointSize, 1, MaxSize - 1);
     if (!fonts_[pointSize]) {

@@ -32,6 +32,17 @@ public:
     // Text whose top left corner is at (x, y).
     void TextAt(TTF_Font* font, const std::string& utf8, SDL_Color color, float x, float y, bool upsideDown = false);
 
+    // The box of the pixels a text's glyphs cover (not its line box), in the glyph image.
+    struct Ink {
+        int left = 0, top = 0, width = 0, height = 0;
+    };
+    static Ink InkOf(TTF_Font* font, const std::string& utf8);
+    // Text placed by its ink: the top of the glyphs at `top`, centred across on `cx`, narrowed
+    // across by `squeeze` (1: as the font draws it); turned half a turn about the middle of its
+    // ink when upsideDown.
+    void InkText(TTF_Font* font, const std::string& utf8, SDL_Color color, float cx, float top, float squeeze = 1.0f,
+                 bool upsideDown = false);
+
 private:
     // Signed distance from (px, py) to a rounded rectangle's edge, negative inside.
     static float RoundedRectDistance(float px, float py, float x, float y, float w, float h, float radius);

@@ -1,25 +1,37 @@
 #pragma once
+#include "app/Canvas.h"
 #include "cards/Card.h"
 #include "platform/sdl/SdlHandles.h"
 
+#include <functional>
 #include <string>
+#include <vector>
 
 class Atlas;
-class FontCache;
 
-// The card faces, card backs, table designs and table marks, drawn by code at start-up into
-// surfaces for the one texture atlas. The sprite names are what the table's drawables ask for.
+// The card faces, card backs, table designs and table marks, drawn by code into surfaces for
+// the one texture atlas. Everything a card shows is drawn at the pixel size the table shows
+// cards at, so nothing is stretched; the sprite names are what the table's drawables ask for.
 namespace CardArt {
 
-constexpr int CardWidth = 128;   // pixels of one card image (the table scales it)
-constexpr int CardHeight = 180;
 constexpr int CardBackCount = 6;
 constexpr int TableDesignCount = 5;
 constexpr int TableWidth = 270;  // a table design is stretched over the whole screen
 constexpr int TableHeight = 480;
 
-// The font with the four suit symbols.
+// The fonts with the four suit symbols: regular for pips and suits, bold for the ranks.
 constexpr const char* DefaultFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* DefaultBoldFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+struct Fonts {
+    explicit Fonts(const std::string& regularPath = DefaultFontPath, const std::string& boldPath = DefaultBoldFontPath)
+        : regular(regularPath), bold(boldPath) {}
+    FontCache regular;
+    FontCache bold;
+};
+
+// The height in pixels of a card image of this width (the table's card proportions).
+int CardHeightFor(int width);
 
 std::string FaceSpriteName(const Card& card);  // "face_14_0" for the ace of spades
 std::string BackSpriteName(int index);         // "back_0".."back_5"; out of range reads back 0
@@ -34,14 +46,25 @@ inline constexpr const char* GlowSprite = "glow";
 // The colour a table design is tinted towards at its edges (also used for the screen's bars).
 SDL_Color TableColour(int index);
 
-// Each throws std::runtime_error when SDL fails. The font must be open (TTF_Init done).
-SurfacePtr DrawFace(const Card& card, const std::string& fontPath = DefaultFontPath);
-SurfacePtr DrawBack(int index);
+// Each throws std::runtime_error when SDL fails (TTF_Init must be done for faces). `width` is
+// the card's width in pixels; the image is CardHeightFor(width) high (a glow is larger by its
+// rim on every side).
+SurfacePtr DrawFace(const Card& card, int width, Fonts& fonts);
+SurfacePtr DrawBack(int index, int width);
+SurfacePtr DrawMark(const std::string& name, int width);  // std::invalid_argument for an unknown name
 SurfacePtr DrawTable(int index);
-SurfacePtr DrawFaceWith(const Card& card, FontCache& fonts);
-SurfacePtr DrawMark(const std::string& name);  // std::invalid_argument for an unknown name
 
-// Adds every image above to an atlas that has not been built yet. Calls TTF_Init when needed.
-void AddAll(Atlas& atlas, const std::string& fontPath = DefaultFontPath);
+// One image drawn at the card size: its sprite name and how to draw it.
+struct CardSizedImage {
+    std::string name;
+    std::function<SurfacePtr(int width, Fonts& fonts)> draw;
+};
+// The faces, the backs and the table marks.
+const std::vector<CardSizedImage>& CardSizedImages();
+
+// Adds the table designs (drawn once, whatever the card size) to an atlas not yet built.
+void AddTables(Atlas& atlas);
+// Adds every image, the card-sized ones at `cardWidth`. Calls TTF_Init when needed.
+void AddAll(Atlas& atlas, int cardWidth, Fonts& fonts);
 
 }  // namespace CardArt

@@ -27,8 +27,10 @@
 #include "screens/SimplePopup.h"
 #include "screens/UIManager.h"
 #include "sound/SoundManager.h"
+#include "table/AnimationSettings.h"
 #include "table/CardScript.h"
 #include "table/SolitaireSessionScript.h"
+#include "table/StackScript.h"
 #include "table/TableEnvironment.h"
 #include "table/TableMetrics.h"
 #include "table/WinAnimation.h"
@@ -78,7 +80,11 @@ std::unique_ptr<SolitaireApplication> CreateSolitaireApplication(Backend& backen
 }
 
 SolitaireApplication::SolitaireApplication(Backend& backend, SolitaireAppOptions options)
-    : Zendro::Application(options.version), backend_(backend), options_(std::move(options)), loop_(clock_) {
+    : Zendro::Application(options.version),
+      backend_(backend),
+      options_(std::move(options)),
+      loop_(clock_),
+      cardArt_(backend.Options().fontPath, backend.Options().boldFontPath) {
     instance = this;
     settingsStore_ = FileStore();
     loop_.InstallAsFrameCounter();
@@ -105,7 +111,8 @@ SolitaireApplication::~SolitaireApplication() {
     if (instance == this) instance = nullptr;
 }
 
-void SolitaireApplication::PrepareAtlas(Atlas& atlas) { CardArt::AddAll(atlas, backend_.Options().fontPath); }
+// The card images follow in the first frame, once the table knows the size it shows cards at.
+void SolitaireApplication::PrepareAtlas(Atlas& atlas) { CardArt::AddTables(atlas); }
 
 void SolitaireApplication::Start() {
     loop_.OnStart += [this] { AppStart(); };
@@ -116,6 +123,7 @@ void SolitaireApplication::Frame(double realDelta) {
     clock_.Advance(realDelta);
     FitTable();
     HoldSessionUnderCover();
+    cardArt_.Step(backend_.GetAtlas(), backend_.GetRenderer().Get());
     loop_.Step();
     if (settingsStore_) settingsStore_->Tick();
 }
@@ -144,6 +152,10 @@ void SolitaireApplication::AppStart() {
     Connection::Instance().SetPersistentDataPath(options_.dataDir.string());
     StoredGamePreferences::Install();
     Preferences::Instance().SetDesignCounts({CardArt::CardBackCount, CardArt::TableDesignCount});
+
+    // A hinted stock card rises only as far as the room kept above the top row, so it stays on
+    // the table instead of slipping under the top bar.
+    AnimationSettingsScript::Instance().Hint.SelectOffset = {0, TableMetrics::HintLift, 0};
 
     CardSkin& skin = CardSkin::Default();
     skin.faceSprite = [](const Card& c) { return CardArt::FaceSpriteName(c); };
@@ -260,12 +272,24 @@ void SolitaireApplication::FitTable() {
         if (auto* canvas = ::ui::Canvas::Of(uiManager_->Owner())) k = canvas->ScaleFactor();
     const float top = zendro::ui::UIManager::TopBarHeight * k;
     const float bottom = (portrait ? zendro::ui::UIManager::PortraitPanelHeight : zendro::ui::UIManager::LandscapePanelHeight) * k;
-    const float height = std::max(50.0f, screen.y - top - bottom);
+    const TableMetrics::Fit fit = TableMetrics::FitTable(screen.x, screen.y, top, bottom);
     rt::Camera& table = scene.CameraFor(rt::Layers::Table);
-    table.pixelsPerUnit = std::min(screen.x / TableMetrics::TableWidth(portrait), height / TableMetrics::TableHeight(portrait));
-    table.viewport = {0, top, screen.x, height};
-    const float topWorld = TableMetrics::CardHeight / 2 + 0.2f;
-    table.position = {0, topWorld - height / 2 / table.pixelsPerUnit};
+    table.pixelsPerUnit = fit.pixelsPerUnit;
+    table.viewport = {0, fit.roomTop, screen.x, fit.roomHeight};
+    table.position = {0, fit.cameraY};
+    cardArt_.Request(TableMetrics::CardPixelWidth(fit.pixelsPerUnit));
+    // A room taller than the table needs (the width sets the card size) widens the columns' fan.
+    const StackConfiguration fan = TableMetrics::TableauConfiguration(fit.RoomUnits());
+    if (fan != fan_) {
+        fan_ = fan;
+        if (session) {
+            session->stackConfiguration = fan;
+            for (StackScript* column : session->TableauStacks) {
+                column->stackConfiguration = fan;
+                column->CondenseStack(0, false);
+            }
+        }
+    }
 
     rt::Camera& back = scene.CameraFor(BackgroundLayer);
     back.position = {screen.x / 2, screen.y / 2};
@@ -335,10 +359,18 @@ SolitaireSessionScript* SolitaireApplication::ConfigureNewSolitaireSession() {
     auto& s = object.Add<SolitaireSessionScript>();
     s.clips = GameSounds::SessionSet();
     s.solitaire95 = Solitaire95;
+    s.stackConfiguration = fan_;
     s.toolbar = toolbarBridge_.get();
     s.winAnimations.push_back([](rt::SceneObject& holder) -> WinAnimation& {
         auto& a = holder.Add<AnimateToClipsScript>();
         a.leftHand = [] { return Preferences::Instance().LeftHandMode(); };
+        // The cards land on the toolbar: the bounces span the table's whole height.
+        a.floorY = [] {
+            rt::Scene& scene = rt::Scene::Instance();
+            const rt::Camera& table = scene.CameraFor(rt::Layers::Table);
+            const rt::Rect room = table.ViewportOn(scene.ScreenSize());
+            return table.ScreenToWorld({0, room.y + room.h}, scene.ScreenSize()).y + TableMetrics::CardHeight / 2;
+        };
         return a;
     });
     s.hooks.makePersistenceManager = [] { return std::make_shared<PersistenceManager>(); };

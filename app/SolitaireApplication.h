@@ -1,4 +1,5 @@
 #pragma once
+#include "app/CardAtlas.h"
 #include "app/ZendroApplication.h"
 #include "cards/Deck.h"
 #include "platform/DateTime.h"
@@ -6,6 +7,7 @@
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/FrameLoop.h"
 #include "platform/sdl/HostLoop.h"
+#include "table/TableMetrics.h"
 
 #include <filesystem>
 #include <functional>
@@ -76,6 +78,8 @@ public:
     rt::FrameLoop& Loop() { return loop_; }
     rt::Scene& Scene() { return loop_.GetScene(); }
     zendro::ui::UIManager* Toolbar() const { return uiManager_; }
+    // The card images of the atlas, kept at the size the table shows cards at.
+    const CardAtlas& CardImages() const { return cardArt_; }
 
     // The keep-the-drawing surface of the win animation (the table layer drawn into a picture
     // that is not cleared between frames).
@@ -93,6 +97,7 @@ private:
     SolitaireAppOptions options_;
     rt::ManualClock clock_;
     rt::FrameLoop loop_;
+    CardAtlas cardArt_;
     std::shared_ptr<FileSettingsStore> settingsStore_;
     std::unique_ptr<SdlAudioOutput> audioOutput_;
     std::unique_ptr<zendro::sound::SoundManager> soundManager_;
@@ -100,6 +105,7 @@ private:
     zendro::ui::UIManager* uiManager_ = nullptr;
     rt::ObjectRef background_;
     rt::ObjectRef trails_;
+    StackConfiguration fan_ = TableMetrics::TableauConfiguration();  // the columns' fan for the table's room
     rt::Vec2 lastScreen_{};
     bool lastPortrait_ = true;
     bool dontClear_ = false;

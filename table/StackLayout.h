@@ -16,6 +16,7 @@ struct StackConfiguration {
     float landscapeMaxStackCardOffset = 0;
     float portraitStackSpacing = 0;   // six times the distance between neighbouring columns
     float landscapeStackSpacing = 0;
+    bool operator==(const StackConfiguration&) const = default;
 };
 
 namespace StackLayout {

@@ -8,14 +8,14 @@
 #include <cmath>
 #include <numeric>
 
-rt::Vec3 AnimateToClipsScript::BouncePosition(float v, float cx, float cy) {
+rt::Vec3 AnimateToClipsScript::BouncePosition(float v, float cx, float cy, float depthScale) {
     float s = v / T;
     float a = 13.0f * s;
     float b = a;
     while (b > 2.5f) b -= 5.0f;
     float k = std::clamp(s, 0.0f, 1.0f);
-    float y = b * b + (6.25f - b * b) * k;
-    return {a * cx, -cy * y, 0};
+    float y = b * b + (FloorDepth - b * b) * k;
+    return {a * cx, -cy * y * depthScale, 0};
 }
 
 void AnimateToClipsScript::AnimateWin(const std::vector<rt::SceneObject*>& cards) {
@@ -26,14 +26,21 @@ void AnimateToClipsScript::AnimateWin(const std::vector<rt::SceneObject*>& cards
         float cy = static_cast<float>(Random::Range(0.7, 1.0));
         card->SetActive(false);
         float d = 0.15f * static_cast<float>(i);
+        // The card bounces in its holder's space, which lies where the card lay.
+        float depthScale = 1.0f;
+        if (floorY) {
+            const rt::SceneObject* holder = card->Parent();
+            const float start = holder ? holder->Position().y : card->Position().y;
+            depthScale = std::max(0.1f, (start - floorY()) / FloorDepth);
+        }
         rt::ObjectRef ref = card->Ref();
         TableAnim::Options o;
         o.duration = T + d;
-        TableAnim::Value(*card, -d, T, [ref, cx, cy](float v) {
+        TableAnim::Value(*card, -d, T, [ref, cx, cy, depthScale](float v) {
             rt::SceneObject* c = ref.Get();
             if (!c) return;
             if (v / T > 0) c->SetActive(true);
-            c->SetLocalPosition(BouncePosition(v, cx, cy));
+            c->SetLocalPosition(BouncePosition(v, cx, cy, depthScale));
         }, o);
     }
     auto self = Owner().Ref();

@@ -19,10 +19,15 @@ public:
 class AnimateToClipsScript : public WinAnimation {
 public:
     static constexpr float T = 3.5f;
+    static constexpr float FloorDepth = 6.25f;  // how far below its start a card with cy = 1 lands
     std::function<bool()> leftHand = [] { return false; };
+    // The world y a card's centre lands on with cy = 1 (the bottom of the table, so the cards
+    // bounce over the whole height whatever the screen); none: FloorDepth below each card.
+    std::function<float()> floorY;
     void AnimateWin(const std::vector<rt::SceneObject*>& cards) override;
-    // The bounce at value v of a card whose sideways and vertical factors are cx and cy.
-    static rt::Vec3 BouncePosition(float v, float cx, float cy);
+    // The bounce at value v of a card whose sideways and vertical factors are cx and cy; its
+    // heights are stretched by `depthScale` (1: the floor FloorDepth below the start).
+    static rt::Vec3 BouncePosition(float v, float cx, float cy, float depthScale = 1.0f);
 };
 
 // Cards flying into lines given by polylines below the animation object. It never raises

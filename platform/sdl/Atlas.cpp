@@ -78,6 +78,22 @@ void Atlas::Build(SDL_Renderer* renderer) {
     pending_.clear();
 }
 
+void Atlas::Unpack() {
+    if (!IsBuilt()) return;
+    SDL_SetSurfaceBlendMode(packed_.get(), SDL_BLENDMODE_NONE);
+    for (auto& [name, sprite] : sprites_) {
+        SurfacePtr part = CreateRgbaSurface(sprite.rect.w, sprite.rect.h);
+        SDL_Rect from = sprite.rect;
+        if (SDL_BlitSurface(packed_.get(), &from, part.get(), nullptr) != 0)
+            throw std::runtime_error("cannot unpack atlas image \"" + name + "\": " + SDL_GetError());
+        pending_.emplace_back(name, std::move(part));
+    }
+    sprites_.clear();
+    packed_.reset();
+    texture_.reset();
+    width_ = height_ = 0;
+}
+
 std::optional<AtlasSprite> Atlas::Find(const std::string& name) const {
     auto found = sprites_.find(name);
     if (found == sprites_.end()) return std::nullopt;

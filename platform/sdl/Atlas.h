@@ -35,6 +35,11 @@ public:
     // wider than the atlas.
     void Build(SDL_Renderer* renderer);
 
+    // Takes every image back out of the built texture, so that images can be replaced or added
+    // and Build() packs them all again (the card images are redrawn when cards change size).
+    // The texture goes; nothing may draw from the atlas until it is built again.
+    void Unpack();
+
     bool IsBuilt() const { return texture_ != nullptr; }
     SDL_Texture* Texture() const { return texture_.get(); }
     // Different for every Build() in the process, so caches of the texture's pixels know them stale.

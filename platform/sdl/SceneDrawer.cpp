@@ -19,6 +19,20 @@ bool SideVisible(rt::VisibleSide side, float determinant) {
     return true;
 }
 
+// The corners of an upright rectangle (in any order of its sides) moved to whole pixels: the
+// near edge rounded, the size rounded, so the size never depends on where the rectangle lies.
+void SnapToPixels(DrawList::Corners& corners) {
+    float left = corners[0].x, right = corners[0].x, top = corners[0].y, bottom = corners[0].y;
+    for (const SDL_FPoint& p : corners) {
+        left = std::min(left, p.x), right = std::max(right, p.x);
+        top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+    }
+    const float middleX = (left + right) / 2, middleY = (top + bottom) / 2;
+    const float x0 = std::round(left), x1 = x0 + std::round(right - left);
+    const float y0 = std::round(top), y1 = y0 + std::round(bottom - top);
+    for (SDL_FPoint& p : corners) p = {p.x < middleX ? x0 : x1, p.y < middleY ? y0 : y1};
+}
+
 Uint8 Channel(float value) { return Uint8(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)); }
 }  // namespace
 
@@ -108,6 +122,12 @@ void SceneDrawer::AddSprite(const rt::SpriteRenderer& sprite, const rt::Affine2&
         return;
     }
     const AtlasSprite& image = atlas_.Get(sprite.sprite);
+    // An upright image shown at the size it was drawn at (the card faces) is put on whole pixels,
+    // so it is copied one to one instead of being resampled a fraction of a pixel off.
+    if (std::fabs(toScreen.b) < 1e-6f && std::fabs(toScreen.c) < 1e-6f &&
+        std::lround(std::fabs(toScreen.a * sprite.size.x)) == image.Width() &&
+        std::lround(std::fabs(toScreen.d * sprite.size.y)) == image.Height())
+        SnapToPixels(corners);
     rt::Rect part = sprite.uv.value_or(rt::Rect{0, 0, 1, 1});
     float du = image.u1 - image.u0, dv = image.v1 - image.v0;
     float u0 = image.u0 + du * part.x, u1 = image.u0 + du * (part.x + part.w);

@@ -61,6 +61,30 @@ TEST_F(AtlasTest, AddingTheSameNameReplacesTheImage) {
     EXPECT_EQ(atlas.Names(), (std::vector<std::string>{"card", "white"}));
 }
 
+TEST_F(AtlasTest, UnpackedImagesCanBeReplacedAndTheRestKeepTheirPixels) {
+    Atlas atlas;
+    atlas.Add("kept", SolidSurface(12, 9, {200, 10, 20, 128}));
+    atlas.Add("card", SolidSurface(10, 14, {1, 2, 3, 255}));
+    atlas.Build(renderer->Get());
+    const uint64_t generation = atlas.Generation();
+    atlas.Unpack();
+    EXPECT_FALSE(atlas.IsBuilt());
+    atlas.Add("card", SolidSurface(20, 28, {4, 5, 6, 255}));
+    atlas.Build(renderer->Get());
+    EXPECT_NE(atlas.Generation(), generation);
+    EXPECT_EQ(atlas.Names(), (std::vector<std::string>{"card", "kept", "white"}));
+    EXPECT_EQ(atlas.Get("card").Width(), 20);
+    const AtlasSprite& kept = atlas.Get("kept");
+    EXPECT_EQ(kept.Width(), 12);
+    const SDL_Surface* packed = atlas.PackedSurface();
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{11, 8}})
+        EXPECT_EQ(PackedPixel(atlas, kept.rect.x + x, kept.rect.y + y), SDL_MapRGBA(packed->format, 200, 10, 20, 128));
+    atlas.Unpack();
+    atlas.Unpack();  // twice is once
+    atlas.Build(renderer->Get());
+    EXPECT_EQ(atlas.Get("card").Height(), 28);
+}
+
 TEST_F(AtlasTest, MisuseIsReportedClearly) {
     Atlas atlas(64);
     EXPECT_THROW(atlas.Add("none", SurfacePtr()), std::invalid_argument);

@@ -6,6 +6,16 @@ namespace {
 
 constexpr SDL_Color Red{255, 0, 0, 255}, Blue{0, 0, 255, 255}, Black{0, 0, 0, 255}, Grey{40, 40, 40, 255};
 
+// Eight columns, red and blue in turn.
+SurfacePtr Stripes() {
+    SurfacePtr s = SolidSurface(8, 8, Red);
+    for (int x = 1; x < 8; x += 2) {
+        SDL_Rect column{x, 0, 1, 8};
+        SDL_FillRect(s.get(), &column, SDL_MapRGBA(s->format, 0, 0, 255, 255));
+    }
+    return s;
+}
+
 // A 64 x 48 screen; the table layer's camera shows world units as pixels with y up, origin at
 // the screen's centre.
 class SceneDrawerTest : public HeadlessSdl {
@@ -14,6 +24,7 @@ protected:
         HeadlessSdl::SetUp();
         atlas.Add("face", SolidSurface(8, 8, Red));
         atlas.Add("back", SolidSurface(8, 8, Blue));
+        atlas.Add("stripes", Stripes());
         atlas.Build(renderer->Get());
         text = std::make_unique<TextCache>(renderer->Get());
         drawer = std::make_unique<SceneDrawer>(*renderer, atlas, *text);
@@ -128,6 +139,27 @@ TEST_F(SceneDrawerTest, ACameraThatKeepsItsTargetLeavesTrails) {
     drawer->DrawFrame(scene);
     EXPECT_TRUE(SameColor(TableAt(-20, 0), Black));
     EXPECT_TRUE(SameColor(TableAt(20, 0), Blue));
+}
+
+TEST_F(SceneDrawerTest, AnImageShownAtItsOwnSizeIsCopiedOnWholePixels) {
+    // Three pixels a unit: the sprite's size in units is not exact in floating point, and its
+    // places fall between pixels.
+    scene.CameraFor(rt::Layers::Table).pixelsPerUnit = 3;
+    rt::SceneObject& object = scene.CreateObject("Striped");
+    auto& sprite = object.Add<rt::SpriteRenderer>();
+    sprite.sprite = "stripes";
+    sprite.size = {8 / 3.0f, 8 / 3.0f};
+    for (float x : {0.0f, 0.1f, 0.37f, 0.5f, 0.77f, -1.23f, 2.9f}) {
+        SCOPED_TRACE(x);
+        object.SetLocalPosition({x, 0.21f, 0});
+        drawer->DrawFrame(scene);
+        rt::Vec2 corner = scene.WorldToScreen(rt::Layers::Table, {x - 4 / 3.0f, 0.21f + 4 / 3.0f});
+        const int left = static_cast<int>(std::lround(corner.x)), top = static_cast<int>(std::lround(corner.y));
+        for (int column = 0; column < 8; ++column)
+            EXPECT_TRUE(SameColor(PixelAt(left + column, top + 4), column % 2 ? Blue : Red)) << "column " << column;
+        EXPECT_TRUE(SameColor(PixelAt(left - 1, top + 4), Grey));
+        EXPECT_TRUE(SameColor(PixelAt(left + 8, top + 4), Grey));
+    }
 }
 
 TEST_F(SceneDrawerTest, AMissingSpriteNamesItself) {

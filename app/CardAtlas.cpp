@@ -1,0 +1,47 @@
+#include "app/CardAtlas.h"
+
+#include "platform/Log.h"
+#include "platform/sdl/Atlas.h"
+
+#include <stdexcept>
+
+CardAtlas::CardAtlas(std::string fontPath, std::string boldFontPath)
+    : fontPath_(std::move(fontPath)), boldFontPath_(std::move(boldFontPath)) {}
+
+CardAtlas::~CardAtlas() = default;
+
+void CardAtlas::Step(Atlas& atlas, SDL_Renderer* renderer) {
+    if (!Pending()) {
+        drawn_.clear();
+        building_ = 0;
+        return;
+    }
+    const bool first = shown_ == 0;
+    try {
+        if (!fonts_) {
+            if (!TTF_WasInit() && TTF_Init() != 0) throw std::runtime_error(std::string("TTF_Init: ") + TTF_GetError());
+            fonts_ = std::make_unique<CardArt::Fonts>(fontPath_, boldFontPath_);
+        }
+        if (building_ != requested_) {
+            building_ = requested_;
+            drawn_.clear();
+            next_ = 0;
+        }
+        const auto& images = CardArt::CardSizedImages();
+        for (size_t budget = first ? images.size() : ImagesPerFrame; budget > 0 && next_ < images.size(); --budget, ++next_)
+            drawn_.emplace_back(images[next_].name, images[next_].draw(building_, *fonts_));
+        if (next_ < images.size()) return;
+        atlas.Unpack();
+        for (auto& [name, surface] : drawn_) atlas.Add(name, std::move(surface));
+        atlas.Build(renderer);
+        shown_ = building_;
+    } catch (const std::exception& e) {
+        // The start-up set is the game's only picture of the cards: without it nothing can be shown.
+        if (first) throw;
+        Logger::Error(LogGroups::System, std::string("Card images at the new size: ") + e.what());
+        failed_ = building_;
+        if (!atlas.IsBuilt()) atlas.Build(renderer);
+    }
+    drawn_.clear();
+    building_ = 0;
+}

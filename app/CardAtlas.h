@@ -1,0 +1,42 @@
+#pragma once
+#include "app/CardArt.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class Atlas;
+struct SDL_Renderer;
+
+// Keeps the card-sized images of the atlas (faces, backs, table marks) drawn at the pixel size the
+// table shows cards at, so they are copied to the screen one to one. The first size is drawn at
+// once (start-up); a later one (the screen turned or was resized) is drawn a few images per frame
+// and swapped in whole when all are done, so no frame waits for the whole set, and a size left
+// half-way (a window being dragged) makes way for the newer one.
+class CardAtlas {
+public:
+    static constexpr size_t ImagesPerFrame = 8;
+
+    CardAtlas(std::string fontPath, std::string boldFontPath);
+    ~CardAtlas();
+
+    // The card width in pixels the table shows cards at now.
+    void Request(int cardWidth) { requested_ = cardWidth; }
+    // One frame's share of the drawing; swaps the images into the atlas when the set is complete.
+    // Call before the frame is drawn.
+    void Step(Atlas& atlas, SDL_Renderer* renderer);
+
+    int ShownWidth() const { return shown_; }  // the width of the card images in the atlas; 0: none yet
+    bool Pending() const { return requested_ > 0 && requested_ != shown_ && requested_ != failed_; }
+
+private:
+    std::string fontPath_, boldFontPath_;
+    std::unique_ptr<CardArt::Fonts> fonts_;
+    int requested_ = 0;
+    int shown_ = 0;
+    int building_ = 0;
+    int failed_ = 0;
+    size_t next_ = 0;
+    std::vector<std::pair<std::string, SurfacePtr>> drawn_;
+};
