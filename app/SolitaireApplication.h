@@ -38,6 +38,7 @@ public:
     ~SolitaireApplication() override;
 
     static SolitaireApplication* Instance();
+    static constexpr const char* SettingsCannotBeSavedNotice = "Settings cannot be saved";
 
     // IHostedApplication
     void PrepareAtlas(Atlas& atlas) override;
@@ -83,6 +84,8 @@ private:
     void BuildScene();
     void FitTable();
     void TrackEvent(const std::string& name);
+    // The status line says so while the settings file cannot be written.
+    void ShowSettingsSaveState();
 
     Backend& backend_;
     SolitaireAppOptions options_;
@@ -98,6 +101,7 @@ private:
     rt::Vec2 lastScreen_{};
     bool lastPortrait_ = true;
     bool dontClear_ = false;
+    bool settingsSaveNoticeShown_ = false;
 };
 
 // What app/main.cpp runs instead of the showcase:
