@@ -39,8 +39,12 @@ void FileSettingsStore::Load() {
         auto json = nlohmann::json::parse(text.str());
         if (!json.is_object()) throw std::runtime_error("the file holds no JSON object");
         for (auto& [key, value] : json.items()) {
-            if (value.is_number_integer() && value.get<int64_t>() >= std::numeric_limits<int>::min() &&
-                value.get<int64_t>() <= std::numeric_limits<int>::max()) {
+            // Only integers that fit an int; a huge unsigned number must not wrap round into one.
+            const bool fits = value.is_number_unsigned()
+                                  ? value.get<uint64_t>() <= uint64_t(std::numeric_limits<int>::max())
+                                  : value.is_number_integer() && value.get<int64_t>() >= std::numeric_limits<int>::min() &&
+                                        value.get<int64_t>() <= std::numeric_limits<int>::max();
+            if (fits) {
                 values_[key] = value.get<int>();
             } else if (value.is_string()) {
                 values_[key] = value.get<std::string>();

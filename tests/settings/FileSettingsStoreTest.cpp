@@ -147,11 +147,14 @@ TEST_F(FileSettingsStoreTest, DamagedFilesAreReplacedAndKeptAside) {
 }
 
 TEST_F(FileSettingsStoreTest, ValuesOfOtherTypesAreSkipped) {
-    WriteAll(file, R"({"Int": 4, "Text": "t", "Float": 1.5, "Huge": 99999999999, "List": [1], "Flag": true})");
+    WriteAll(file, R"({"Int": 4, "Text": "t", "Float": 1.5, "Huge": 99999999999, "List": [1], "Flag": true,
+                       "Top": 2147483647, "Bottom": -2147483648, "Wraps": 18446744073709551615})");
     FileSettingsStore store(file, clock.Function());
     EXPECT_EQ(store.GetInt("Int"), 4);
     EXPECT_EQ(store.GetString("Text"), "t");
-    for (const char* key : {"Float", "Huge", "List", "Flag"}) EXPECT_FALSE(store.HasKey(key)) << key;
+    EXPECT_EQ(store.GetInt("Top"), 2147483647);
+    EXPECT_EQ(store.GetInt("Bottom"), -2147483647 - 1);
+    for (const char* key : {"Float", "Huge", "List", "Flag", "Wraps"}) EXPECT_FALSE(store.HasKey(key)) << key;
 }
 
 TEST_F(FileSettingsStoreTest, AFailedWriteIsLoggedAndRetried) {
