@@ -34,6 +34,11 @@ std::shared_ptr<GameState::Game> PlayedRecord(bool dealThree) {
 }  // namespace
 
 TEST(ExtremeStoredCounters, PlayingOnSaturatesEveryCounter) {
+    // The batch counter is shared by the whole program: later tests get it back as it was.
+    struct KeepBatchCounter {
+        int saved = Batch::Counter();
+        ~KeepBatchCounter() { Batch::SetCounter(saved); }
+    } keep;
     struct Case {
         int value;   // every stored counter
         int reward;  // every stored action's reward
