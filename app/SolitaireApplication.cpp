@@ -126,6 +126,14 @@ void SolitaireApplication::Frame(double realDelta) {
     cardArt_.Step(backend_.GetAtlas(), backend_.GetRenderer().Get());
     loop_.Step();
     if (settingsStore_) settingsStore_->Tick();
+    ShowSettingsSaveState();
+}
+
+void SolitaireApplication::ShowSettingsSaveState() {
+    const bool fails = settingsStore_ && settingsStore_->SavingFails();
+    if (fails == settingsSaveNoticeShown_ || !uiManager_) return;
+    settingsSaveNoticeShown_ = fails;
+    uiManager_->SetStatusNotice(fails ? SettingsCannotBeSavedNotice : "");
 }
 
 void SolitaireApplication::Pause() {

@@ -41,6 +41,7 @@ public:
     ~SolitaireApplication() override;
 
     static SolitaireApplication* Instance();
+    static constexpr const char* SettingsCannotBeSavedNotice = "Settings cannot be saved";
 
     // IHostedApplication
     void PrepareAtlas(Atlas& atlas) override;
@@ -92,6 +93,8 @@ private:
     void FitTable();
     void TrackEvent(const std::string& name);
     void HoldSessionUnderCover();
+    // The status line says so while the settings file cannot be written.
+    void ShowSettingsSaveState();
 
     Backend& backend_;
     SolitaireAppOptions options_;
@@ -111,6 +114,7 @@ private:
     bool dontClear_ = false;
     bool heldUnderCover_ = false;
     Subscription<> moveCounted_;
+    bool settingsSaveNoticeShown_ = false;
 };
 
 // What app/main.cpp runs instead of the showcase:

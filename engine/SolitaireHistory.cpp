@@ -2,14 +2,15 @@
 
 #include "engine/DealThreeSolitaire.h"
 #include "engine/Solitaire.h"
+#include "platform/Saturating.h"
 
 void Solitaire::Undo() {
     if (History.empty()) return;
     std::shared_ptr<Batch> batch = History.back();
-    ++UndoCount;
+    UndoCount = Saturating::Increment(UndoCount);
     batch->Undo();
     TriggerScoreReward(GetReward(8));
-    TriggerScoreReward(-batch->TotalReward());
+    TriggerScoreReward(Saturating::Clamp(-int64_t(batch->TotalReward())));
     History.pop_back();
     TickMove();
     persistenceManager_->RemoveHistoryEntry(*this, *batch);

@@ -9,6 +9,7 @@
 #include "persistence/RowIds.h"
 #include "persistence/SqlBinding.h"
 #include "platform/Log.h"
+#include "platform/Saturating.h"
 
 #include <algorithm>
 
@@ -234,11 +235,11 @@ std::shared_ptr<Entities::Game> PersistenceManager::BuildRecord(Solitaire& game,
     record->Score = game.Score;
     record->Won = won;
     if (won) {
-        record->WinStreak = previous ? previous->WinStreak + 1 : 1;
+        record->WinStreak = previous ? Saturating::Increment(previous->WinStreak) : 1;
         record->LoseStreak = 0;
     } else {
         record->WinStreak = 0;
-        record->LoseStreak = previous ? previous->LoseStreak + 1 : 1;
+        record->LoseStreak = previous ? Saturating::Increment(previous->LoseStreak) : 1;
     }
     return record;
 }
@@ -256,10 +257,10 @@ void PersistenceManager::UpdateDailyCounters(int64_t gameId) {
             dateText = s.getColumn(0).isNull() ? "" : s.getColumn(0).getString();
         }
         auto& preferences = Preferences::Instance();
-        preferences.SetDailyCount(preferences.DailyCount() + 1);
+        preferences.SetDailyCount(Saturating::Increment(preferences.DailyCount()));
         // The challenge date is the local calendar day written as "yyyy-MM-dd 00:00:00".
         auto date = DateTime::ParseIsoDate(dateText.substr(0, 10));
-        if (date && *date == DateTime::LocalDate(DateTime::Now())) preferences.SetDailyStreak(preferences.DailyStreak() + 1);
+        if (date && *date == DateTime::LocalDate(DateTime::Now())) preferences.SetDailyStreak(Saturating::Increment(preferences.DailyStreak()));
     } catch (const std::exception& e) {
         Logger::Error(LogGroups::Gameplay, std::string("Manager::OnGameWon: ") + e.what());
     }

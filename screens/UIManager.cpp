@@ -245,7 +245,14 @@ void UIManager::OnStartGame() {
 
 void UIManager::UpdateStatusLabel() {
     if (!statusLabel) return;
-    statusLabel->SetText(gameName + " - " + Preferences::GameTypeName(Preferences::Instance().GameInfo()));
+    statusLabel->SetText(!statusNotice_.empty()
+                             ? statusNotice_
+                             : gameName + " - " + Preferences::GameTypeName(Preferences::Instance().GameInfo()));
+}
+
+void UIManager::SetStatusNotice(const std::string& text) {
+    statusNotice_ = text;
+    UpdateStatusLabel();
 }
 
 void UIManager::UpdateSoundButton() {

@@ -71,6 +71,9 @@ public:
     void UpdateUndoButton();
     void OnStartGame();
     void UpdateStatusLabel();
+    // A notice that takes the status line's place until it is cleared with the empty text
+    // (for example that the settings cannot be saved).
+    void SetStatusNotice(const std::string& text);
     void UpdateSoundButton();
     void SetBottomButtonsEnabled(bool enabled);
     void SetAutocompleteButtonEnabled(bool enabled);
@@ -103,6 +106,7 @@ private:
     void AddUndoLook(::ui::Button& undo);
     void AddDailyStats(BottomControlPanel& panel, float height);
     std::vector<Subscription<>> subscriptions_;
+    std::string statusNotice_;
     bool lastPortrait_ = true;
     bool started_ = false;
     int attracted_ = 0;
