@@ -1,4 +1,5 @@
 #pragma once
+#include "app/StoredGameStart.h"
 #include "app/ZendroApplication.h"
 #include "cards/Deck.h"
 #include "platform/DateTime.h"
@@ -81,6 +82,7 @@ public:
 
 private:
     void BuildScene();
+    void StartWithStoredGame(const GameStateStore::LoadResult& read, bool waited);
     void FitTable();
     void TrackEvent(const std::string& name);
 
@@ -98,6 +100,7 @@ private:
     rt::Vec2 lastScreen_{};
     bool lastPortrait_ = true;
     bool dontClear_ = false;
+    StoredGameStart storedGameStart_;
 };
 
 // What app/main.cpp runs instead of the showcase:

@@ -3,6 +3,7 @@
 #include "persistence/Connection.h"
 #include "persistence/SqlBinding.h"
 
+#include <exception>
 #include <map>
 
 using namespace SqlBinding;
@@ -122,12 +123,20 @@ void RememberQueued(const std::shared_ptr<Entities::Game>& record) {
 }
 
 std::shared_ptr<Entities::Game> LatestByKind(const std::string& kind) {
-    auto stored = LastByKind(kind);
+    std::shared_ptr<Entities::Game> stored;
+    std::exception_ptr failure;
+    try {
+        stored = LastByKind(kind);
+    } catch (...) {
+        failure = std::current_exception();  // a record queued by this process may still answer
+    }
     auto& queued = Queued();
-    if (queued.path != Connection::Instance().DatabasePath()) return stored;
-    auto it = queued.byKind.find(kind);
-    if (it == queued.byKind.end()) return stored;
-    if (!stored || it->second->Id > stored->Id) return std::make_shared<Entities::Game>(*it->second);
+    if (queued.path == Connection::Instance().DatabasePath()) {
+        auto it = queued.byKind.find(kind);
+        if (it != queued.byKind.end() && (!stored || it->second->Id > stored->Id))
+            return std::make_shared<Entities::Game>(*it->second);
+    }
+    if (failure) std::rethrow_exception(failure);
     return stored;
 }
 
