@@ -341,7 +341,9 @@ void SolitaireApplication::StartWithStoredGame(const GameStateStore::LoadResult&
         session->ResumeGame(last);
     }
     if (uiManager_) uiManager_->UpdateStatusLabel();
-    if (unread && uiManager_ && uiManager_->statusLabel) uiManager_->statusLabel->SetText("Saved game busy: not saved");
+    if (unread && uiManager_ && uiManager_->statusLabel)
+        uiManager_->statusLabel->SetText(read.outcome == Outcome::Busy ? "Saved game busy: not saved"
+                                                                       : "Saved game unreadable: not saved");
 }
 
 SolitaireSessionScript* SolitaireApplication::ConfigureNewSolitaireSession() {

@@ -325,11 +325,6 @@ bool Connection::WaitForScheduledWork(std::chrono::milliseconds limit) {
     return done_.wait_for(lock, limit, [&] { return completed_ >= target || stopped_; });
 }
 
-size_t Connection::PendingCount() const {
-    std::lock_guard lock(mutex_);
-    return size_t(scheduled_ - completed_);
-}
-
 void Connection::NoteOutage(const std::string& reason) {
     ++deferred_;
     if (outage_) return;

@@ -96,8 +96,6 @@ public:
     uint64_t FailedWorkCount() const { return failed_.load(); }
     // Passes that could not write because the database was busy or unavailable.
     uint64_t DeferredPassCount() const { return deferred_.load(); }
-    // Items waiting to run, those kept for another try included.
-    size_t PendingCount() const;
 
     ~Connection();
 
