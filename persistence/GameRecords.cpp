@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <map>
+#include <stdexcept>
 
 using namespace SqlBinding;
 
@@ -141,7 +142,9 @@ std::shared_ptr<Entities::Game> LatestByKind(const std::string& kind) {
 }
 
 void DeleteAll() {
-    Connection::Instance().WaitForScheduledWork();
+    // Writes kept back by a locked database are not waited for without end.
+    if (!Connection::Instance().WaitForScheduledWork(Connection::Instance().BusyTimeout()))
+        throw std::runtime_error("the database is busy: the statistics are not reset");
     Queued().byKind.clear();
     Connection::Instance().GetSqliteConnection().exec("DELETE FROM Game");
 }

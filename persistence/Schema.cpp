@@ -73,39 +73,40 @@ const char* const GameStatsView =
 
 const Table& GameTable() {
     static constexpr Column columns[] = {
-        {"Id", kId},        {"FinishedAt", kDate}, {"GameId", kInt},    {"Kind", kText},       {"Won", kInt},
-        {"Duration", kInt}, {"Moves", kInt},       {"Undos", kInt},     {"Score", kInt},       {"WinStreak", kInt},
-        {"LoseStreak", kInt}, {"DeckSeed", kInt},  {"DeckIsWinnable", kInt}, {"Hints", kInt}};
+        {"Id", kId}, {"FinishedAt", kDate}, {"GameId", kInt}, {"Kind", kText}, {"Won", kInt}, {"Duration", kInt},
+        {"Moves", kInt}, {"Undos", kInt}, {"Score", kInt}, {"WinStreak", kInt}, {"LoseStreak", kInt},
+        {"DeckSeed", kInt}, {"DeckIsWinnable", kInt}, {"Hints", kInt}};
     static constexpr Table t{"Game", columns};
     return t;
 }
 
 const Table& GameStateGameTable() {
     static constexpr Column columns[] = {
-        {"Id", kId},         {"Kind", kText},      {"Deck", kText},      {"SecondsOfGameTime", kInt},
-        {"ScoreType", kText}, {"Score", kInt},     {"WastePileFlipCount", kInt}, {"MoveCount", kInt},
-        {"FoundationStreak", kInt}, {"UndoCount", kInt}, {"HintsCount", kInt}};
+        {"Id", kId}, {"Kind", kText}, {"Deck", kText}, {"SecondsOfGameTime", kInt}, {"ScoreType", kText},
+        {"Score", kInt}, {"WastePileFlipCount", kInt}, {"MoveCount", kInt}, {"FoundationStreak", kInt},
+        {"UndoCount", kInt}, {"HintsCount", kInt}};
     static constexpr Table t{"GameStateGame", columns};
     return t;
 }
 
 const Table& GameStateStackTable() {
-    static constexpr Column columns[] = {{"Id", kId},    {"GameId", kInt},   {"Kind", kText},
-                                         {"Uid", kText}, {"FaceDown", kText}, {"FaceUp", kText}};
+    static constexpr Column columns[] = {
+        {"Id", kId}, {"GameId", kInt}, {"Kind", kText}, {"Uid", kText}, {"FaceDown", kText}, {"FaceUp", kText}};
     static constexpr Table t{"GameStateStack", columns};
     return t;
 }
 
 const Table& GameStateBatchTable() {
-    static constexpr Column columns[] = {{"Id", kId}, {"Uid", kText}, {"GameId", kInt}};
+    static constexpr Column columns[] = {
+        {"Id", kId}, {"Uid", kText}, {"GameId", kInt}};
     static constexpr Table t{"GameStateBatch", columns};
     return t;
 }
 
 const Table& GameStateActionTable() {
-    static constexpr Column columns[] = {{"Id", kId},           {"BatchId", kInt},          {"Kind", kText},
-                                         {"Card", kText},       {"SourceStack", kText},     {"DestinationStack", kText},
-                                         {"FlipCount", kInt},   {"ScoreReward", kInt}};
+    static constexpr Column columns[] = {
+        {"Id", kId}, {"BatchId", kInt}, {"Kind", kText}, {"Card", kText}, {"SourceStack", kText},
+        {"DestinationStack", kText}, {"FlipCount", kInt}, {"ScoreReward", kInt}};
     static constexpr Table t{"GameStateAction", columns};
     return t;
 }
