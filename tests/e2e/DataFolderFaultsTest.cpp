@@ -4,6 +4,7 @@
 #include "persistence/GameStateStore.h"
 #include "platform/DataFolderLock.h"
 #include "tests/e2e/ProgramRun.h"
+#include "tests/e2e/StoredGames.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
@@ -163,6 +164,34 @@ TEST(DamagedDatabase, TwoDamagedCopiesAreKeptAndANewDealWorksAfterwards) {
     EXPECT_EQ(CardsOnTable(dump), 52);
     EXPECT_TRUE(e2e::ShowsText(dump, "Solitaire - Random Deck"));
     fs::remove_all(work);
+}
+
+TEST(ImpossibleStoredTable, IsNotResumedAndANewGameIsDealt) {
+    // A stored deal changed behind the game's back: a card twice, or a deck of 60 cards.
+    const std::vector<std::pair<const char*, const char*>> changes = {
+        {"card-twice", "UPDATE GameStateStack SET FaceUp = FaceUp || ',14:0' WHERE Uid = 'Tableau #0'"},
+        {"sixty-cards",
+         "UPDATE GameStateGame SET Deck = replace(Deck, ';', ',14:0,14:1,14:2,14:3,13:0,13:1,13:2,13:3;');"
+         "UPDATE GameStateStack SET FaceDown = FaceDown || ',14:0,14:1,14:2,14:3,13:0,13:1,13:2,13:3' "
+         "WHERE Uid = 'Waste'"},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        fs::path work = WorkFolder(std::string("impossible-") + name);
+        fs::path data = work / "data";
+        e2e::StoreWinnableDeal(data, 21);
+        const std::string stored = StoredDeck(data);
+        {
+            SQLite::Database db((data / kDatabase).string(), SQLite::OPEN_READWRITE, 5000);
+            db.exec(change);
+        }
+        auto run = e2e::RunProgram(work, data, kLook);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(CardsOnTable(e2e::LastDump(run.out)), 52);
+        EXPECT_NE(run.err.find("ResumeGame Exception: "), std::string::npos) << run.err;
+        EXPECT_NE(StoredDeck(data), stored);  // the new deal replaced the impossible one
+        fs::remove_all(work);
+    }
 }
 
 TEST(SecondInstance, RefusesToStartOnAFolderInUseAndTheFirstGameIsKept) {
