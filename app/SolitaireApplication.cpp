@@ -343,12 +343,30 @@ void SolitaireApplication::DisableDontClearAnimation() {
 // ---------------------------------------------------------------- resume or deal
 
 void SolitaireApplication::CheckSessionAndStartGame() {
-    std::shared_ptr<GameState::Game> last;
-    try {
-        last = GameStateStore::GetLastGame();
-    } catch (const std::exception& e) {
-        Logger::Error(LogGroups::Gameplay, std::string("GetLastGame: ") + e.what());
+    if (storedGameStart_.Waiting()) return;  // the start-up's read is still waiting for the database
+    storedGameStart_.Read(
+        loop_.GetScheduler(), !session,
+        [this](const std::string& text) {
+            if (uiManager_ && uiManager_->statusLabel) uiManager_->statusLabel->SetText(text);
+        },
+        [this](const GameStateStore::LoadResult& read, bool waited) { StartWithStoredGame(read, waited); });
+}
+
+void SolitaireApplication::StartWithStoredGame(const GameStateStore::LoadResult& read, bool waited) {
+    using Outcome = GameStateStore::LoadResult::Outcome;
+    bool unread = read.outcome == Outcome::Busy || read.outcome == Outcome::Unreadable;
+    if (unread) Logger::Error(LogGroups::Gameplay, "GetLastGame: " + read.error);
+    // The game on the table goes on: one the player started while the read waited, or the
+    // running one when the database cannot be read now.
+    if (session && (waited || unread)) {
+        if (uiManager_) uiManager_->UpdateStatusLabel();
+        return;
     }
+    // A stored game that cannot be read is not a missing game: it stays stored, and the game
+    // dealt instead is not saved over it. Kept once, it stays kept while this run has games.
+    if (unread) GameStateStore::KeepStoredGame(true);
+    else if (!session) GameStateStore::KeepStoredGame(false);
+    std::shared_ptr<GameState::Game> last = read.game;
     if (!last) {
         if (auto* a = Analytics()) a->TrackNewGame(true, false);
         Deck deck = Solitaire::GenerateSolvableDeck(0);
@@ -360,6 +378,9 @@ void SolitaireApplication::CheckSessionAndStartGame() {
         session->ResumeGame(last);
     }
     if (uiManager_) uiManager_->UpdateStatusLabel();
+    if (unread && uiManager_ && uiManager_->statusLabel)
+        uiManager_->statusLabel->SetText(read.outcome == Outcome::Busy ? "Saved game busy: not saved"
+                                                                       : "Saved game unreadable: not saved");
 }
 
 SolitaireSessionScript* SolitaireApplication::ConfigureNewSolitaireSession() {

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/CardAtlas.h"
+#include "app/StoredGameStart.h"
 #include "app/ZendroApplication.h"
 #include "cards/Deck.h"
 #include "platform/DateTime.h"
@@ -90,6 +91,7 @@ public:
 
 private:
     void BuildScene();
+    void StartWithStoredGame(const GameStateStore::LoadResult& read, bool waited);
     void FitTable();
     void TrackEvent(const std::string& name);
     void HoldSessionUnderCover();
@@ -115,6 +117,7 @@ private:
     bool heldUnderCover_ = false;
     Subscription<> moveCounted_;
     bool settingsSaveNoticeShown_ = false;
+    StoredGameStart storedGameStart_;
 };
 
 // What app/main.cpp runs instead of the showcase:

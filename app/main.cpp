@@ -4,6 +4,8 @@
 #include "app/ShowcaseApp.h"
 #include "app/SolitaireApplication.h"
 #include "cards/Deck.h"
+#include "persistence/Connection.h"
+#include "platform/DataFolderLock.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/sdl/Backend.h"
@@ -73,6 +75,14 @@ ServicesHost::Options ServicesOptions(const ProgramOptions& options, const std::
     return services;
 }
 
+// The writer thread's last writes are done before the program's objects go; the folder's
+// lock is let go only after them.
+struct DatabaseShutdown {
+    ~DatabaseShutdown() { Connection::ShutdownIfRunning(); }
+};
+
+constexpr int AlreadyRunningExitCode = 3;
+
 int Run(const ProgramOptions& options) {
     std::filesystem::path dataDir = options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options.dataDir);
     std::error_code error;
@@ -81,6 +91,22 @@ int Run(const ProgramOptions& options) {
         std::cerr << "solitaire: cannot use the data folder " << dataDir << ": " << error.message() << "\n";
         return 1;
     }
+    // Two games on one folder would write over each other's game in progress.
+    std::unique_ptr<DataFolderLock> folderLock;
+    if (!options.showcase) {
+        DataFolderLock::Result locked;
+        std::string detail;
+        folderLock = DataFolderLock::TryAcquire(dataDir, locked, detail);
+        if (locked == DataFolderLock::Result::HeldByOther) {
+            std::cerr << "solitaire: the game is already running with this data folder (" << dataDir.string()
+                      << (detail.empty() ? "" : ", process " + detail) << ")\n";
+            return AlreadyRunningExitCode;
+        }
+        if (locked == DataFolderLock::Result::Unavailable)
+            Logger::Warning(LogGroups::System, "No lock on the data folder (" + detail +
+                                                   "): a second game on it would not be noticed");
+    }
+    DatabaseShutdown databaseShutdown;
     if (!options.configPath.empty()) {
         // A folder opens as a stream on Linux and fails only when read: refuse it here.
         bool folder = std::filesystem::is_directory(options.configPath, error);

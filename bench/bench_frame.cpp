@@ -12,7 +12,8 @@
 
 namespace {
 
-// Built once for the process: SDL, the process-wide scene and the showcase are single objects.
+// SDL, the process-wide scene and the showcase are single objects: one rig at a time, made for
+// each run of the benchmark and gone before another benchmark makes its own application.
 struct ShowcaseRig {
     ShowcaseRig()
         : backend(MakeOptions()), app(backend.Options().fontPath, backend.Options().boldFontPath),
@@ -34,7 +35,7 @@ struct ShowcaseRig {
 };
 
 void BM_FrameShowcase(benchmark::State& state) {
-    static ShowcaseRig rig;
+    ShowcaseRig rig;
     int frame = 0;
     for (auto _ : state) {
         // Deal again every second and a half, so most frames have cards flying and turning.

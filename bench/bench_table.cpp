@@ -51,9 +51,16 @@ struct TableRig {
     std::unique_ptr<HostLoop> host;
 };
 
-TableRig& Rig() {
-    static TableRig rig;
+// The scene is the process's one scene: a second application on it would take the first one's
+// table away (and the first would later let go of objects already gone), so the rig is ended
+// before a benchmark that makes applications of its own.
+std::unique_ptr<TableRig>& RigSlot() {
+    static std::unique_ptr<TableRig> rig;
     return rig;
+}
+TableRig& Rig() {
+    if (!RigSlot()) RigSlot() = std::make_unique<TableRig>();
+    return *RigSlot();
 }
 
 void BM_FrameTable(benchmark::State& state) {
@@ -100,6 +107,7 @@ fs::path StoredGameFolder() {
 }
 
 void BM_StartToFirstFrame(benchmark::State& state) {
+    RigSlot().reset();
     fs::path folder = StoredGameFolder();
     for (auto _ : state) {
         Backend backend(Headless());

@@ -58,6 +58,14 @@ struct PersistenceManager::Step {
     std::optional<Entities::Game> finishedRecord;
     bool removeStoredGame = false;
 
+    // Only the finished-game record, for a game that is not stored.
+    void KeepStoredGame() {
+        row.reset();
+        history.clear();
+        stacks.clear();
+        removeStoredGame = false;
+    }
+
     void Run() {
         if (row) row->Save();
         for (auto& [add, batch] : history) {
@@ -72,7 +80,7 @@ struct PersistenceManager::Step {
 
 // A step still open here never reached its last call; queueing it now could land after the
 // next game's clean-up, so it is dropped.
-PersistenceManager::PersistenceManager() = default;
+PersistenceManager::PersistenceManager() : keepsStoredGame_(GameStateStore::StoredGameKept()) {}
 PersistenceManager::~PersistenceManager() = default;
 
 PersistenceManager::Step& PersistenceManager::OpenStep() {
@@ -83,6 +91,10 @@ PersistenceManager::Step& PersistenceManager::OpenStep() {
 void PersistenceManager::QueueStep() {
     if (!step_) return;
     std::shared_ptr<Step> step(std::move(step_));
+    if (keepsStoredGame_) {
+        step->KeepStoredGame();
+        if (!step->finishedRecord) return;
+    }
     Connection::Instance().Schedule([step] { step->Run(); });
 }
 
@@ -221,7 +233,14 @@ void PersistenceManager::RemoveHistoryEntry(Solitaire& game, Batch& batch) {
 
 std::shared_ptr<Entities::Game> PersistenceManager::BuildRecord(Solitaire& game, bool won) {
     std::string kind = game.KindName();
-    auto previous = GameRecords::LatestByKind(kind);
+    std::shared_ptr<Entities::Game> previous;
+    try {
+        Connection::WaitLimit limit(std::chrono::milliseconds(100));  // the frame waits for this read
+        previous = GameRecords::LatestByKind(kind);
+    } catch (const std::exception& e) {
+        // The record is still made and queued; its streaks start again from this game.
+        Logger::Error(LogGroups::Gameplay, std::string("Manager: the last finished game cannot be read: ") + e.what());
+    }
     auto record = std::make_shared<Entities::Game>();
     record->FinishedAt = DateTime::Now();
     record->GameId = game.Entity()->Id;
@@ -246,7 +265,9 @@ std::shared_ptr<Entities::Game> PersistenceManager::BuildRecord(Solitaire& game,
 
 void PersistenceManager::UpdateDailyCounters(int64_t gameId) {
     try {
-        if (DailyLinks::IsPending(gameId)) Connection::Instance().WaitForScheduledWork();
+        // A link still queued is waited for, but not for longer than a locked database would
+        // make any read wait.
+        if (DailyLinks::IsPending(gameId)) Connection::Instance().WaitForScheduledWork(Connection::Instance().BusyTimeout());
         auto& s = Connection::Instance().Prepared(
             "SELECT ChallengeDate FROM DailyChallenge WHERE GameId = ? ORDER BY Id LIMIT 1");
         std::string dateText;
