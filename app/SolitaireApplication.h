@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 class Backend;
 class SolitaireSessionScript;
@@ -86,6 +87,10 @@ public:
 private:
     void BuildScene();
     void FitTable();
+    // The advertising banner's strip, when the game offers banners: kept free of the game's
+    // interface, and its height in screen pixels at the top and at the bottom.
+    void ReserveBannerInset();
+    std::pair<float, float> BannerInsetPixels(bool screenChanged);
     void TrackEvent(const std::string& name);
     void HoldSessionUnderCover();
 
