@@ -19,7 +19,12 @@ MediationAdProvider::MediationAdProvider(Options options)
     : options_(std::move(options)), scheduler_(options_.scheduler ? *options_.scheduler : rt::Scheduler::Instance()) {
     if (!options_.sdk) throw std::invalid_argument("MediationAdProvider needs its SDK");
     if (!options_.gameServer) options_.gameServer = [] { return Zendro::GameServer::GameServerConnection::Instance(); };
-    if (!options_.ownTracker) options_.ownTracker = [] { return Zendro::Analytics::ZendroAnalyticsTracker::Instance(); };
+    if (!options_.analyticsUserId)
+        options_.analyticsUserId = []() -> rt::Task<std::optional<std::string>> {
+            auto* own = Zendro::Analytics::ZendroAnalyticsTracker::Instance();
+            if (!own || !co_await own->CreateSession()) co_return std::nullopt;
+            co_return own->UserId();
+        };
 }
 
 MediationAdProvider::~MediationAdProvider() {
@@ -86,7 +91,10 @@ void MediationAdProvider::Initialize(const AdUnitsConfig& adUnitsConfig) {
     Subscribe();
     MediationSdk& sdk = *options_.sdk;
     sdk.SetSdkKey(config_.sdkKey);
-    sdk.Initialize([this](bool appliesForConsent) { OnSdkReady(appliesForConsent); });
+    // The SDK may outlive this adapter (it is shared): its answer must then reach no one.
+    sdk.Initialize([this, alive = std::weak_ptr<bool>(alive_)](bool appliesForConsent) {
+        if (alive.lock()) OnSdkReady(appliesForConsent);
+    });
 }
 
 void MediationAdProvider::OnSdkReady(bool appliesForConsent) {
@@ -102,12 +110,11 @@ void MediationAdProvider::OnSdkReady(bool appliesForConsent) {
         return;
     }
     // Without the game server the user is the one the analytics server names, once it has.
-    Zendro::Analytics::ZendroAnalyticsTracker* own = options_.ownTracker();
-    if (!own) return;
-    auto identify = [](MediationAdProvider& self, Zendro::Analytics::ZendroAnalyticsTracker& tracker) -> rt::Task<void> {
-        if (co_await tracker.CreateSession() && tracker.UserId()) self.options_.sdk->SetUserId(*tracker.UserId());
+    auto identify = [](MediationAdProvider& self) -> rt::Task<void> {
+        std::optional<std::string> id = co_await self.options_.analyticsUserId();
+        if (id && !id->empty()) self.options_.sdk->SetUserId(*id);
     };
-    tasks_.Start(identify(*this, *own), "MediationAdProvider.UserId", scheduler_);
+    tasks_.Start(identify(*this), "MediationAdProvider.UserId", scheduler_);
 }
 
 void MediationAdProvider::Subscribe() {

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,6 @@ namespace Zendro {
 class RemoteConfig;
 namespace GameServer {
 class GameServerConnection;
-}
-namespace Analytics {
-class ZendroAnalyticsTracker;
 }
 }  // namespace Zendro
 
@@ -39,7 +37,9 @@ public:
         rt::Scheduler* scheduler = nullptr;                // nullptr: the frame loop's scheduler
         bool onIos = false;                                // which of the configured identifiers apply
         std::function<Zendro::GameServer::GameServerConnection*()> gameServer;  // default: the process-wide one
-        std::function<Zendro::Analytics::ZendroAnalyticsTracker*()> ownTracker;  // default: its Instance
+        // The user the analytics server names, once it has (default: the own tracker's UserId
+        // after its CreateSession; none without that tracker).
+        std::function<rt::Task<std::optional<std::string>>()> analyticsUserId;
     };
 
     explicit MediationAdProvider(Options options);
@@ -94,6 +94,7 @@ private:
     bool bannerCreated_ = false;
     std::string bannerUnit_;
     BannerPosition bannerPosition_ = BannerPosition::Bottom;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::vector<Subscription<const std::string&>> subscriptions_;
     std::vector<Subscription<const std::string&, int>> failureSubscriptions_;
     rt::TaskScope tasks_;

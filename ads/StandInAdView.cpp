@@ -91,6 +91,10 @@ void StandInAdView::BuildBanner(rt::SceneObject& root) {
         caption->Renderer().fontSize = 18;
         caption->Renderer().color = Ink();
     }
+    // The mark every advertisement carries.
+    auto& badge = Widgets::MakeImage(strip.Owner(), "Badge", {34, 22}, {}, rt::Color::Rgba8(255, 193, 7));
+    Place(badge.Owner(), {0, 0.5f}, {34, 22}, {10, 0});
+    Text(badge.Owner(), "Badge text", "Ad", {34, 22}, 14, Ink(), {0, 0}).Renderer().bold = true;
     strip.Owner().SetActive(false);
 }
 

@@ -65,17 +65,21 @@ void StandInMediationSdk::SetSdkKey(const std::string& key) {
 
 void StandInMediationSdk::Initialize(std::function<void(bool)> done) {
     Call("Initialize");
-    if (initializing_ || initialized_) return;
+    // Every caller is told, a later one as soon as the first initialisation is over.
+    if (done) initializedCallbacks_.push_back(std::move(done));
+    if (initializing_) return;
     initializing_ = true;
-    tasks_.Start(InitializeAfterDelay(std::move(done)), "StandInMediationSdk.Initialize", scheduler_);
+    tasks_.Start(InitializeAfterDelay(), "StandInMediationSdk.Initialize", scheduler_);
 }
 
-rt::Task<void> StandInMediationSdk::InitializeAfterDelay(std::function<void(bool)> done) {
-    co_await rt::WaitRealSeconds(behaviour_.initializeSeconds);
+rt::Task<void> StandInMediationSdk::InitializeAfterDelay() {
+    co_await rt::WaitRealSeconds(initialized_ ? 0.0 : behaviour_.initializeSeconds);
     initialized_ = true;
     initializing_ = false;
     Write({{"callback", "Initialized"}, {"appliesForConsent", behaviour_.appliesForConsent}});
-    if (done) done(behaviour_.appliesForConsent);
+    auto callbacks = std::move(initializedCallbacks_);
+    initializedCallbacks_.clear();
+    for (auto& done : callbacks) done(behaviour_.appliesForConsent);
 }
 
 void StandInMediationSdk::SetVerboseLogging(bool verbose) { Call("SetVerboseLogging", {{"verbose", verbose}}); }

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace solitaire::ads {
 
@@ -99,7 +100,7 @@ private:
     rt::Task<void> Present(AdFormat format, std::string unit);
     rt::Task<void> FailDisplay(AdFormat format, std::string unit, int code, double after);
     rt::Task<void> BannerLoop(std::string unit);
-    rt::Task<void> InitializeAfterDelay(std::function<void(bool)> done);
+    rt::Task<void> InitializeAfterDelay();
     bool Fills(AdFormat format);
     int NextFailureCode(AdFormat format);
     std::map<std::string, Slot>& Slots(AdFormat format);
@@ -116,6 +117,7 @@ private:
     AdPresenter* presenter_ = nullptr;
     bool initializing_ = false, initialized_ = false, muted_ = false;
     std::string userId_;
+    std::vector<std::function<void(bool)>> initializedCallbacks_;
     std::optional<bool> consent_;
     uint64_t random_;
     std::map<AdFormat, size_t> nextFailure_;

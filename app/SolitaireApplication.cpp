@@ -261,7 +261,7 @@ void SolitaireApplication::BuildScene() {
 }
 
 void SolitaireApplication::ReserveBannerInset() {
-    // Only a game that offers banners gives up the strip at the bottom of the screen.
+    // Only a game that offers banners gives up a strip of the screen (at the banner's edge) for it.
     auto* ads = Ads();
     if (!ads || !ads->BannerAdsAvailable() || !uiManager_) return;
     zendro::ui::UIPaddingInPixels::IsBigBanner = [] {

@@ -73,6 +73,7 @@ public:
         units = {};
         blockerStates.clear();
         gameServer = nullptr;
+        analyticsUserId.reset();
         units.sdkKey = "key";
         units.androidInterstitialId = "inter-1";
         units.androidExpressInterstitialId = "inter-express";
@@ -133,7 +134,7 @@ public:
         providerOptions.settings = &settings;
         providerOptions.scheduler = &scheduler;
         providerOptions.gameServer = [this] { return gameServer; };
-        providerOptions.ownTracker = [] { return nullptr; };
+        providerOptions.analyticsUserId = [this]() -> rt::Task<std::optional<std::string>> { co_return analyticsUserId; };
         auto adapter = std::make_unique<solitaire::ads::MediationAdProvider>(providerOptions);
         provider = adapter.get();
 
@@ -224,4 +225,5 @@ public:
     }
 
     Zendro::GameServer::GameServerConnection* gameServer = nullptr;
+    std::optional<std::string> analyticsUserId;  // the user the analytics server named
 };

@@ -35,15 +35,19 @@ TEST_F(AdsTest, TheSdkIsSetUpFromSettingsAndRemoteConfigurationOnceReady) {
          },
          false, false, false, ""},
         {"game server in use",
-         [](AdsTest& t) { t.settings.SetString(Zendro::GameServer::GameServerConnection::ExternalIdPrefsKey, "ext-42"); },
+         [](AdsTest& t) {
+             t.settings.SetString(Zendro::GameServer::GameServerConnection::ExternalIdPrefsKey, "ext-42");
+             t.analyticsUserId = "not this one";
+         },
          false, true, std::nullopt, "ext-42"},
+        {"analytics server's user", [](AdsTest& t) { t.analyticsUserId = "user-7"; }, false, true, std::nullopt, "user-7"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Fresh();
         c.arrange(*this);
         std::unique_ptr<Zendro::GameServer::GameServerConnection> connection;
-        if (!c.userId.empty()) {
+        if (c.userId == "ext-42") {
             Zendro::GameServer::GameServerConnection::Options options;
             options.useGameServer = true;
             options.settings = &settings;

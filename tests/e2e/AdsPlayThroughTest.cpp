@@ -71,8 +71,7 @@ TEST(AdsPlayThroughTest, ANewGameShowsTheInterstitialAndDealsWhenItCloses) {
     std::ofstream(dir / "ads.json") << R"({
         "mediation": {"sdkKey": "test-key", "androidBannerId": "banner-1", "androidInterstitialId": "inter-1",
                       "androidExpressInterstitialId": "inter-express", "androidRewardedVideoId": "rewarded-1"},
-        "manager": {"rewardedVideoPrefetchDelay": 600},
-        "standIn": {"interstitial": {"closeAfterSeconds": 2}}})";
+        "manager": {"rewardedVideoPrefetchDelay": 600}})";
     const fs::path data = dir / "data";
     // Every step replays the script so far on a fresh data folder (the same seed deals the same
     // game), so that the next tap can aim at what the last dump showed.
@@ -84,7 +83,7 @@ TEST(AdsPlayThroughTest, ANewGameShowsTheInterstitialAndDealsWhenItCloses) {
         return e2e::LastDump(run.out);
     };
 
-    std::string script = "wait 3\n";
+    std::string script = "ad-countdown interstitial 2\nwait 3\n";  // the script sets the stand-in's countdown
     std::vector<json> start = play(script);
     ASSERT_TRUE(e2e::ShowsText(start, "Test advertisement - Stand-in Network"));  // the banner strip
     const std::vector<std::string> firstDeal = CardPlaces(start);
@@ -94,10 +93,12 @@ TEST(AdsPlayThroughTest, ANewGameShowsTheInterstitialAndDealsWhenItCloses) {
     script += Tap(At(start, "UI Panel/Game UI/Bottom panel portrait/Bottom bar/NewGame")) + "wait 1\n";
     std::vector<json> dialog = play(script);
     // The random deal; a tap on the table while the advertisement opens, and one on the advertisement.
+    // The back key before the close button is there belongs to the advertisement too.
     script += Tap(At(dialog, "UI Panel/Navigation/GameOptionsScript/Panel/RandomDeck")) + "wait 0.1\n" + Tap(card) +
-              "wait 1.5\n" + Tap(card) + "wait 2\n";
+              "wait 1.5\n" + Tap(card) + "key back\nwait 2\n";
     std::vector<json> showing = play(script);
     EXPECT_TRUE(e2e::ShowsText(showing, "Test advertisement"));
+    EXPECT_FALSE(e2e::ShowsText(showing, "Leave the game"));
     EXPECT_EQ(CardPlaces(showing), firstDeal) << "the table behind the advertisement changed";
 
     script += Tap(At(showing, "Stand-in Ads/Full-screen ad/Close")) + "wait 3\n";
@@ -129,7 +130,9 @@ TEST(AdsPlayThroughTest, TheShippedConfigurationDealsEveryNewGameAtOnce) {
     const fs::path data = dir / "data";
     auto play = [&](const std::string& script) {
         fs::remove_all(data);
-        e2e::ProgramResult run = e2e::RunProgram(dir, data, script + "dump\nquit\n", {"--seed", "99"});
+        const fs::path shipped = fs::path(SOLITAIRE_TEST_SOURCE_DIR) / "config" / "ads.json";
+        e2e::ProgramResult run =
+            e2e::RunProgram(dir, data, script + "dump\nquit\n", {"--seed", "99", "--ads-config", shipped.string()});
         EXPECT_EQ(run.exitCode, 0) << run.err;
         return e2e::LastDump(run.out);
     };
