@@ -12,7 +12,7 @@
 #include <cmath>
 #include <stdexcept>
 
-using namespace solitaire::ads;
+namespace solitaire::ads {
 
 namespace {
 
@@ -121,3 +121,5 @@ void AdsHost::DefineScriptCommands(ScriptCommandSet& commands) {
         change(c, [&](StandInFormatBehaviour& f) { f.closeAfterSeconds = int(c.Integer(1)); });
     });
 }
+
+}  // namespace solitaire::ads

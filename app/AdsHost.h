@@ -7,11 +7,12 @@
 #include <memory>
 
 class ScriptCommandSet;
+
 namespace solitaire::ads {
+
 class AdManagerScript;
 class StandInMediationSdk;
 class StandInAdView;
-}  // namespace solitaire::ads
 
 // The advertising of the running game: the ad manager over the mediation adapter and the
 // stand-in ad SDK, the SDK's drawing and the touch blocker. Built from the build's ad
@@ -38,8 +39,8 @@ public:
     AdsHost(const AdsHost&) = delete;
     AdsHost& operator=(const AdsHost&) = delete;
 
-    solitaire::ads::AdManagerScript& Manager() { return *manager_; }
-    solitaire::ads::StandInMediationSdk& Sdk() { return *sdk_; }
+    AdManagerScript& Manager() { return *manager_; }
+    StandInMediationSdk& Sdk() { return *sdk_; }
 
     // Script commands that change how the stand-in SDK answers from then on:
     //   ad-fill FORMAT RATE            share of loads that get an advertisement (0 to 1)
@@ -55,10 +56,12 @@ private:
 
     rt::FrameLoop& loop_;
     Options options_;
-    std::shared_ptr<solitaire::ads::StandInMediationSdk> sdk_;
-    std::unique_ptr<solitaire::ads::StandInAdView> view_;
-    std::unique_ptr<solitaire::ads::AdManagerScript> manager_;
+    std::shared_ptr<StandInMediationSdk> sdk_;
+    std::unique_ptr<StandInAdView> view_;
+    std::unique_ptr<AdManagerScript> manager_;
     rt::ObjectRef blocker_;
     bool started_ = false;
     Subscription<> onStart_;
 };
+
+}  // namespace solitaire::ads

@@ -77,8 +77,8 @@ ServicesHost::Options ServicesOptions(const ProgramOptions& options, const std::
 }
 
 // The ad units and the stand-in ad SDK's behaviour: --ads-config names the file, else the build's.
-AdsHost::Options AdsOptions(const ProgramOptions& options, const std::filesystem::path& dataDir) {
-    AdsHost::Options ads;
+solitaire::ads::AdsHost::Options AdsOptions(const ProgramOptions& options, const std::filesystem::path& dataDir) {
+    solitaire::ads::AdsHost::Options ads;
     ads.dataDir = dataDir;
     ads.densityScale = [] { return zendro::ui::ORVScreen::DensityScale(); };  // as the banner inset counts it
     if (!options.adsConfigPath.empty()) {
@@ -136,7 +136,7 @@ int Run(const ProgramOptions& options) {
     std::unique_ptr<ShowcaseApp> showcase;
     std::unique_ptr<SolitaireApplication> game;
     std::unique_ptr<ServicesHost> services;  // after the game (its settings store), destroyed before it
-    std::unique_ptr<AdsHost> ads;            // after the services (its analytics), destroyed before them
+    std::unique_ptr<solitaire::ads::AdsHost> ads;  // after the services (its analytics), destroyed before them
     IHostedApplication* app = nullptr;
     rt::Scene* scene = nullptr;
     if (options.showcase) {
@@ -152,7 +152,7 @@ int Run(const ProgramOptions& options) {
         servicesOptions.screenWidth = backend->GetRenderer().Width();
         servicesOptions.screenHeight = backend->GetRenderer().Height();
         services = std::make_unique<ServicesHost>(game->Loop(), servicesOptions);
-        ads = std::make_unique<AdsHost>(game->Loop(), AdsOptions(options, dataDir));
+        ads = std::make_unique<solitaire::ads::AdsHost>(game->Loop(), AdsOptions(options, dataDir));
         app = game.get();
         scene = &game->Scene();
     }
