@@ -1,5 +1,7 @@
 #include "app/SolitaireApplication.h"
 
+#include "ads/AdManagerScript.h"
+#include "ads/StandInAdView.h"
 #include "analytics/SolitaireAnalytics.h"
 #include "app/CardArt.h"
 #include "app/GameSounds.h"
@@ -22,6 +24,7 @@
 #include "platform/ui/UIRect.h"
 #include "platform/ui/Widgets.h"
 #include "screens/GameScreens.h"
+#include "screens/Insets.h"
 #include "screens/NavigationScreen.h"
 #include "screens/RateUsScript.h"
 #include "screens/SimplePopup.h"
@@ -45,6 +48,7 @@ constexpr int BackgroundLayer = -2;
 constexpr const char* TrailsTarget = "RenderCamera";
 
 Zendro::Analytics::SolitaireAnalytics* Analytics() { return Zendro::Analytics::SolitaireAnalytics::Instance(); }
+solitaire::ads::AdManagerScript* Ads() { return solitaire::ads::AdManagerScript::Instance(); }
 
 Zendro::Analytics::FinishedGame AnalyticsRecord(const Solitaire& game) {
     Zendro::Analytics::FinishedGame g;
@@ -158,6 +162,7 @@ void SolitaireApplication::AppStart() {
     BaseStartup(loop_.RealTimeSinceStart(), static_cast<double>(SDL_GetTicks()));
     loop_.SetTargetFrameRate(60);
     Connection::Instance().SetPersistentDataPath(options_.dataDir.string());
+    if (auto* ads = Ads()) ads->ShowBanner();
     StoredGamePreferences::Install();
     Preferences::Instance().SetDesignCounts({CardArt::CardBackCount, CardArt::TableDesignCount});
 
@@ -223,6 +228,10 @@ void SolitaireApplication::BuildScene() {
     commands.autocomplete = [this] { MakeAutocomplete(); };
     commands.toggleSound = [this] { ToggleSound(); };
     commands.trackEvent = [this](const std::string& name) { TrackEvent(name); };
+    commands.backKeyTaken = [] {
+        auto* ads = Ads();
+        return ads && ads->AdShowingInProgress;  // the advertisement in front takes the key
+    };
     commands.sendToBackground = [this] {
         if (SDL_Window* window = backend_.GetRenderer().Window()) SDL_MinimizeWindow(window);
         Logger::Info(LogGroups::System, "Leaving the game: the application goes to the background");
@@ -267,7 +276,36 @@ void SolitaireApplication::BuildScene() {
     zendro::ui::WinScript::StartGameRandomDeck() = [this] { StartGameRandomDeck(); };
     zendro::ui::WinScript::OnReplayGameClick() = [this] { OnReplayGameClick(); };
     zendro::ui::WinScript::DisableDontClearAnimation() = [this] { DisableDontClearAnimation(); };
+    ReserveBannerInset();
     FitTable();
+}
+
+void SolitaireApplication::ReserveBannerInset() {
+    // Only a game that offers banners gives up a strip of the screen (at the banner's edge) for it.
+    auto* ads = Ads();
+    if (!ads || !ads->BannerAdsAvailable() || !uiManager_) return;
+    zendro::ui::UIPaddingInPixels::IsBigBanner = [] {
+        auto* manager = Ads();
+        return manager && manager->GetBannerType() == solitaire::ads::BannerType::BigBanner;
+    };
+    auto& inset = uiManager_->Owner().Add<zendro::ui::UIPaddingInPixels>();
+    inset.mode = ads->bannerPosition == solitaire::ads::BannerPosition::Top ? zendro::ui::UIPaddingInPixels::Mode::TopPadding
+                                                                              : zendro::ui::UIPaddingInPixels::Mode::BottomPadding;
+    inset.smallBannerPadding = solitaire::ads::StandInAdView::BannerHeightDp;
+    inset.bigBannerPadding = solitaire::ads::StandInAdView::BigBannerHeightDp;
+    inset.Apply();
+}
+
+std::pair<float, float> SolitaireApplication::BannerInsetPixels(bool screenChanged) {
+    if (!uiManager_) return {0, 0};
+    auto* inset = uiManager_->Owner().Get<zendro::ui::UIPaddingInPixels>();
+    if (!inset) return {0, 0};
+    if (screenChanged) inset->Apply();  // the strip's height in interface units follows the screen
+    float k = 1.0f;
+    if (auto* canvas = ::ui::Canvas::Of(uiManager_->Owner())) k = canvas->ScaleFactor();
+    const float pixels = inset->previousUiOffset.y * k;
+    if (inset->mode == zendro::ui::UIPaddingInPixels::Mode::TopPadding) return {pixels, 0};
+    return {0, pixels};
 }
 
 void SolitaireApplication::FitTable() {
@@ -278,8 +316,10 @@ void SolitaireApplication::FitTable() {
     float k = 1.0f;
     if (uiManager_)
         if (auto* canvas = ::ui::Canvas::Of(uiManager_->Owner())) k = canvas->ScaleFactor();
-    const float top = zendro::ui::UIManager::TopBarHeight * k;
-    const float bottom = (portrait ? zendro::ui::UIManager::PortraitPanelHeight : zendro::ui::UIManager::LandscapePanelHeight) * k;
+    const auto [bannerTop, bannerBottom] = BannerInsetPixels(screen != lastScreen_);
+    const float top = zendro::ui::UIManager::TopBarHeight * k + bannerTop;
+    const float bottom =
+        (portrait ? zendro::ui::UIManager::PortraitPanelHeight : zendro::ui::UIManager::LandscapePanelHeight) * k + bannerBottom;
     const TableMetrics::Fit fit = TableMetrics::FitTable(screen.x, screen.y, top, bottom);
     rt::Camera& table = scene.CameraFor(rt::Layers::Table);
     table.pixelsPerUnit = fit.pixelsPerUnit;
@@ -446,9 +486,11 @@ void SolitaireApplication::StartGameWithDeck(const Deck& deck, const std::string
         else if (zendro::ui::RateUsScript::ShowIfNeeded(completed, false))
             return;
     }
-    // The advertisement of the placement comes with ad scheduling; until then the deal follows at once.
-    (void)adPlacement;
-    completed();
+    // Without an ad manager (tests of the application alone) the deal follows at once.
+    if (auto* ads = Ads())
+        ads->ShowAdForPlacement(adPlacement, completed);
+    else
+        completed();
 }
 
 void SolitaireApplication::StartGameRandomDeck() {
@@ -540,6 +582,7 @@ void SolitaireApplication::ToggleSound() {
 
 bool SolitaireApplication::TableCovered() const {
     if (::ui::NativeDialogs::Instance().IsShowing()) return true;
+    if (auto* ads = Ads(); ads && ads->AdShowingInProgress) return true;  // a full-screen advertisement
     if (!Navigation || Navigation->Stack().empty()) return false;
     return dynamic_cast<zendro::ui::GameScreen*>(Navigation->Stack().back()) == nullptr;
 }

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 class Backend;
 class SolitaireSessionScript;
@@ -93,6 +94,10 @@ private:
     void BuildScene();
     void StartWithStoredGame(const GameStateStore::LoadResult& read, bool waited);
     void FitTable();
+    // The advertising banner's strip, when the game offers banners: kept free of the game's
+    // interface, and its height in screen pixels at the top and at the bottom.
+    void ReserveBannerInset();
+    std::pair<float, float> BannerInsetPixels(bool screenChanged);
     void TrackEvent(const std::string& name);
     void HoldSessionUnderCover();
     // The status line says so while the settings file cannot be written.

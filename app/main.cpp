@@ -1,5 +1,6 @@
 // The game's program: a window, or headless (--headless) playing a script of touches, waits
 // and screenshots.
+#include "app/AdsHost.h"
 #include "app/ServicesHost.h"
 #include "app/ShowcaseApp.h"
 #include "app/SolitaireApplication.h"
@@ -11,6 +12,7 @@
 #include "platform/sdl/Backend.h"
 #include "platform/sdl/HostLoop.h"
 #include "platform/ui/ScreenDevice.h"
+#include "screens/ORVScreen.h"
 
 #include <CLI/CLI.hpp>
 
@@ -27,6 +29,7 @@ struct ProgramOptions {
     std::string scriptPath;  // empty: standard input
     std::string dataDir;
     std::string configPath;  // the services configuration; empty: services.json of the build's config/
+    std::string adsConfigPath;  // the ad configuration; empty: ads.json of the build's config/
     std::optional<int32_t> seed;
     int windowFrames = 0;  // window mode: quit after this many frames (0: run until closed)
     bool showcase = false;  // the engine layer's showcase screen instead of the game
@@ -82,6 +85,20 @@ struct DatabaseShutdown {
 };
 
 constexpr int AlreadyRunningExitCode = 3;
+
+// The ad units and the stand-in ad SDK's behaviour: --ads-config names the file, else the build's.
+solitaire::ads::AdsHost::Options AdsOptions(const ProgramOptions& options, const std::filesystem::path& dataDir) {
+    solitaire::ads::AdsHost::Options ads;
+    ads.dataDir = dataDir;
+    ads.densityScale = [] { return zendro::ui::ORVScreen::DensityScale(); };  // as the banner inset counts it
+    if (!options.adsConfigPath.empty()) {
+        ads.adsFile = options.adsConfigPath;
+        ads.adsFileRequired = true;
+    } else if (std::optional<std::filesystem::path> shipped = ShippedConfigFolder()) {
+        ads.adsFile = *shipped / "ads.json";
+    }
+    return ads;
+}
 
 int Run(const ProgramOptions& options) {
     std::filesystem::path dataDir = options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options.dataDir);
@@ -150,6 +167,7 @@ int Run(const ProgramOptions& options) {
     std::unique_ptr<ShowcaseApp> showcase;
     std::unique_ptr<SolitaireApplication> game;
     std::unique_ptr<ServicesHost> services;  // after the game (its settings store), destroyed before it
+    std::unique_ptr<solitaire::ads::AdsHost> ads;  // after the services (its analytics), destroyed before them
     IHostedApplication* app = nullptr;
     rt::Scene* scene = nullptr;
     if (options.showcase) {
@@ -165,11 +183,13 @@ int Run(const ProgramOptions& options) {
         servicesOptions.screenWidth = backend->GetRenderer().Width();
         servicesOptions.screenHeight = backend->GetRenderer().Height();
         services = std::make_unique<ServicesHost>(game->Loop(), servicesOptions);
+        ads = std::make_unique<solitaire::ads::AdsHost>(game->Loop(), AdsOptions(options, dataDir));
         app = game.get();
         scene = &game->Scene();
     }
     HostLoop host(*backend, *app, *scene, std::cout);
     host.OnScreenSize += [](int width, int height) { ui::Screen::BuiltIn().Resize(width, height); };
+    if (ads) ads->DefineScriptCommands(host.Commands());
 
     if (!options.headless) {
         Logger::Info(LogGroups::System, "Window opened: " + std::to_string(backend->GetRenderer().Width()) + "x" +
@@ -203,6 +223,8 @@ int main(int argc, char** argv) {
     cli.add_option("--data-dir", options.dataDir, "Folder of the game's database, settings and logs");
     cli.add_option("--config", options.configPath,
                    "Services configuration (server addresses and switches; default: config/services.json of the build)");
+    cli.add_option("--ads-config", options.adsConfigPath,
+                   "Ad units and the stand-in ad SDK's behaviour (default: config/ads.json of the build)");
     auto* seedOption = cli.add_option("--seed", seed, "Fix the random seed (repeatable runs)");
     cli.add_flag("--showcase", options.showcase, "Show the engine layer's showcase screen instead of the game");
     cli.add_option("--window-frames", options.windowFrames, "Close the window after this many frames (smoke tests)")

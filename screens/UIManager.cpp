@@ -337,6 +337,7 @@ void UIManager::ApplyTabBarOrder() {
 void UIManager::HandleBackKey() {
     if (!navigation) return;
     if (::ui::NativeDialogs::Instance().ConsumedBackKey()) return;  // the key closed a dialog
+    if (commands.backKeyTaken && commands.backKeyTaken()) return;
     const auto& stack = navigation->Stack();
     if (stack.empty()) {
         Logger::Error(LogGroups::UI, "Navigation.Stack is empty");

@@ -55,6 +55,8 @@ public:
         std::function<void()> sendToBackground;        // "Yes" on the leave popup
         std::function<bool()> isPortrait;               // default: the scene's screen shape
         std::function<void(int)> showTableBackground;   // the table design to show
+        // True while something in front of every screen (a full-screen advertisement) takes the back key.
+        std::function<bool()> backKeyTaken;
     } commands;
 
     BottomControlPanel bottomPanelPortrait, bottomPanelLandscape;
