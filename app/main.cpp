@@ -54,9 +54,8 @@ std::optional<std::filesystem::path> ShippedConfigFolder() {
     std::error_code error;
     std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error) program.clear();
-    std::filesystem::path source(__FILE__);
-    std::filesystem::path sourceTree = source.is_absolute() ? source.parent_path().parent_path() : std::filesystem::path();
-    return FindConfigFolder(program, sourceTree);
+    // The source tree comes from the build, not __FILE__: a compiler cache may make that relative.
+    return FindConfigFolder(program, std::filesystem::path(SOLITAIRE_SOURCE_DIR));
 }
 
 // Where the services read their addresses and switches, and the remote configuration its
