@@ -22,6 +22,7 @@ public:
     void Quit() override { loop_.RequestQuit(); }
     bool WantsToQuit() const override { return loop_.QuitRequested(); }
     double FrameInterval() const override { return loop_.TargetFrameInterval(); }
+    double SecondsUntilWake() override { return loop_.SecondsUntilNextWake(); }
 
     rt::FrameLoop& Loop() { return loop_; }
     Showcase* Screen() { return showcase_.get(); }

@@ -35,6 +35,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 namespace {
 
 SolitaireApplication* instance = nullptr;
@@ -113,6 +115,23 @@ void SolitaireApplication::Frame(double realDelta) {
     FitTable();
     loop_.Step();
     if (settingsStore_) settingsStore_->Tick();
+}
+
+double SolitaireApplication::SecondsUntilWake() {
+    double wake = loop_.SecondsUntilNextWake();
+    if (wake <= 0 || !session || !session->game || SessionLocks::paused || loop_.TimeScale() <= 0) return wake;
+    // The session counts time in its own steps, which the frame loop does not see: the clock
+    // ticks on the first fixed step after more than a second since the last tick (a few frames
+    // later at most), the idle hint reminder when its count passes the first timeout. Waking a
+    // little early only costs a frame that draws nothing.
+    const double margin = 4 * loop_.TargetFrameInterval();
+    const double tick = session->fractionOfSecond + 1.0 - SessionLocks::Now();
+    wake = std::min(wake, std::max(0.0, tick) / loop_.TimeScale() + margin);
+    if (session->hintFirstAttractTimeout > 0) {
+        const double reminder = session->hintFirstAttractTimeout - session->hintTimeOut;
+        wake = std::min(wake, std::max(0.0, reminder) / loop_.TimeScale() + margin);
+    }
+    return wake;
 }
 
 void SolitaireApplication::Pause() {

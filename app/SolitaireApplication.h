@@ -47,6 +47,7 @@ public:
     void Resume() override;
     void Quit() override;
     bool WantsToQuit() const override { return loop_.QuitRequested(); }
+    double SecondsUntilWake() override;
 
     // The application flow.
     void AppStart();

@@ -42,6 +42,21 @@ void DrawList::AddTexture(SDL_Texture* texture, SDL_FRect dest, SDL_Color tint, 
     AddQuad(texture, RectCorners(dest), {SDL_FPoint{0, 0}, {1, 0}, {1, 1}, {0, 1}}, tint, depth);
 }
 
+// Vertices are compared as bytes: no padding may hide between their members.
+static_assert(sizeof(SDL_Vertex) == 2 * sizeof(SDL_FPoint) + sizeof(SDL_Color));
+
+bool DrawList::SameAs(const DrawList& other) const {
+    if (quads_.size() != other.quads_.size()) return false;
+    for (size_t i = 0; i < quads_.size(); ++i) {
+        const Quad& a = quads_[i];
+        const Quad& b = other.quads_[i];
+        if (a.texture != b.texture || a.order != b.order || std::memcmp(&a.depth, &b.depth, sizeof a.depth) != 0 ||
+            std::memcmp(a.vertices.data(), b.vertices.data(), sizeof a.vertices) != 0)
+            return false;
+    }
+    return true;
+}
+
 DrawList::Corners DrawList::RectCorners(SDL_FRect r) {
     return {SDL_FPoint{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}};
 }

@@ -47,6 +47,10 @@ public:
     // ready-stretched pictures for the rectangles that are scaled copies of its texture.
     int Submit(SDL_Renderer* renderer, bool copyRectangles = false, ScaledCopyCache* cache = nullptr);
 
+    // The same quads, textures, corners, colours and depths, in the same order: drawing either
+    // gives the same picture.
+    bool SameAs(const DrawList& other) const;
+
     static Corners RectCorners(SDL_FRect rect);
     // Corners of a rectangle of the given half size around a centre, turned by degrees.
     static Corners RotatedCorners(SDL_FPoint center, SDL_FPoint halfSize, float degrees);

@@ -24,7 +24,9 @@ Renderer::Renderer(const RendererOptions& options) : headless_(options.headless)
         renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE));
         if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
         if (!renderer_) Fail("cannot create a renderer for the window");
-        SDL_GetRendererOutputSize(renderer_.get(), &width_, &height_);
+        SDL_Point size = WindowOutputSize();
+        width_ = size.x;
+        height_ = size.y;
     }
     SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_BLEND);
     software_ = RendererName() == "software";
@@ -44,7 +46,19 @@ std::string Renderer::RendererName() const {
     return info.name ? info.name : "";
 }
 
+SDL_Point Renderer::WindowOutputSize() const {
+    // With a texture as the render target SDL answers with the texture's size, not the window's:
+    // ask with the window itself as the target.
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_.get());
+    if (previous) SDL_SetRenderTarget(renderer_.get(), nullptr);
+    SDL_Point size{0, 0};
+    SDL_GetRendererOutputSize(renderer_.get(), &size.x, &size.y);
+    if (previous) SDL_SetRenderTarget(renderer_.get(), previous);
+    return size;
+}
+
 void Renderer::CreateScreenTarget() {
+    ++screenGeneration_;
     screen_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width_, height_));
     if (!screen_) Fail("cannot create the screen target");
     SDL_SetRenderTarget(renderer_.get(), screen_.get());
@@ -66,8 +80,8 @@ void Renderer::Resize(int width, int height) {
 
 bool Renderer::RefreshSize() {
     if (headless_) return false;
-    int width = 0, height = 0;
-    SDL_GetRendererOutputSize(renderer_.get(), &width, &height);
+    SDL_Point size = WindowOutputSize();
+    int width = size.x, height = size.y;
     if (width <= 0 || height <= 0 || (width == width_ && height == height_)) return false;
     width_ = width;
     height_ = height;

@@ -36,6 +36,9 @@ public:
     void Resize(int width, int height);
     // Re-reads the window's drawable size after SDL reports a resize; returns true when it changed.
     bool RefreshSize();
+    // Counts the screen pictures made (start, every new size): a new one starts black, so a
+    // frame drawn on an older one must be drawn again.
+    uint64_t ScreenGeneration() const { return screenGeneration_; }
 
     // The unchanging texture (the atlas) whose stretched parts the software renderer keeps
     // ready-made; a new texture or generation lets the old pictures go.
@@ -46,7 +49,8 @@ public:
     void BeginFrame(SDL_Color clear);
     // Draws a list into the screen, or into a target when one is given.
     int Draw(DrawList& list, RenderTarget* target = nullptr);
-    // Shows the frame (window) - headless frames simply stay in the screen target.
+    // Shows the frame (window) - headless frames simply stay in the screen target. Also shows
+    // the last frame again when the window's picture was lost (uncovered, restored).
     void EndFrame();
 
     // The last drawn frame's pixels (ARGB8888). Throws std::runtime_error when SDL fails.
@@ -56,6 +60,7 @@ public:
 
 private:
     void CreateScreenTarget();
+    SDL_Point WindowOutputSize() const;
 
     bool headless_;
     bool software_ = false;
@@ -64,6 +69,7 @@ private:
     WindowPtr window_;
     SurfacePtr headlessBacking_;
     RendererPtr renderer_;
-    TexturePtr screen_;  // headless only
+    TexturePtr screen_;  // what every frame is drawn into; a window shows it scaled to its size
+    uint64_t screenGeneration_ = 0;
     ScaledCopyCache scaled_;  // software renderer only
 };
