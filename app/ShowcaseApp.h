@@ -2,6 +2,7 @@
 #include "app/Showcase.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/FrameLoop.h"
+#include "platform/runtime/SceneClaim.h"
 #include "platform/sdl/HostLoop.h"
 
 #include <memory>
@@ -28,6 +29,7 @@ public:
     Showcase* Screen() { return showcase_.get(); }
 
 private:
+    rt::SceneClaim sceneClaim_{"the showcase"};  // first: nothing is built before the scene is ours
     std::string fontPath_, boldFontPath_;
     rt::ManualClock clock_;
     rt::FrameLoop loop_;

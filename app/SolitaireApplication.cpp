@@ -36,6 +36,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace {
 
@@ -71,6 +72,8 @@ std::shared_ptr<FileSettingsStore>& FileStore() {
 }  // namespace
 
 std::unique_ptr<SolitaireApplication> CreateSolitaireApplication(Backend& backend, SolitaireAppOptions options) {
+    // Refused before the running one's settings store is replaced.
+    if (instance) throw std::logic_error("the game cannot start twice in one process: the running one holds the scene");
     if (options.installSettingsStore) {
         std::filesystem::create_directories(options.dataDir);
         FileStore() = std::make_shared<FileSettingsStore>(FileSettingsStore::FileIn(options.dataDir));
@@ -87,18 +90,18 @@ SolitaireApplication::SolitaireApplication(Backend& backend, SolitaireAppOptions
 }
 
 SolitaireApplication::~SolitaireApplication() {
-    // Everything this application put in the scene goes with it, while the preferences and the
-    // sound manager its components listen to still exist.
+    // Everything this application put in the scene goes with it (the session first, which takes
+    // its table), while the preferences and the sound manager its components listen to still exist.
     if (session) session->Owner().Destroy();
     session = nullptr;
-    for (const char* name : {"SessionTableRoot", "UI Panel", "Table background", "DontClearWinAnimation", "WinAnimation"})
-        while (rt::SceneObject* object = Scene().Find(name)) {
-            object->SetParent(nullptr, false);
-            object->SetName("");
-            object->Destroy();
-        }
-    Scene().EndOfFrame();
-    rt::Tweener::Instance().KillEverything();
+    sceneClaim_.Release();
+    // The screens' process-wide hooks called into this object: they must not outlive it.
+    zendro::ui::GameScreen::PauseSession() = nullptr;
+    zendro::ui::GameOptionsScript::TrackEvent() = nullptr;
+    zendro::ui::GameOptionsScript::OnNewGameClick() = nullptr;
+    zendro::ui::WinScript::StartGameRandomDeck() = nullptr;
+    zendro::ui::WinScript::OnReplayGameClick() = nullptr;
+    zendro::ui::WinScript::DisableDontClearAnimation() = nullptr;
     if (settingsStore_) settingsStore_->OnQuit();
     if (instance == this) instance = nullptr;
 }

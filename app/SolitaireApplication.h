@@ -4,6 +4,7 @@
 #include "platform/DateTime.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/FrameLoop.h"
+#include "platform/runtime/SceneClaim.h"
 #include "platform/sdl/HostLoop.h"
 
 #include <filesystem>
@@ -85,6 +86,8 @@ private:
     void FitTable();
     void TrackEvent(const std::string& name);
 
+    // First: nothing is built before the scene is this application's.
+    rt::SceneClaim sceneClaim_{"the game"};
     Backend& backend_;
     SolitaireAppOptions options_;
     rt::ManualClock clock_;

@@ -162,6 +162,26 @@ TEST_F(ProgramTest, ScriptMistakesAreReportedWithTheirLineBeforeAnythingRuns) {
     EXPECT_FALSE(fs::exists(dir / "early.png"));  // the bad line stopped the run before it began
 }
 
+// A screenshot that cannot be written ends the run with the reason, instead of passing for
+// written; a "#" inside a file name (or in quotes) is part of the name.
+TEST_F(ProgramTest, ScreenshotsAreWrittenOrTheRunFailsSayingWhy) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to stand for a full disk";
+    RunResult full = RunScript("frames 1\nscreenshot /dev/full\nscreenshot after.png\n");
+    EXPECT_EQ(full.exitCode, 1);
+    EXPECT_NE(full.err.find("script line 2: screenshot: cannot write /dev/full: No space left on device"),
+              std::string::npos)
+        << full.err;
+    EXPECT_FALSE(fs::exists(dir / "after.png"));
+
+    RunResult named = RunScript("frames 1\nscreenshot shot#1.png  # the first\nscreenshot \"shot #2.png\"\n");
+    ASSERT_EQ(named.exitCode, 0) << named.err;
+    for (const char* name : {"shot#1.png", "shot #2.png"}) {
+        SurfacePtr shot = LoadPixels(dir / name);
+        ASSERT_TRUE(shot) << name;
+        EXPECT_EQ(shot->w, 540);
+    }
+}
+
 TEST_F(ProgramTest, ResizeAndScriptFromStandardInput) {
     std::ofstream(dir / "stdin.txt") << "resize 960 540\nframes 2\nscreenshot wide.png\nquit\nscreenshot never.png\n";
     RunResult run = Run("--headless < stdin.txt");
