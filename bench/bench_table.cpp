@@ -67,6 +67,13 @@ void BM_FrameTable(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameTable)->Unit(benchmark::kMillisecond);
 
+// The application's part of a frame alone: what a sleeping window runs for each frame it slept through.
+void BM_StepTable(benchmark::State& state) {
+    TableRig rig;
+    for (auto _ : state) rig.app->Frame(HostLoop::FrameSeconds);
+}
+BENCHMARK(BM_StepTable)->Unit(benchmark::kMillisecond);
+
 // The same table drawn in full every frame (what a changed picture costs).
 void BM_FrameTableDrawn(benchmark::State& state) {
     TableRig rig;

@@ -147,12 +147,22 @@ bool Renderer::RefreshSize() {
     return true;
 }
 
-void Renderer::BeginFrame(SDL_Color clear) {
+void Renderer::BeginFrame(SDL_Color clear, const SDL_Rect* part) {
     scaled_.EndFrame();
     SDL_SetRenderTarget(renderer_.get(), screen_.get());
     SDL_SetRenderDrawColor(renderer_.get(), clear.r, clear.g, clear.b, clear.a);
-    SDL_RenderClear(renderer_.get());
+    if (!part) {
+        SDL_RenderClear(renderer_.get());
+        return;
+    }
+    // Clearing ignores the clip rectangle: the part is filled instead.
+    SDL_RenderSetClipRect(renderer_.get(), part);
+    SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_NONE);
+    SDL_RenderFillRect(renderer_.get(), part);
+    SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_BLEND);
 }
+
+void Renderer::EndPart() { SDL_RenderSetClipRect(renderer_.get(), nullptr); }
 
 int Renderer::Draw(DrawList& list, RenderTarget* target) {
     if (target) target->BeginDrawing();

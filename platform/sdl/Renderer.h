@@ -45,8 +45,14 @@ public:
     void KeepScaledPartsOf(SDL_Texture* texture, uint64_t generation) { scaled_.SetSource(texture, generation); }
     const ScaledCopyCache& ScaledParts() const { return scaled_; }
 
-    // Starts a frame on the screen, cleared to the colour.
-    void BeginFrame(SDL_Color clear);
+    // Starts a frame on the screen, cleared to the colour; with `part`, only that rectangle is
+    // cleared and drawn until EndPart().
+    void BeginFrame(SDL_Color clear, const SDL_Rect* part = nullptr);
+    void EndPart();
+    // Whether drawing clipped to a rectangle gives there exactly the pixels of a whole frame:
+    // an accelerated renderer clips pixel by pixel; the software one shifts stretched pictures
+    // it clips, so it always draws whole frames.
+    bool DrawsPartsExactly() const { return !software_; }
     // Draws a list into the screen, or into a target when one is given.
     int Draw(DrawList& list, RenderTarget* target = nullptr);
     // Shows the frame (window) - headless frames simply stay in the screen target. Also shows

@@ -90,23 +90,37 @@ void SceneDrawer::Collect(rt::Scene& scene) {
     }
 }
 
-bool SceneDrawer::SameAsDrawn() const {
+SceneDrawer::Change SceneDrawer::Compare(SDL_Rect& part) const {
     auto same = [](SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
     if (invalid_ || drawnScreen_ != renderer_.ScreenGeneration() || passCount_ != drawnCount_ ||
         !same(screenClear_, drawnScreenClear_))
-        return false;
+        return Change::Whole;
+    DrawList::Area area;
     for (size_t i = 0; i < passCount_; ++i) {
         const Pass& now = passes_[i];
         const Pass& before = drawn_[i];
         // A picture that keeps its drawing grows with every frame drawn into it.
         if (now.keepsDrawing || now.target != before.target || now.keepsDrawing != before.keepsDrawing ||
-            !same(now.clear, before.clear) || !now.list.SameAs(before.list))
-            return false;
+            !same(now.clear, before.clear))
+            return Change::Whole;
+        if (!now.target.empty()) {
+            // What a target shows may be anywhere on the screen.
+            if (!now.list.SameAs(before.list)) return Change::Whole;
+        } else if (!now.list.AddChangedArea(before.list, area)) {
+            return Change::Whole;
+        }
     }
-    return true;
+    if (area.empty) return Change::None;
+    // A pixel more on every side: edges that a quad's corners do not reach exactly.
+    const int x0 = std::max(0, int(std::floor(area.x0)) - 2), y0 = std::max(0, int(std::floor(area.y0)) - 2);
+    const int x1 = std::min(renderer_.Width(), int(std::ceil(area.x1)) + 2);
+    const int y1 = std::min(renderer_.Height(), int(std::ceil(area.y1)) + 2);
+    if (x1 <= x0 || y1 <= y0) return Change::None;  // changes off the screen
+    part = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+    return Change::Part;
 }
 
-void SceneDrawer::Submit() {
+void SceneDrawer::Submit(const SDL_Rect* part) {
     stats_ = {};
     for (size_t i = 0; i < passCount_; ++i) {
         Pass& pass = passes_[i];
@@ -117,13 +131,14 @@ void SceneDrawer::Submit() {
         stats_.drawCalls += renderer_.Draw(pass.list);
         target.EndDrawing();
     }
-    renderer_.BeginFrame(screenClear_);
+    renderer_.BeginFrame(screenClear_, part);
     for (size_t i = 0; i < passCount_; ++i) {
         Pass& pass = passes_[i];
         if (!pass.target.empty()) continue;
         stats_.quads += pass.list.Size();
         stats_.drawCalls += renderer_.Draw(pass.list);
     }
+    if (part) renderer_.EndPart();
     // This frame becomes the one the next is compared with.
     std::swap(passes_, drawn_);
     std::swap(passCount_, drawnCount_);
@@ -139,7 +154,18 @@ void SceneDrawer::DrawFrame(rt::Scene& scene) {
 
 bool SceneDrawer::DrawFrameIfChanged(rt::Scene& scene) {
     Collect(scene);
-    if (SameAsDrawn()) return false;
+    SDL_Rect part{};
+    switch (Compare(part)) {
+        case Change::None: return false;
+        case Change::Part:
+            if (renderer_.DrawsPartsExactly()) {
+                Submit(&part);
+                ++partialFrames_;
+                return true;
+            }
+            break;
+        case Change::Whole: break;
+    }
     Submit();
     return true;
 }

@@ -24,7 +24,8 @@
 // A frame is first collected (every layer's quads), then drawn. DrawFrameIfChanged compares the
 // collection with the last drawn one and draws only when the picture would differ, so a table
 // where nothing moves costs no drawing; a layer that keeps its drawing is drawn every frame
-// (each frame adds to it).
+// (each frame adds to it). When only some quads changed (a clock's text) and the renderer draws
+// clipped parts exactly (an accelerated one), only the rectangle around them is drawn again.
 class SceneDrawer {
 public:
     SceneDrawer(Renderer& renderer, Atlas& atlas, TextCache& text) : renderer_(renderer), atlas_(atlas), text_(text) {}
@@ -48,6 +49,8 @@ public:
     };
     // Of the last drawn frame.
     const Stats& LastFrame() const { return stats_; }
+    // Frames drawn again only in part (DrawFrameIfChanged).
+    uint64_t PartialFrames() const { return partialFrames_; }
 
 private:
     // One camera's quads, for the screen or a target.
@@ -57,9 +60,11 @@ private:
         SDL_Color clear{};
         DrawList list;
     };
+    enum class Change { None, Part, Whole };
     void Collect(rt::Scene& scene);
-    bool SameAsDrawn() const;
-    void Submit();
+    // How this frame differs from the last drawn one; for a Part, the screen rectangle.
+    Change Compare(SDL_Rect& part) const;
+    void Submit(const SDL_Rect* part = nullptr);
     Pass& NextPass();
     void CollectLayer(rt::Scene& scene, int layer, const rt::Camera& camera, DrawList& list);
     void AddSprite(DrawList& list, const rt::SpriteRenderer& sprite, const rt::Affine2& toScreen, bool yUp);
@@ -77,6 +82,7 @@ private:
     uint64_t drawnScreen_ = 0;  // the renderer's screen generation the last frame was drawn on
     bool invalid_ = true;
     Stats stats_;
+    uint64_t partialFrames_ = 0;
 };
 
 SDL_Color ToSdlColor(const rt::Color& color);

@@ -1,3 +1,5 @@
 # Read by ctest after the test cases were discovered: the window tests start a virtual X server.
 set_tests_properties(ProgramTest.SlowWindowOpensUnderAVirtualDisplay ProgramTest.SlowTheWindowLaysTheTableOutForItsNewShape
-                     ProgramTest.SlowTheClockKeepsTimeInAnIdleWindow PROPERTIES LABELS slow TIMEOUT 120)
+                     ProgramTest.SlowTheClockKeepsTimeInAnIdleWindow
+                     WindowDrawingTest.SlowAFrameDrawnAgainInPartHasThePixelsOfTheWholeFrame
+                     WindowDrawingTest.SlowTheOutputSizeFollowsTheWindow PROPERTIES LABELS slow TIMEOUT 120)
