@@ -325,7 +325,11 @@ int HostLoop::RunWindow(const std::vector<ScriptCommand>& script) {
         lastStep = now;
         wake = app_.SecondsUntilWake();
         active = drawnFrames_ != drawn || wake <= 0 || mouseDown_;
-        if (!script.empty() && !PlayWindowScript(script, next)) RequestQuit();
+        if (script.empty()) continue;
+        const size_t played = next;
+        if (!PlayWindowScript(script, next)) RequestQuit();
+        // A command's touches come with no window event to wake the loop: the next frame is due.
+        if (next != played) active = true;
     }
     app_.Quit();
     inWindow_ = false;
