@@ -40,6 +40,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <stdexcept>
+
 namespace {
 
 SolitaireApplication* instance = nullptr;
@@ -75,6 +78,8 @@ std::shared_ptr<FileSettingsStore>& FileStore() {
 }  // namespace
 
 std::unique_ptr<SolitaireApplication> CreateSolitaireApplication(Backend& backend, SolitaireAppOptions options) {
+    // Refused before the running one's settings store is replaced.
+    if (instance) throw std::logic_error("the game cannot start twice in one process: the running one holds the scene");
     if (options.installSettingsStore) {
         std::filesystem::create_directories(options.dataDir);
         FileStore() = std::make_shared<FileSettingsStore>(FileSettingsStore::FileIn(options.dataDir));
@@ -99,18 +104,18 @@ SolitaireApplication::SolitaireApplication(Backend& backend, SolitaireAppOptions
 }
 
 SolitaireApplication::~SolitaireApplication() {
-    // Everything this application put in the scene goes with it, while the preferences and the
-    // sound manager its components listen to still exist.
+    // Everything this application put in the scene goes with it (the session first, which takes
+    // its table), while the preferences and the sound manager its components listen to still exist.
     if (session) session->Owner().Destroy();
     session = nullptr;
-    for (const char* name : {"SessionTableRoot", "UI Panel", "Table background", "DontClearWinAnimation", "WinAnimation"})
-        while (rt::SceneObject* object = Scene().Find(name)) {
-            object->SetParent(nullptr, false);
-            object->SetName("");
-            object->Destroy();
-        }
-    Scene().EndOfFrame();
-    rt::Tweener::Instance().KillEverything();
+    sceneClaim_.Release();
+    // The screens' process-wide hooks called into this object: they must not outlive it.
+    zendro::ui::GameScreen::PauseSession() = nullptr;
+    zendro::ui::GameOptionsScript::TrackEvent() = nullptr;
+    zendro::ui::GameOptionsScript::OnNewGameClick() = nullptr;
+    zendro::ui::WinScript::StartGameRandomDeck() = nullptr;
+    zendro::ui::WinScript::OnReplayGameClick() = nullptr;
+    zendro::ui::WinScript::DisableDontClearAnimation() = nullptr;
     if (settingsStore_) settingsStore_->OnQuit();
     if (instance == this) instance = nullptr;
 }
@@ -138,6 +143,23 @@ void SolitaireApplication::ShowSettingsSaveState() {
     if (fails == settingsSaveNoticeShown_ || !uiManager_) return;
     settingsSaveNoticeShown_ = fails;
     uiManager_->SetStatusNotice(fails ? SettingsCannotBeSavedNotice : "");
+}
+
+double SolitaireApplication::SecondsUntilWake() {
+    double wake = loop_.SecondsUntilNextWake();
+    if (wake <= 0 || !session || !session->game || SessionLocks::paused || loop_.TimeScale() <= 0) return wake;
+    // The session counts time in its own steps, which the frame loop does not see: the clock
+    // ticks on the first fixed step after more than a second since the last tick (a few frames
+    // later at most), the idle hint reminder when its count passes the first timeout. Waking a
+    // little early only costs a frame that draws nothing.
+    const double margin = 4 * loop_.TargetFrameInterval();
+    const double tick = session->fractionOfSecond + 1.0 - SessionLocks::Now();
+    wake = std::min(wake, std::max(0.0, tick) / loop_.TimeScale() + margin);
+    if (session->hintFirstAttractTimeout > 0) {
+        const double reminder = session->hintFirstAttractTimeout - session->hintTimeOut;
+        wake = std::min(wake, std::max(0.0, reminder) / loop_.TimeScale() + margin);
+    }
+    return wake;
 }
 
 void SolitaireApplication::Pause() {

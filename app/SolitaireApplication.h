@@ -7,6 +7,7 @@
 #include "platform/Event.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/FrameLoop.h"
+#include "platform/runtime/SceneClaim.h"
 #include "platform/sdl/HostLoop.h"
 #include "table/TableMetrics.h"
 
@@ -53,6 +54,7 @@ public:
     void Resume() override;
     void Quit() override;
     bool WantsToQuit() const override { return loop_.QuitRequested(); }
+    double SecondsUntilWake() override;
 
     // The application flow.
     void AppStart();
@@ -103,6 +105,8 @@ private:
     // The status line says so while the settings file cannot be written.
     void ShowSettingsSaveState();
 
+    // First: nothing is built before the scene is this application's.
+    rt::SceneClaim sceneClaim_{"the game"};
     Backend& backend_;
     SolitaireAppOptions options_;
     rt::ManualClock clock_;

@@ -1,5 +1,5 @@
 // The game's program: a window, or headless (--headless) playing a script of touches, waits
-// and screenshots.
+// and screenshots. A script given without --headless is played in the window, on the real clock.
 #include "app/AdsHost.h"
 #include "app/ServicesHost.h"
 #include "app/ShowcaseApp.h"
@@ -26,7 +26,7 @@ namespace {
 
 struct ProgramOptions {
     bool headless = false;
-    std::string scriptPath;  // empty: standard input
+    std::string scriptPath;  // headless: empty for standard input; window: empty for none
     std::string dataDir;
     std::string configPath;  // the services configuration; empty: services.json of the build's config/
     std::string adsConfigPath;  // the ad configuration; empty: ads.json of the build's config/
@@ -46,7 +46,8 @@ constexpr const char* HeadlessHint =
     "To run without a display, play a script headless:\n"
     "  solitaire --headless --script FILE     (or the commands on standard input)\n"
     "Commands: tap X Y, press X Y, move X Y, release X Y, key back, wait SECONDS, frames N,\n"
-    "          idle SECONDS, screenshot FILE.png, resize W H, dump, quit\n";
+    "          idle SECONDS, screenshot FILE.png, resize W H, dump, quit\n"
+    "(--script FILE without --headless plays the script in the window, on the real clock.)\n";
 
 // The build's configuration folder (config/ with services.json and the remote configuration's
 // defaults): installed next to the program, else the source tree this file was compiled from.
@@ -140,7 +141,7 @@ int Run(const ProgramOptions& options) {
     // Read the whole script first, so a mistake is reported before anything runs.
     std::vector<std::string> scriptLines;
     std::string scriptText;
-    if (options.headless) {
+    if (options.headless || !options.scriptPath.empty()) {
         if (options.scriptPath.empty()) {
             scriptText.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
         } else {
@@ -190,18 +191,18 @@ int Run(const ProgramOptions& options) {
     host.OnScreenSize += [](int width, int height) { ui::Screen::BuiltIn().Resize(width, height); };
     if (ads) ads->DefineScriptCommands(host.Commands());
 
-    if (!options.headless) {
-        Logger::Info(LogGroups::System, "Window opened: " + std::to_string(backend->GetRenderer().Width()) + "x" +
-                                            std::to_string(backend->GetRenderer().Height()) + " (renderer " +
-                                            backend->GetRenderer().RendererName() + ")");
-        if (options.windowFrames > 0)
-            host.OnFrame += [&host, limit = uint64_t(options.windowFrames)] {
-                if (host.FrameCount() >= limit) host.RequestQuit();
-            };
-        return host.RunWindow();
-    }
     try {
         std::vector<ScriptCommand> commands = host.Commands().ParseText(scriptText);
+        if (!options.headless) {
+            Logger::Info(LogGroups::System, "Window opened: " + std::to_string(backend->GetRenderer().Width()) + "x" +
+                                                std::to_string(backend->GetRenderer().Height()) + " (renderer " +
+                                                backend->GetRenderer().RendererName() + ")");
+            if (options.windowFrames > 0)
+                host.OnFrame += [&host, limit = uint64_t(options.windowFrames)] {
+                    if (host.FrameCount() >= limit) host.RequestQuit();
+                };
+            return host.RunWindow(commands);
+        }
         host.RunScript(commands);
     } catch (const ScriptError& e) {
         std::cerr << "solitaire: " << (options.scriptPath.empty() ? "<stdin>" : options.scriptPath) << ": " << e.what()
@@ -218,7 +219,8 @@ int main(int argc, char** argv) {
     ProgramOptions options;
     int32_t seed = 0;
     cli.add_flag("--headless", options.headless, "Run without a window, playing a script");
-    cli.add_option("--script", options.scriptPath, "Script to play headless (default: standard input)");
+    cli.add_option("--script", options.scriptPath,
+                   "Script to play: headless (default: standard input), or in the window without --headless");
     cli.add_option("--data-dir", options.dataDir, "Folder of the game's database, settings and logs");
     cli.add_option("--config", options.configPath,
                    "Services configuration (server addresses and switches; default: config/services.json of the build)");
@@ -230,10 +232,6 @@ int main(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber);
     CLI11_PARSE(cli, argc, argv);
     if (seedOption->count() > 0) options.seed = seed;
-    if (!options.scriptPath.empty() && !options.headless) {
-        std::cerr << "solitaire: --script needs --headless\n";
-        return 1;
-    }
     try {
         return Run(options);
     } catch (const std::exception& e) {
