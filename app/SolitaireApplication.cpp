@@ -147,6 +147,8 @@ void SolitaireApplication::ShowSettingsSaveState() {
 
 double SolitaireApplication::SecondsUntilWake() {
     double wake = loop_.SecondsUntilNextWake();
+    // The cards for a new size are drawn a few each frame, and shown in the frame after.
+    if (cardArt_.Pending() || cardArt_.JustSwapped()) return 0;
     if (wake <= 0 || !session || !session->game || SessionLocks::paused || loop_.TimeScale() <= 0) return wake;
     // The session counts time in its own steps, which the frame loop does not see: the clock
     // ticks on the first fixed step after more than a second since the last tick (a few frames
