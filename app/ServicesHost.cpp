@@ -9,10 +9,10 @@
 #include "app/ZendroApplication.h"
 #include "platform/JsonInput.h"
 #include "platform/Log.h"
+#include "platform/sdl/SdlSystem.h"
 #include "services/DeviceInfo.h"
 #include "services/ServicesConfig.h"
 
-#include <SDL.h>
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -91,7 +91,7 @@ void ServicesHost::ReportStartup() {
     const Application* app = Application::Instance();
     bool firstStartup = app ? app->FirstStartup : false;
     // The platform's figure: milliseconds since the process's media layer started.
-    auto platformMs = static_cast<int64_t>(SDL_GetTicks());
+    auto platformMs = static_cast<int64_t>(SdlSystem::MillisecondsSinceStart());
     auto engineMs = static_cast<int64_t>(std::llround(loop_.RealTimeSinceStart() * 1000.0));
     frontEnd_->LogAppStartTime(platformMs, engineMs, 0, firstStartup);
     frontEnd_->LogIfAppFirstStartup(firstStartup);

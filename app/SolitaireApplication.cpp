@@ -17,6 +17,7 @@
 #include "platform/runtime/Drawables.h"
 #include "platform/settings/FileSettingsStore.h"
 #include "platform/sdl/Backend.h"
+#include "platform/sdl/SdlSystem.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/NativeDialogs.h"
 #include "platform/ui/Button.h"
@@ -37,8 +38,6 @@
 #include "table/TableEnvironment.h"
 #include "table/TableMetrics.h"
 #include "table/WinAnimation.h"
-
-#include <SDL.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -183,7 +182,7 @@ void SolitaireApplication::TrackEvent(const std::string& name) {
 // ---------------------------------------------------------------- start-up
 
 void SolitaireApplication::AppStart() {
-    BaseStartup(loop_.RealTimeSinceStart(), static_cast<double>(SDL_GetTicks()));
+    BaseStartup(loop_.RealTimeSinceStart(), static_cast<double>(SdlSystem::MillisecondsSinceStart()));
     loop_.SetTargetFrameRate(60);
     Connection::Instance().SetPersistentDataPath(options_.dataDir.string());
     if (auto* ads = Ads()) ads->ShowBanner();
@@ -257,7 +256,7 @@ void SolitaireApplication::BuildScene() {
         return ads && ads->AdShowingInProgress;  // the advertisement in front takes the key
     };
     commands.sendToBackground = [this] {
-        if (SDL_Window* window = backend_.GetRenderer().Window()) SDL_MinimizeWindow(window);
+        backend_.GetRenderer().MinimizeWindow();
         Logger::Info(LogGroups::System, "Leaving the game: the application goes to the background");
     };
     commands.showTableBackground = [this](int index) {

@@ -1,32 +1,108 @@
+# solitaire_headers(TARGET SCOPE): TARGET's include path shows the headers of its own folder and
+# nothing else. They are linked into <build>/include/<target>/<folder>/, so "engine/Solitaire.h"
+# compiles only in code that links engine, directly or through a library that does.
+function(solitaire_headers target scope)
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set(root ${CMAKE_BINARY_DIR}/include/${target})
+  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  # Made afresh at every configure run, so a removed header is gone from the include path too.
+  file(REMOVE_RECURSE ${root})
+  file(MAKE_DIRECTORY ${root}/${folder})
+  foreach(header IN LISTS headers)
+    get_filename_component(file ${header} NAME)
+    file(CREATE_LINK ${header} ${root}/${folder}/${file} SYMBOLIC)
+  endforeach()
+  target_include_directories(${target} ${scope} ${root})
+endfunction()
+
+# solitaire_layer(TARGET SCOPE): the headers of a folder of the product code (a library or a
+# program), its folder recorded for the layering test (see solitaire_write_layering_links).
+function(solitaire_layer target scope)
+  solitaire_headers(${target} ${scope})
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set_target_properties(${target} PROPERTIES SOLITAIRE_FOLDER ${folder})
+  set_property(GLOBAL APPEND PROPERTY SOLITAIRE_LAYERED_TARGETS ${target})
+endfunction()
+
 # solitaire_library(NAME DEPS ...): one library per folder, made of every .cpp in the folder
-# (not its subfolders); its headers are included as "folder/Header.h" from the repository root.
+# (not its subfolders); its headers are included as "folder/Header.h".
 function(solitaire_library name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(sources)
     add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    solitaire_layer(${name} PUBLIC)
     target_link_libraries(${name} PUBLIC ${ARGN})
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
+    solitaire_layer(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE ${ARGN})
   endif()
 endfunction()
 
-# solitaire_test(NAME DEPS ...): one GoogleTest program made of every .cpp in the current
-# tests folder; each test case becomes a CTest test.
+# solitaire_write_layering_links(FILE): writes "folder: linked-folder ..." for every target that
+# solitaire_layer set up, so that the layering test can hold the link lists to its table.
+# Called once, after every folder was added.
+function(solitaire_write_layering_links file)
+  get_property(targets GLOBAL PROPERTY SOLITAIRE_LAYERED_TARGETS)
+  set(text "")
+  foreach(target IN LISTS targets)
+    get_target_property(folder ${target} SOLITAIRE_FOLDER)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(links ${target} INTERFACE_LINK_LIBRARIES)
+    else()
+      get_target_property(links ${target} LINK_LIBRARIES)
+    endif()
+    set(used "")
+    foreach(link IN LISTS links)
+      if(TARGET ${link})
+        get_target_property(linked ${link} SOLITAIRE_FOLDER)
+        if(linked AND NOT linked STREQUAL folder)
+          list(APPEND used ${linked})
+        endif()
+      endif()
+    endforeach()
+    list(JOIN used " " used)
+    string(APPEND text "${folder}: ${used}\n")
+  endforeach()
+  file(CONFIGURE OUTPUT ${file} CONTENT "${text}")
+endfunction()
+
+# solitaire_test(NAME DEPS ... [HIDDEN SUITE ...]): one GoogleTest program made of every .cpp in
+# the current tests folder; each test case becomes a CTest test, except those of the HIDDEN
+# suites (the child processes of tests that start this program again, and tests that a CTest
+# test of their own runs with its settings).
 function(solitaire_test name)
+  cmake_parse_arguments(PARSE_ARGV 1 test "" "" "HIDDEN")
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
   endif()
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest_main GTest::gmock)
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${test_UNPARSED_ARGUMENTS} GTest::gtest_main GTest::gmock)
+  solitaire_headers(${name} PRIVATE)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/TestEnvironment.cpp)
+  target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/TestEnvironment.cpp)
   target_compile_definitions(${name} PRIVATE SOLITAIRE_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                              SOLITAIRE_TEST_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+  set(filter "")
+  if(test_HIDDEN)
+    list(TRANSFORM test_HIDDEN APPEND ".*")
+    list(JOIN test_HIDDEN ":" filter)
+    set(filter TEST_FILTER "-${filter}")
+  endif()
   # A hung test fails after two minutes instead of holding up the whole run.
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 ${filter} PROPERTIES TIMEOUT 120)
+endfunction()
+
+# solitaire_test_runs(TEST PROGRAM ...): TEST starts these built programs while it runs, so they
+# are made before TEST is linked. A link dependency, not add_dependencies: that would keep every
+# source of TEST from compiling until the programs were linked.
+function(solitaire_test_runs test)
+  if(NOT TARGET ${test})
+    return()
+  endif()
+  foreach(program IN LISTS ARGN)
+    set_property(TARGET ${test} APPEND PROPERTY LINK_DEPENDS $<TARGET_FILE:${program}>)
+  endforeach()
 endfunction()

@@ -147,6 +147,10 @@ bool Renderer::RefreshSize() {
     return true;
 }
 
+void Renderer::MinimizeWindow() {
+    if (window_) SDL_MinimizeWindow(window_.get());
+}
+
 void Renderer::BeginFrame(SDL_Color clear, const SDL_Rect* part) {
     scaled_.EndFrame();
     SDL_SetRenderTarget(renderer_.get(), screen_.get());

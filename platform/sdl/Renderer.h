@@ -34,6 +34,8 @@ public:
 
     // Headless: a new screen of this size. Window: asks the window to take this size.
     void Resize(int width, int height);
+    // The window goes to the background (minimised); headless there is nothing to hide.
+    void MinimizeWindow();
     // Re-reads the window's drawable size after SDL reports a resize; returns true when it changed.
     bool RefreshSize();
     // Counts the screen pictures made (start, every new size): a new one starts black, so a

@@ -55,3 +55,5 @@ std::string SdlSystem::VideoDriver() const {
     const char* driver = SDL_GetCurrentVideoDriver();
     return driver ? driver : "";
 }
+
+std::uint32_t SdlSystem::MillisecondsSinceStart() { return SDL_GetTicks(); }

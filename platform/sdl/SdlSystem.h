@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 // Starts and stops SDL, SDL_ttf and SDL_image for the life of the program. Headless selects the
@@ -13,6 +14,8 @@ public:
     SdlSystem& operator=(const SdlSystem&) = delete;
 
     std::string VideoDriver() const;
+    // Milliseconds since SDL started in this process (the platform's own start-up figure).
+    static std::uint32_t MillisecondsSinceStart();
 };
 
 struct NoDisplayError : std::exception {

@@ -5,7 +5,7 @@
 #include "services/SimpleStorage.h"
 
 #include "TempFolder.h"
-#include "tests/platform/NestedJson.h"
+#include "tests/support/NestedJson.h"
 
 #include <gtest/gtest.h>
 

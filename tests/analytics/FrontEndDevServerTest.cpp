@@ -7,7 +7,7 @@
 #include "analytics/ZendroAnalyticsTracker.h"
 #include "services/HttpTransport.h"
 #include "services/RemoteConfig.h"
-#include "tests/devserver/DevServerProcess.h"
+#include "tests/support/DevServerProcess.h"
 
 #include "TempFolder.h"
 

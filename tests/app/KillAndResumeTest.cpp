@@ -12,6 +12,7 @@
 #include "table/StackScript.h"
 #include "table/SolitaireSessionScript.h"
 #include "tests/app/HeadlessGame.h"
+#include "tests/support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -72,13 +71,17 @@ TEST(KillAndResumeTest, AWinnableGameSurvivesAKillAndIsPlayedToTheWin) {
     fs::path folder = fs::temp_directory_path() / ("solitaire-kill-" + std::to_string(::getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
-    std::ostringstream command;
-    command << ChildFolderVariable << '=' << folder.string() << " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "
-            << fs::read_symlink("/proc/self/exe").string()
-            << " --gtest_filter=KillAndResumeChild.PlayPartOfTheGameAndDie > " << (folder / "child.log").string() << " 2>&1";
-    int status = std::system(command.str().c_str());
-    ASSERT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGKILL))
-        << "the child was not killed: " << status;
+    testsupport::ChildOptions options;
+    options.environment = {std::string(ChildFolderVariable) + "=" + folder.string(), "SDL_VIDEODRIVER=dummy",
+                           "SDL_AUDIODRIVER=dummy"};
+    options.output = folder / "child.log";
+    options.errorsToOutput = true;
+    testsupport::ChildProcess child(
+        {fs::read_symlink("/proc/self/exe").string(), "--gtest_filter=KillAndResumeChild.PlayPartOfTheGameAndDie"},
+        options);
+    testsupport::ChildEnd end = child.Wait(150);
+    ASSERT_FALSE(end.killed) << "the child did not end in time";
+    ASSERT_EQ(end.signal, SIGKILL) << "the child was not killed: exit code " << end.exitCode;
     int movesAtTheKill = 0;
     std::ifstream(folder / "moves.txt") >> movesAtTheKill;
     ASSERT_GE(movesAtTheKill, MovesBeforeTheKill);

@@ -12,7 +12,7 @@
 #include "services/RemoteConfig.h"
 #include "services/SimpleStorage.h"
 #include "tests/appservices/GameProgram.h"
-#include "tests/platform/NestedJson.h"
+#include "tests/support/NestedJson.h"
 
 namespace fs = std::filesystem;
 

@@ -19,7 +19,7 @@
 #include "services/IdfaHelper.h"
 #include "services/RemoteConfig.h"
 #include "services/SimpleStorage.h"
-#include "tests/devserver/DevServerProcess.h"
+#include "tests/support/DevServerProcess.h"
 
 namespace fs = std::filesystem;
 

@@ -6,7 +6,6 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -23,40 +22,17 @@ using namespace std::chrono_literals;
 namespace {
 
 // A game program left running, for tests that end it with a signal of their own.
-class RunningGame {
-public:
-    RunningGame(const fs::path& work, const std::string& script, std::vector<std::string> arguments) {
-        fs::create_directories(work);
-        std::ofstream(work / "script.txt", std::ios::binary) << script;
-        fs::path program = DevServerProcess::BinDir() / "solitaire";
-        std::vector<std::string> args = {program.string(), "--headless", "--script", (work / "script.txt").string()};
-        args.insert(args.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        std::string log = (work / "killed-run.txt").string();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-        int rc = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (rc != 0) throw std::runtime_error("cannot start " + program.string());
-    }
-    ~RunningGame() { Kill(); }
-    void Kill() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGKILL);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
-    }
-    bool Running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
-
-private:
-    pid_t pid_ = -1;
-};
+testsupport::ChildProcess StartGame(const fs::path& work, const std::string& script, std::vector<std::string> arguments) {
+    fs::create_directories(work);
+    std::ofstream(work / "script.txt", std::ios::binary) << script;
+    std::vector<std::string> args = {testsupport::Program("solitaire").string(), "--headless", "--script",
+                                     (work / "script.txt").string()};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    testsupport::ChildOptions options;
+    options.output = work / "killed-run.txt";
+    options.errorsToOutput = true;
+    return testsupport::ChildProcess(args, options);
+}
 
 class SettingsFileFaults : public ::testing::Test {
 protected:
@@ -99,7 +75,7 @@ protected:
         if (!res || res->status != 200) return nlohmann::json::array();
         return nlohmann::json::parse(res->body);
     }
-    nlohmann::json StoredSettings() { return nlohmann::json::parse(ReadWhole(data / "settings.json")); }
+    nlohmann::json StoredSettings() { return nlohmann::json::parse(testsupport::ReadFile(data / "settings.json")); }
     static size_t Count(const std::string& text, const std::string& part) {
         size_t n = 0;
         for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
@@ -145,12 +121,12 @@ TEST_F(SettingsFileFaults, AnUnwritableSettingsFileNeitherFreezesNorStopsTheGame
 TEST_F(SettingsFileFaults, AKillRightAfterTheInitCallKeepsTheIdentityAndTheSessionNumber) {
     fs::path config = GameServerConfig();
     {
-        RunningGame game(work, "idle 30\nquit\n", GameArguments(config));
+        testsupport::ChildProcess game = StartGame(work, "idle 30\nquit\n", GameArguments(config));
         const auto deadline = std::chrono::steady_clock::now() + 60s;
         // Waiting for another process to reach a point: there is no clock of ours to drive.
         while (Received("inits").empty() && game.Running() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(20ms);
-        ASSERT_EQ(Received("inits").size(), 1u) << ReadWhole(work / "killed-run.txt");
+        ASSERT_EQ(Received("inits").size(), 1u) << testsupport::ReadFile(work / "killed-run.txt");
         std::this_thread::sleep_for(1s);
         game.Kill();
     }

@@ -1,6 +1,6 @@
 #pragma once
 // The local back end started for one test, with helpers for its endpoints.
-#include "DevServerProcess.h"
+#include "tests/support/DevServerProcess.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>

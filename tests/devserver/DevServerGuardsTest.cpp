@@ -2,7 +2,7 @@
 // clients that send slowly, web pages that try its control endpoints.
 #include "DevServerFixture.h"
 #include "RawConnection.h"
-#include "tests/platform/NestedJson.h"
+#include "tests/support/NestedJson.h"
 
 #include <poll.h>
 

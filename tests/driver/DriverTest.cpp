@@ -14,18 +14,12 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Solitaire.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/Paths.h"
 
 using nlohmann::json;
 
 namespace {
-
-// SOLITAIRE_BIN_DIR, or else the build's bin folder beside the tests folder.
-std::string BinDir() {
-    if (const char* bin = std::getenv("SOLITAIRE_BIN_DIR"); bin && *bin) return bin;
-    std::error_code error;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string("bin") : (exe.parent_path().parent_path() / "bin").string();
-}
 
 // Feeds the lines to the driver and returns its answer lines.
 std::vector<std::string> RunDriver(const std::vector<std::string>& lines) {
@@ -37,8 +31,11 @@ std::vector<std::string> RunDriver(const std::vector<std::string>& lines) {
         std::ofstream file(in);
         for (auto& l : lines) file << l << '\n';
     }
-    std::string command = BinDir() + "/solitaire-driver < '" + in + "' > '" + out + "' 2>/dev/null";
-    EXPECT_EQ(std::system(command.c_str()), 0);
+    testsupport::ChildOptions options;
+    options.input = in;
+    EXPECT_EQ(testsupport::RunToEnd({testsupport::Program("solitaire-driver").string()}, out, "/dev/null", 60, {}, options)
+                  .exitCode,
+              0);
     std::ifstream file(out);
     std::vector<std::string> answers;
     std::string line;

@@ -1,11 +1,10 @@
 // The program's pictures of fixed tables against committed pictures, pixel for pixel: a dealt
 // table in portrait, in landscape and left-handed, and the win screen. After an intended change of the picture,
 // regenerate them with SOLITAIRE_UPDATE_GOLDEN=1 and look at them before committing.
-#include "platform/sdl/SdlHandles.h"
 #include "tests/e2e/ProgramRun.h"
 #include "tests/e2e/StoredGames.h"
+#include "tests/support/Pixels.h"
 
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -17,34 +16,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-SurfacePtr LoadPixels(const fs::path& path) {
-    SurfacePtr loaded(IMG_Load(path.string().c_str()));
-    if (!loaded) return nullptr;
-    return SurfacePtr(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-}
-
-// Number of pixels that differ by more than a rounding step in some channel, or -1 when the
-// sizes differ or a file is unreadable. Builds with other code generation (sanitizers) round the
-// table's shaded background a little differently; a changed picture moves far more than that.
+// Builds with other code generation (sanitizers) round the table's shaded background a little
+// differently; a changed picture moves far more than that.
 constexpr int kChannelTolerance = 16;
-long DifferentPixels(const fs::path& a, const fs::path& b) {
-    SurfacePtr x = LoadPixels(a), y = LoadPixels(b);
-    if (!x || !y || x->w != y->w || x->h != y->h) return -1;
-    long different = 0;
-    for (int row = 0; row < x->h; ++row) {
-        auto* p = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(x->pixels) + row * x->pitch);
-        auto* q = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(y->pixels) + row * y->pitch);
-        for (int col = 0; col < x->w; ++col)
-            for (int shift : {0, 8, 16, 24}) {
-                int d = static_cast<int>((p[col] >> shift) & 0xff) - static_cast<int>((q[col] >> shift) & 0xff);
-                if (d > kChannelTolerance || d < -kChannelTolerance) {
-                    ++different;
-                    break;
-                }
-            }
-    }
-    return different;
-}
 
 struct GoldenCase {
     const char* name;
@@ -64,7 +38,7 @@ void CompareWithGolden(const fs::path& actual, const std::string& name) {
         return;
     }
     ASSERT_TRUE(fs::exists(expected)) << expected << " missing: run with SOLITAIRE_UPDATE_GOLDEN=1";
-    EXPECT_EQ(DifferentPixels(expected, actual), 0)
+    EXPECT_EQ(testsupport::DifferentPixels(expected, actual, kChannelTolerance), 0)
         << name << " differs from " << expected << "; the new picture is kept in " << actual;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 // Runs the built solitaire program headless on a script, as a player's device would run it,
 // and reads back what it printed: the `dump` lines and their objects.
+#include "tests/support/ChildProcess.h"
+#include "tests/support/Paths.h"
+
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -10,14 +13,9 @@
 
 namespace e2e {
 
-std::filesystem::path SourceDir();
-std::filesystem::path Program();
-
-struct ProgramResult {
-    int exitCode = -1;  // -1 when killed or not started
-    bool killed = false;
-    std::string out, err;
-};
+using testsupport::ProgramResult;
+using testsupport::SourceDir;
+inline std::filesystem::path Program() { return testsupport::Program("solitaire"); }
 
 // Runs `solitaire --headless --data-dir DATA --script SCRIPT [extra]` in `workDir`. When
 // `killWhen` is given, it is asked every 20 ms while the program runs; once it answers true

@@ -9,21 +9,17 @@
 #include "TestSupport.h"
 
 #include "persistence/GameStateStore.h"
+#include "tests/support/ChildProcess.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <condition_variable>
-#include <csignal>
 #include <mutex>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <set>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <thread>
-
-extern char** environ;
 
 namespace {
 namespace fs = std::filesystem;
@@ -212,22 +208,11 @@ ChildLog ReadLog(const std::string& path) {
     return log;
 }
 
-pid_t Spawn(const std::vector<std::string>& env) {
-    std::vector<std::string> args = {"/proc/self/exe", "--gtest_filter=CrashChild.Run"};
-    std::vector<char*> argv, envp;
-    for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<std::string> all = env;
-    for (char** e = environ; *e; ++e) all.emplace_back(*e);
-    for (auto& e : all) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : -1;
+testsupport::ChildProcess Spawn(const std::vector<std::string>& env) {
+    testsupport::ChildOptions options;
+    options.environment = env;
+    options.output = "/dev/null";
+    return testsupport::ChildProcess({"/proc/self/exe", "--gtest_filter=CrashChild.Run"}, options);
 }
 }  // namespace
 
@@ -244,15 +229,13 @@ TEST(CrashTest, KilledAtRandomMomentsTheGameResumesWhereItWas) {
             SCOPED_TRACE(fmt::format("seed {} kill {}", s, kill));
             std::string logPath = (dir / fmt::format("child-{}.log", kill)).string();
             int32_t seed = 7 + s * 100 + kill;
-            pid_t pid = Spawn({"SOLITAIRE_CRASH_CHILD_DIR=" + dir.string(), "SOLITAIRE_CRASH_SEED=" + std::to_string(seed),
-                               "SOLITAIRE_CRASH_LOG=" + logPath});
-            ASSERT_GT(pid, 0);
+            testsupport::ChildProcess child = Spawn({"SOLITAIRE_CRASH_CHILD_DIR=" + dir.string(),
+                                                     "SOLITAIRE_CRASH_SEED=" + std::to_string(seed),
+                                                     "SOLITAIRE_CRASH_LOG=" + logPath});
             // Wait until it plays, then let it play for a random while (the last run only resumes).
             for (int i = 0; i < 2000 && ReadLog(logPath).lines < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
             if (kill < kKillsPerSeed) std::this_thread::sleep_for(std::chrono::microseconds(Random::Range(0, 60000)));
-            ::kill(pid, SIGKILL);
-            int status = 0;
-            ::waitpid(pid, &status, 0);
+            child.Kill();
 
             ChildLog current = ReadLog(logPath);
             ASSERT_FALSE(current.failed) << "resume failed";

@@ -2,6 +2,8 @@
 #include "TestSupport.h"
 
 #include "platform/DataFolderLock.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/Paths.h"
 
 #include <nlohmann/json.hpp>
 
@@ -14,9 +16,8 @@ namespace {
 class DriverPersistenceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* bin = std::getenv("SOLITAIRE_BIN_DIR");
-        driver = bin ? std::filesystem::path(bin) / "solitaire-driver" : std::filesystem::path();
-        if (driver.empty() || !std::filesystem::exists(driver)) GTEST_SKIP() << "solitaire-driver is not built";
+        driver = testsupport::Program("solitaire-driver");
+        if (!std::filesystem::exists(driver)) GTEST_SKIP() << "solitaire-driver is not built";
         folder = testsupport::FreshFolder(std::string("driver-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     }
     void TearDown() override {
@@ -31,8 +32,9 @@ protected:
             out << json{{"cmd", "open"}, {"data", folder.string()}}.dump() << "\n";
             for (auto& c : commands) out << c.dump() << "\n";
         }
-        std::string command = "'" + driver.string() + "' < '" + script.string() + "' > '" + output.string() + "' 2>/dev/null";
-        EXPECT_EQ(std::system(command.c_str()), 0);
+        testsupport::ChildOptions options;
+        options.input = script;
+        EXPECT_EQ(testsupport::RunToEnd({driver.string()}, output, "/dev/null", 60, {}, options).exitCode, 0);
         std::vector<json> answers;
         std::ifstream in(output);
         std::string line;

@@ -1,6 +1,6 @@
 #include "platform/JsonInput.h"
 
-#include "NestedJson.h"
+#include "tests/support/NestedJson.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,8 @@
 // The solitaire program run as a player or a test would run it: headless scripts, golden
 // screenshots, repeatability, clear script errors, and a window under a virtual X server.
 #include "platform/sdl/SdlHandles.h"
+#include "tests/support/Paths.h"
+#include "tests/support/Pixels.h"
 
 #include <SDL_image.h>
 #include <gmock/gmock.h>
@@ -18,21 +20,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path SourceDir() {
-    const char* dir = std::getenv("SOLITAIRE_SOURCE_DIR");
-    return dir ? fs::path(dir) : fs::path(__FILE__).parent_path().parent_path().parent_path();
-}
-
-fs::path Program() {
-    if (const char* dir = std::getenv("SOLITAIRE_BIN_DIR"); dir && *dir) return fs::path(dir) / "solitaire";
-    // Test programs live in <build>/tests, programs in <build>/bin.
-    return fs::canonical("/proc/self/exe").parent_path().parent_path() / "bin" / "solitaire";
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testsupport::ReadFile;
+using testsupport::SourceDir;
+fs::path Program() { return testsupport::Program("solitaire"); }
 
 struct RunResult {
     int exitCode = -1;
@@ -77,19 +67,6 @@ SurfacePtr LoadPixels(const fs::path& path) {
     return SurfacePtr(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
 }
 
-// Number of differing pixels, or -1 when the sizes differ or a file is unreadable.
-long DifferentPixels(const fs::path& a, const fs::path& b) {
-    SurfacePtr x = LoadPixels(a), y = LoadPixels(b);
-    if (!x || !y || x->w != y->w || x->h != y->h) return -1;
-    long differing = 0;
-    for (int row = 0; row < x->h; ++row) {
-        auto* px = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(x->pixels) + row * x->pitch);
-        auto* py = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(y->pixels) + row * y->pitch);
-        for (int col = 0; col < x->w; ++col) differing += px[col] != py[col];
-    }
-    return differing;
-}
-
 // The showcase's screenshots match the committed pictures pixel for pixel. After an intended
 // change of the picture, regenerate them with SOLITAIRE_UPDATE_GOLDEN=1 and look at them.
 TEST_F(ProgramTest, ShowcaseMatchesTheGoldenPictures) {
@@ -105,7 +82,7 @@ TEST_F(ProgramTest, ShowcaseMatchesTheGoldenPictures) {
             continue;
         }
         ASSERT_TRUE(fs::exists(expected)) << expected << " missing: run with SOLITAIRE_UPDATE_GOLDEN=1";
-        EXPECT_EQ(DifferentPixels(expected, actual), 0)
+        EXPECT_EQ(testsupport::DifferentPixels(expected, actual), 0)
             << name << " differs from " << expected << "; the new picture is kept in " << actual;
     }
 }

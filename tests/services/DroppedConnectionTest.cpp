@@ -2,9 +2,9 @@
 // answering: the caller learns of it, and the request has reached the server once.
 #include <gtest/gtest.h>
 
-#include "TaskRunner.h"
+#include "tests/support/TaskRunner.h"
 #include "services/HttpServiceClient.h"
-#include "tests/devserver/DevServerProcess.h"
+#include "tests/support/DevServerProcess.h"
 
 #include <httplib.h>
 

@@ -4,8 +4,9 @@
 #include <mutex>
 
 
-#include "LogCapture.h"
-#include "TaskRunner.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TaskRunner.h"
+#include "tests/support/TestServer.h"
 #include "platform/DateTime.h"
 #include "services/GameServerConnection.h"
 #include "services/IdfaHelper.h"

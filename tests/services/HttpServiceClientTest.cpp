@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "LogCapture.h"
-#include "TaskRunner.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TaskRunner.h"
+#include "tests/support/TestServer.h"
 #include "platform/Log.h"
 #include "services/AddressText.h"
 #include "services/HttpServiceClient.h"
-#include "tests/platform/NestedJson.h"
+#include "tests/support/NestedJson.h"
 
 using namespace Zendro::Network;
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "TaskRunner.h"
+#include "tests/support/TaskRunner.h"
 #include "services/IdfaHelper.h"
 
 using namespace Zendro;

@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "LogCapture.h"
-#include "TaskRunner.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TaskRunner.h"
+#include "tests/support/TestServer.h"
 #include "platform/DateTime.h"
 #include "services/AnalyticsBackend.h"
 #include "services/GameServerConnection.h"
 #include "services/IdfaHelper.h"
 #include "services/RemoteConfig.h"
-#include "tests/platform/NestedJson.h"
+#include "tests/support/NestedJson.h"
 
 using namespace Zendro;
 using nlohmann::json;

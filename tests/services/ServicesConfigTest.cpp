@@ -5,9 +5,9 @@
 #include <unistd.h>
 #include <fstream>
 
-#include "LogCapture.h"
+#include "tests/support/LogCapture.h"
 #include "services/ServicesConfig.h"
-#include "tests/platform/NestedJson.h"
+#include "tests/support/NestedJson.h"
 
 using namespace Zendro;
 

@@ -1,7 +1,7 @@
 #include "platform/settings/FileSettingsStore.h"
 
 #include "platform/Log.h"
-#include "tests/platform/NestedJson.h"
+#include "tests/support/NestedJson.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,7 +1,7 @@
 #include "services/SimpleStorage.h"
 
 #include "platform/DateTime.h"
-#include "tests/platform/NestedJson.h"
+#include "tests/support/NestedJson.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -23,7 +23,8 @@
 #include "analytics/ZendroAnalyticsTracker.h"
 #include "platform/settings/FileSettingsStore.h"
 #include "services/RemoteConfig.h"
-#include "tests/upload/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/DevServerProcess.h"
 
 namespace fs = std::filesystem;
 using namespace Zendro;
@@ -108,7 +109,7 @@ int64_t QueueFileCount(const fs::path& data) {
 class AtLeastOnce : public ::testing::Test {
 protected:
     fs::path data;
-    DevServerProcess devserver;
+    std::unique_ptr<DevServerProcess> devserver;
     std::unique_ptr<httplib::Client> control;
     std::string url;
 
@@ -116,18 +117,21 @@ protected:
         data = fs::temp_directory_path() / ("at-least-once-" + std::to_string(getpid()));
         fs::remove_all(data);
         fs::create_directories(data);
-        ASSERT_TRUE(devserver.Start()) << "the devserver did not start: " << DevServerProcess::ProgramPath();
-        url = devserver.Url();
-        control = std::make_unique<httplib::Client>("127.0.0.1", devserver.port);
+        devserver = std::make_unique<DevServerProcess>();
+        url = devserver->BaseUrl();
+        control = std::make_unique<httplib::Client>("127.0.0.1", devserver->Port());
     }
     void TearDown() override {
         fs::remove_all(data);
     }
 
-    Process StartGame(int first, int count) {
-        return Process::Start({fs::read_symlink("/proc/self/exe").string(), "--gtest_filter=AtLeastOnceChild.DISABLED_Run", "--gtest_also_run_disabled_tests"},
-                              {"AL_CHILD=1", "AL_DATA=" + data.string(), "AL_URL=" + url,
-                               "AL_FIRST=" + std::to_string(first), "AL_COUNT=" + std::to_string(count)});
+    testsupport::ChildProcess StartGame(int first, int count) {
+        testsupport::ChildOptions options;
+        options.environment = {"AL_CHILD=1", "AL_DATA=" + data.string(), "AL_URL=" + url,
+                               "AL_FIRST=" + std::to_string(first), "AL_COUNT=" + std::to_string(count)};
+        return testsupport::ChildProcess({fs::read_symlink("/proc/self/exe").string(),
+                                          "--gtest_filter=AtLeastOnceChild.DISABLED_Run", "--gtest_also_run_disabled_tests"},
+                                         options);
     }
     void Rule(const std::string& kind, const nlohmann::json& body) {
         auto res = control->Post(("/control/" + kind).c_str(), body.dump(), "application/json");
@@ -157,7 +161,7 @@ protected:
 TEST_F(AtLeastOnce, KilledBeforeAndDuringUploadsLosesNothing) {
     // 1. Killed before any upload: the records are in the file.
     Rule("delay", {{"path", "/api/stats.json"}, {"count", 1}, {"ms", 4000}});
-    Process game = StartGame(0, 60);
+    testsupport::ChildProcess game = StartGame(0, 60);
     ASSERT_FALSE(game.WaitForLine("queued 60").empty());
     game.Kill();
     EXPECT_EQ(QueueFileCount(data), 60);

@@ -8,8 +8,8 @@
 #include "analytics/MakerServices.h"
 #include "services/IdfaHelper.h"
 #include "services/SimpleStorage.h"
-#include "tests/services/TaskRunner.h"
-#include "tests/upload/ChildProcess.h"
+#include "tests/support/TaskRunner.h"
+#include "tests/support/DevServerProcess.h"
 
 namespace fs = std::filesystem;
 using namespace Zendro;
@@ -19,7 +19,7 @@ namespace {
 
 class MakerServicesDevServerTest : public ::testing::Test {
 protected:
-    DevServerProcess devserver;
+    std::unique_ptr<DevServerProcess> devserver;
     fs::path data, config;
     std::unique_ptr<httplib::Client> control;
 
@@ -32,8 +32,8 @@ protected:
         fs::create_directories(config);
         std::ofstream(config / "RemoteConfig.json") << R"({"analytics_batching_delay":500,"from_defaults":"yes"})";
         std::ofstream(data / "served.json") << R"({"served_value":5})";
-        ASSERT_TRUE(devserver.Start({"--remote-config", (data / "served.json").string()}));
-        control = std::make_unique<httplib::Client>("127.0.0.1", devserver.port);
+        devserver = std::make_unique<DevServerProcess>(std::vector<std::string>{"--remote-config", (data / "served.json").string()});
+        control = std::make_unique<httplib::Client>("127.0.0.1", devserver->Port());
     }
     void TearDown() override { fs::remove_all(data); }
 
@@ -56,7 +56,7 @@ protected:
 
 TEST_F(MakerServicesDevServerTest, AnalyticsServerModeOpensASessionUploadsAndFetches) {
     auto services = MakerServices::Create(
-        ServicesConfig::Parse(R"({"analytics":{"serverUrl":")" + devserver.Url() + R"(","appId":"solitaire-test"}})"),
+        ServicesConfig::Parse(R"({"analytics":{"serverUrl":")" + devserver->BaseUrl() + R"(","appId":"solitaire-test"}})"),
         data, config);
     auto& scheduler = rt::Scheduler::Instance();
     services->Tracker().Initialize();
@@ -81,9 +81,9 @@ TEST_F(MakerServicesDevServerTest, AnalyticsServerModeOpensASessionUploadsAndFet
 
 TEST_F(MakerServicesDevServerTest, GameServerModeInstallsInitsAndLogsEvents) {
     auto services = MakerServices::Create(
-        ServicesConfig::Parse(R"({"analytics":{"serverUrl":")" + devserver.Url() +
+        ServicesConfig::Parse(R"({"analytics":{"serverUrl":")" + devserver->BaseUrl() +
                               R"("},"gameServer":{"useGameServer":true,"appId":"solitaire-test","productionUrl":")" +
-                              devserver.Url() + R"("}})"),
+                              devserver->BaseUrl() + R"("}})"),
         data, config);
     auto& scheduler = rt::Scheduler::Instance();
     services->Tracker().Initialize();

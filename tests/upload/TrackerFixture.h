@@ -9,8 +9,9 @@
 #include "services/GameServerConnection.h"
 #include "services/IdfaHelper.h"
 #include "services/RemoteConfig.h"
-#include "tests/services/LogCapture.h"
-#include "tests/services/TaskRunner.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TaskRunner.h"
+#include "tests/support/TestServer.h"
 
 // A tracker against a local server, with its own data folder, settings and scheduler.
 class TrackerFixture : public ::testing::Test {

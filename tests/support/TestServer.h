@@ -9,9 +9,6 @@
 #include <thread>
 #include <vector>
 
-#include "platform/runtime/Scheduler.h"
-#include "services/HttpTransport.h"
-
 struct RecordedRequest {
     std::string method, path, body;
     httplib::Headers headers;
@@ -91,29 +88,3 @@ private:
     std::vector<RecordedRequest> requests_;
     Responder responder_;
 };
-
-// Runs the scheduler frame by frame. Time stands still while an exchange is on the wire and
-// moves by `step` seconds per frame otherwise, so the waits of the services pass without
-// sleeping and a test's outcome does not depend on how fast the network is.
-inline bool RunUntil(rt::Scheduler& scheduler, const std::function<bool()>& done, double step = 0.5,
-                     double maxVirtualSeconds = 600) {
-    auto& transport = Zendro::Network::HttpTransport::Instance();
-    double elapsed = 0;
-    auto wallStart = std::chrono::steady_clock::now();
-    while (!done()) {
-        bool busy = transport.InFlight() > 0;
-        double dt = busy ? 0.0 : step;
-        scheduler.Tick(dt, dt);
-        elapsed += dt;
-        if (elapsed > maxVirtualSeconds) return false;
-        if (std::chrono::steady_clock::now() - wallStart > std::chrono::seconds(20)) return false;
-        if (busy) std::this_thread::yield();
-    }
-    return true;
-}
-
-// Runs frames for `seconds` of virtual time (with the same rule as above).
-inline void RunFor(rt::Scheduler& scheduler, double seconds, double step = 0.5) {
-    double start = scheduler.RealTime();
-    RunUntil(scheduler, [&] { return scheduler.RealTime() - start >= seconds - 1e-9; }, step, seconds + 1);
-}

@@ -1,0 +1,11 @@
+#pragma once
+// Pictures compared pixel by pixel, for the golden-picture tests.
+#include <filesystem>
+
+namespace testsupport {
+
+// The number of pixels of two PNG files that differ by more than `channelTolerance` in some
+// channel (alpha included), or -1 when a file is unreadable or the sizes differ.
+long DifferentPixels(const std::filesystem::path& a, const std::filesystem::path& b, int channelTolerance = 0);
+
+}  // namespace testsupport
