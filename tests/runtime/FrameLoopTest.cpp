@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/runtime/FrameLoop.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -126,14 +127,13 @@ TEST_F(FrameLoopTest, TargetFrameRateAndNextFrameTime) {
 }
 
 TEST_F(FrameLoopTest, LogLinesCarryTheFrameNumberAndFailuresDoNotStopTheFrame) {
-    std::vector<std::string> lines;
-    Logger::SetSink([&](LogLevel, const std::string& line) { lines.push_back(line); });
+    LogCapture log;
+    const std::vector<std::string>& lines = log.lines;
     loop.InstallAsFrameCounter();
     bool tweened = false;
     loop.OnUpdate += [](const rt::FrameTime&) { throw std::runtime_error("broken handler"); };
     tweens.Timer(0).OnComplete([&] { tweened = true; });
     rt::RunFrames(loop, clock, 2);
-    Logger::SetSink(nullptr);
     EXPECT_TRUE(tweened);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[0].find("]-1-[System]: Frame update failed: broken handler"), std::string::npos) << lines[0];

@@ -7,6 +7,7 @@
 #include "platform/Log.h"
 #include "platform/runtime/Scene.h"
 #include "platform/runtime/Tween.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -218,17 +219,15 @@ TEST_F(TweenTest, TaskAwaitsATween) {
 }
 
 TEST_F(TweenTest, ThrowingStepIsLoggedAndKillsItsTween) {
-    std::vector<std::string> errors;
-    Logger::SetSink([&](LogLevel, const std::string& line) { errors.push_back(line); });
+    LogCapture log;
     int after = 0;
     auto bad = tweens.Value(0, 1, 0.5, [](float v) { if (v > 0.5f) throw std::runtime_error("bad value"); });
     tweens.Timer(0.5).OnComplete([&] { ++after; });
     Frames(40);
-    Logger::SetSink(nullptr);
     EXPECT_FALSE(bad.IsActive());
     EXPECT_EQ(after, 1) << "other tweens go on";
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("bad value"), std::string::npos);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("bad value"), std::string::npos);
 }
 
 }  // namespace

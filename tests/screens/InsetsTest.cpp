@@ -9,6 +9,7 @@
 #include "platform/ui/ScreenDevice.h"
 #include "platform/ui/UIRect.h"
 #include "screens/ScreenManager.h"
+#include "tests/support/LogCapture.h"
 
 using namespace zendro::ui;
 using ::ui::UIRect;
@@ -103,15 +104,14 @@ TEST_F(InsetsTest, EveryModeAdjustsItsQuantity) {
 }
 
 TEST_F(InsetsTest, UnsetSafeAreaLogsAndAdjustsNothing) {
-    std::vector<std::string> lines;
-    Logger::SetSink([&](LogLevel, const std::string& line) { lines.push_back(line); });
+    LogCapture log;
+    const std::vector<std::string>& lines = log.lines;
     device.safeArea = {0, 80, 1080, 1740};
     rt::SceneObject& e = Element();
     auto& check = e.Add<IPhoneXCheck>();
     check.safeArea = IPhoneXCheck::SafeArea::Unset;
     check.padding = 30;
     check.Check();
-    Logger::SetSink(nullptr);
     EXPECT_FALSE(check.adjustmentEnabled);
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines.back().find("[IPhoneXCheck] Please update safe area value to either Top or Bottom"), std::string::npos);
