@@ -2,7 +2,7 @@
 #include "ads/AdTypes.h"
 #include "ads/StandInAdBehaviour.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <filesystem>
 #include <stdexcept>

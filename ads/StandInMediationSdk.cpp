@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 
+#include <nlohmann/json.hpp>
 #include <cmath>
 
 namespace solitaire::ads {

@@ -5,6 +5,8 @@
 #include "analytics/StandInSdks.h"
 #include "platform/runtime/Scheduler.h"
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 #include <map>
 #include <optional>

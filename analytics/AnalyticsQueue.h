@@ -2,7 +2,7 @@
 #include "analytics/BinaryQueue.h"
 #include "analytics/Stat.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <deque>
 #include <exception>

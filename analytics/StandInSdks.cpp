@@ -2,6 +2,7 @@
 
 #include "platform/DateTime.h"
 
+#include <nlohmann/json.hpp>
 #include <fstream>
 #include <stdexcept>
 

@@ -1,5 +1,7 @@
 #include "analytics/Stat.h"
 
+#include <nlohmann/json.hpp>
+
 namespace Zendro::Analytics {
 
 const char* StatTypeWireText(StatType type) { return type == StatType::UserProperty ? "1" : "0"; }

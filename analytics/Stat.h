@@ -1,7 +1,7 @@
 #pragma once
 #include "analytics/BinaryCodec.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <map>

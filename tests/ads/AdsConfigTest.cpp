@@ -1,5 +1,6 @@
 #include "ads/AdsConfig.h"
 
+#include <nlohmann/json.hpp>
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -1,5 +1,6 @@
 #include "analytics/Stat.h"
 
+#include <nlohmann/json.hpp>
 #include <gtest/gtest.h>
 
 using namespace Zendro::Analytics;

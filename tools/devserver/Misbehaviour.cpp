@@ -1,5 +1,6 @@
 #include "tools/devserver/Misbehaviour.h"
 
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 namespace devserver {
