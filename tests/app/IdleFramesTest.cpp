@@ -7,6 +7,7 @@
 #include "table/CardScript.h"
 #include "table/SolitaireSessionScript.h"
 #include "tests/app/HeadlessGame.h"
+#include "tests/support/Pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -35,11 +36,7 @@ protected:
         SurfacePtr shown = backend->GetRenderer().ReadPixels();
         host->Draw();
         SurfacePtr fresh = backend->GetRenderer().ReadPixels();
-        for (int row = 0; row < shown->h; ++row)
-            if (std::memcmp(static_cast<const Uint8*>(shown->pixels) + row * shown->pitch,
-                            static_cast<const Uint8*>(fresh->pixels) + row * fresh->pitch, size_t(shown->w) * 4) != 0)
-                return false;
-        return true;
+        return testsupport::DifferentPixels(shown.get(), fresh.get()) == 0;
     }
     fs::path dataDir;
 };

@@ -4,11 +4,11 @@
 #include "platform/sdl/SceneDrawer.h"
 #include "platform/sdl/SdlSystem.h"
 #include "tests/sdl/SdlFixture.h"
+#include "tests/support/Pixels.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -26,19 +26,10 @@ bool RunUnderVirtualDisplay(const std::string& test) {
     }
     const std::string self = std::filesystem::canonical("/proc/self/exe").string();
     const std::string command = std::string("env ") + UnderDisplay +
-                                "=1 SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0 xvfb-run -a '" + self +
+                                "=1 SDL_VIDEODRIVER=x11 xvfb-run -a '" + self +
                                 "' --gtest_filter=" + test + " >/dev/null 2>&1";
     int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "under xvfb-run: " << command;
-    return true;
-}
-
-bool SamePixels(const SurfacePtr& a, const SurfacePtr& b) {
-    if (a->w != b->w || a->h != b->h) return false;
-    for (int row = 0; row < a->h; ++row)
-        if (std::memcmp(static_cast<const Uint8*>(a->pixels) + row * a->pitch,
-                        static_cast<const Uint8*>(b->pixels) + row * b->pitch, size_t(a->w) * 4) != 0)
-            return false;
     return true;
 }
 
@@ -86,7 +77,7 @@ TEST(WindowDrawingTest, SlowAFrameDrawnAgainInPartHasThePixelsOfTheWholeFrame) {
         ASSERT_TRUE(drawer.DrawFrameIfChanged(scene)) << what;
         SurfacePtr part = renderer.ReadPixels();
         drawer.DrawFrame(scene);
-        EXPECT_TRUE(SamePixels(part, renderer.ReadPixels())) << what;
+        EXPECT_EQ(testsupport::DifferentPixels(part.get(), renderer.ReadPixels().get()), 0) << what;
     }
     EXPECT_EQ(drawer.PartialFrames(), 4u);
 }

@@ -14,16 +14,16 @@ struct FreeSurface {
 };
 using Surface = std::unique_ptr<SDL_Surface, FreeSurface>;
 
-Surface Load(const std::filesystem::path& path) {
-    Surface loaded(IMG_Load(path.string().c_str()));
-    if (!loaded) return nullptr;
-    return Surface(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+Surface Argb(SDL_Surface* picture) {
+    return Surface(picture ? SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr);
 }
 
-}  // namespace
+Surface Load(const std::filesystem::path& path) {
+    Surface loaded(IMG_Load(path.string().c_str()));
+    return Argb(loaded.get());
+}
 
-long DifferentPixels(const std::filesystem::path& a, const std::filesystem::path& b, int channelTolerance) {
-    Surface x = Load(a), y = Load(b);
+long Compare(const Surface& x, const Surface& y, int channelTolerance) {
     if (!x || !y || x->w != y->w || x->h != y->h) return -1;
     long different = 0;
     for (int row = 0; row < x->h; ++row) {
@@ -39,6 +39,16 @@ long DifferentPixels(const std::filesystem::path& a, const std::filesystem::path
             }
     }
     return different;
+}
+
+}  // namespace
+
+long DifferentPixels(const std::filesystem::path& a, const std::filesystem::path& b, int channelTolerance) {
+    return Compare(Load(a), Load(b), channelTolerance);
+}
+
+long DifferentPixels(SDL_Surface* a, SDL_Surface* b, int channelTolerance) {
+    return Compare(Argb(a), Argb(b), channelTolerance);
 }
 
 }  // namespace testsupport
