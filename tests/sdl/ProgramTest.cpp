@@ -3,6 +3,7 @@
 #include "platform/sdl/SdlHandles.h"
 #include "tests/support/Paths.h"
 #include "tests/support/Pixels.h"
+#include "tests/support/Sanitizer.h"
 
 #include <SDL_image.h>
 #include <gmock/gmock.h>
@@ -182,11 +183,11 @@ TEST_F(ProgramTest, BadOptionsAreRefused) {
     EXPECT_NE(Run("--headless --seed many").exitCode, 0);
 }
 
-// The desktop libraries under SDL (D-Bus, the X client) keep small allocations to the end,
-// which the leak checker of a sanitizer build would report as the program's. The software
-// renderer gives the same pixels as headless.
-constexpr const char* VirtualDisplay =
-    "env -u SDL_VIDEODRIVER SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 xvfb-run -a";
+// A virtual X server for the program; the software renderer gives the same pixels as headless.
+std::string VirtualDisplay() {
+    return "env -u SDL_VIDEODRIVER SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy xvfb-run -a " +
+           testsupport::KeepLibrariesLoaded();
+}
 
 bool HaveVirtualDisplay() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
 
@@ -206,7 +207,7 @@ std::map<std::string, std::pair<double, double>> CardPlaces(const std::string& d
 // Needs xvfb-run; takes a second or two.
 TEST_F(ProgramTest, SlowWindowOpensUnderAVirtualDisplay) {
     if (!HaveVirtualDisplay()) GTEST_SKIP() << "xvfb-run is not installed";
-    RunResult run = Run("--window-frames 20", VirtualDisplay);
+    RunResult run = Run("--window-frames 20", VirtualDisplay());
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.err.find("Window opened: 540x960"), std::string::npos) << run.err;
 }
@@ -220,7 +221,7 @@ TEST_F(ProgramTest, SlowTheWindowLaysTheTableOutForItsNewShape) {
         const std::string script = "wait 2.5\nresize " + size + "\nwait 0.3\nscreenshot shot.png\ndump\n";
         fs::remove_all(dir / "data");
         std::ofstream(dir / "window.txt") << script;
-        RunResult window = Run("--seed 5 --script window.txt", VirtualDisplay, true);
+        RunResult window = Run("--seed 5 --script window.txt", VirtualDisplay(), true);
         ASSERT_EQ(window.exitCode, 0) << window.err;
         SurfacePtr shot = LoadPixels(dir / "shot.png");
         ASSERT_TRUE(shot);
@@ -256,7 +257,7 @@ TEST_F(ProgramTest, SlowTheClockKeepsTimeInAnIdleWindow) {
     ASSERT_EQ(headless.exitCode, 0) << headless.err;
     ASSERT_EQ(timeText(headless.out), "00:08");
     fs::remove_all(dir / "data");
-    RunResult window = Run("--seed 5 --script clock.txt", VirtualDisplay, true);
+    RunResult window = Run("--seed 5 --script clock.txt", VirtualDisplay(), true);
     ASSERT_EQ(window.exitCode, 0) << window.err;
     // The window's frames follow the real clock: its tick may fall either side of the dump.
     EXPECT_THAT(timeText(window.out), ::testing::AnyOf("00:07", "00:08", "00:09")) << window.err;

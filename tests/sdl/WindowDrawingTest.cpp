@@ -5,6 +5,7 @@
 #include "platform/sdl/SdlSystem.h"
 #include "tests/sdl/SdlFixture.h"
 #include "tests/support/Pixels.h"
+#include "tests/support/Sanitizer.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ bool RunUnderVirtualDisplay(const std::string& test) {
     }
     const std::string self = std::filesystem::canonical("/proc/self/exe").string();
     const std::string command = std::string("env ") + UnderDisplay +
-                                "=1 SDL_VIDEODRIVER=x11 xvfb-run -a '" + self +
+                                "=1 SDL_VIDEODRIVER=x11 xvfb-run -a " + testsupport::KeepLibrariesLoaded() + "'" + self +
                                 "' --gtest_filter=" + test + " >/dev/null 2>&1";
     int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "under xvfb-run: " << command;
