@@ -1,6 +1,7 @@
 #include "app/SolitaireApplication.h"
 
 #include "analytics/SolitaireAnalytics.h"
+#include "app/CalendarAndStatsWiring.h"
 #include "app/CardArt.h"
 #include "app/GameSounds.h"
 #include "app/SdlAudioOutput.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/UIRect.h"
 #include "platform/ui/Widgets.h"
+#include "screens/BackgroundUIScript.h"
 #include "screens/GameScreens.h"
 #include "screens/NavigationScreen.h"
 #include "screens/RateUsScript.h"
@@ -99,7 +101,8 @@ SolitaireApplication::~SolitaireApplication() {
     // sound manager its components listen to still exist.
     if (session) session->Owner().Destroy();
     session = nullptr;
-    for (const char* name : {"SessionTableRoot", "UI Panel", "Table background", "DontClearWinAnimation", "WinAnimation"})
+    for (const char* name :
+         {"SessionTableRoot", "UI Panel", "Table background", "Background UI", "DontClearWinAnimation", "WinAnimation"})
         while (rt::SceneObject* object = Scene().Find(name)) {
             object->SetParent(nullptr, false);
             object->SetName("");
@@ -181,6 +184,7 @@ void SolitaireApplication::BuildScene() {
     background.SetLayer(BackgroundLayer);
     background.Add<rt::SpriteRenderer>().pivot = {0, 0};
     background_ = background.Ref();
+    auto& backgroundUi = solitaire::screens::BackgroundUIScript::Create(scene, BackgroundLayer);
     rt::SceneObject& trails = scene.CreateObject("DontClearWinAnimation");
     trails.SetLayer(BackgroundLayer);
     auto& quad = trails.Add<rt::QuadRenderer>();
@@ -206,6 +210,7 @@ void SolitaireApplication::BuildScene() {
     Navigation = &container.Add<zendro::ui::NavigationScreen>();
     uiManager_ = &zendro::ui::UIManager::Create(*gameUi, Navigation);
     uiManager_->Owner().SetSiblingIndex(0);
+    uiManager_->backgroundUi = &backgroundUi;
     toolbarBridge_ = std::make_unique<SessionToolbarBridge>(*uiManager_);
 
     auto& commands = uiManager_->commands;
@@ -255,7 +260,7 @@ void SolitaireApplication::BuildScene() {
     zendro::ui::GameOptionsScript::OnNewGameClick() = [] {
         if (auto* a = Analytics()) a->OnNewGameClick();
     };
-    zendro::ui::GameOptionsScript::DailyAvailable() = [] { return false; };  // the daily screen comes later
+    solitaire::app::WireCalendarAndStatistics(factory);
     zendro::ui::WinScript::StartGameRandomDeck() = [this] { StartGameRandomDeck(); };
     zendro::ui::WinScript::OnReplayGameClick() = [this] { OnReplayGameClick(); };
     zendro::ui::WinScript::DisableDontClearAnimation() = [this] { DisableDontClearAnimation(); };
@@ -482,6 +487,16 @@ void SolitaireApplication::ShowNewGameOptions() {
             case R::RandomDeck: StartGameRandomDeck(); break;
             case R::WinningDeck: StartGameWinDeck(); break;
             case R::ReplayDeck: OnReplayGameClick(); break;
+            case R::DailyChallenge:
+                // The dialog closes right after its answer: the calendar follows a frame later,
+                // so that it opens above the game screen instead of under the closing dialog.
+                loop_.GetScheduler().Start(
+                    []() -> rt::Task<void> {
+                        co_await rt::NextFrame();
+                        if (auto* ui = zendro::ui::UIManager::Instance()) ui->ShowDaily();
+                    }(),
+                    "open the daily challenges");
+                break;
             default:
                 if (session) session->Resume();
                 break;

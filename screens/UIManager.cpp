@@ -9,11 +9,15 @@
 #include "platform/ui/NativeDialogs.h"
 #include "platform/ui/UIRect.h"
 #include "platform/ui/Widgets.h"
+#include "screens/BackgroundUIScript.h"
+#include "screens/DailyChallengeScreenScript.h"
 #include "screens/DailyStatsPanel.h"
 #include "screens/GameScreens.h"
 #include "screens/INavigation.h"
 #include "screens/SimplePopup.h"
 #include "screens/UndoButtonState.h"
+
+#include <algorithm>
 
 namespace zendro::ui {
 namespace {
@@ -110,7 +114,7 @@ void UIManager::BuildPanel(BottomControlPanel& panel, rt::SceneObject& parent, b
 
     // The tab bar.
     rt::SceneObject& bar = panel.root->CreateChild("Bottom bar");
-    bar.Add<::ui::UIRect>().Anchor({0.5f, 0.5f}, {520, 70});
+    bar.Add<::ui::UIRect>().Anchor({0.5f, 0.5f}, {TabBarWidth, 70});
     Place(bar, {0, portrait ? -22.0f : -14.0f});
     panel.bottomBar = &bar;
     struct Tab {
@@ -121,14 +125,16 @@ void UIManager::BuildPanel(BottomControlPanel& panel, rt::SceneObject& parent, b
     };
     const Tab tabs[] = {{"NewGame", "New", &panel.newGameButton, &Commands::newGame},
                         {"Undo", "Undo", &panel.undoButton, &Commands::undo},
-                        {"Hint", "Hint", &panel.hintButton, &Commands::hint}};
+                        {"Hint", "Hint", &panel.hintButton, &Commands::hint},
+                        {"Daily", "Daily", &panel.dailyButton, nullptr}};
     for (const Tab& tab : tabs) {
         auto& button = ::ui::Widgets::MakeButton(bar, tab.name, tab.caption, {150, 58}, rt::Color::Rgba8(46, 125, 50));
         *tab.slot = &button;
         auto command = tab.command;
         std::string name = tab.name;
         button.OnClick += [this, command, name] {
-            if (commands.*command) (commands.*command)();
+            if (name == "Daily") ShowDaily();
+            if (command && commands.*command) (commands.*command)();
             if (commands.trackEvent) {
                 if (name == "Hint") commands.trackEvent("Hint_Click");
                 if (name == "Undo") commands.trackEvent("Undo_Click");
@@ -283,12 +289,14 @@ void UIManager::ShowDailyStats() {
     ForBoth(*this, [](BottomControlPanel& p) {
         if (p.dailyStats) p.dailyStats->Show();
     });
+    if (backgroundUi) backgroundUi->ShowDailyLogo(Preferences::Instance().PlayingDaily());
 }
 
 void UIManager::HideDailyStats() {
     ForBoth(*this, [](BottomControlPanel& p) {
         if (p.dailyStats) p.dailyStats->Owner().SetActive(false);
     });
+    if (backgroundUi) backgroundUi->HideDailyLogo();
 }
 
 void UIManager::AttractAttentionToHint() {
@@ -314,14 +322,30 @@ void UIManager::ShowNewGameScreen(std::function<void(int)> callback) {
     navigation->Push<GameOptionsScript>(GameOptionsScriptIntent{std::move(callback)}, true);
 }
 
+void UIManager::ShowDaily() {
+    if (!navigation) return;
+    navigation->Push<solitaire::screens::DailyChallengeScreenScript>(true);
+    if (GameScreen::PauseSession()) GameScreen::PauseSession()(true);
+    if (commands.trackEvent) {
+        commands.trackEvent("Daily_Challenge_Menu");
+        commands.trackEvent("MenuDailyChallenge");
+    }
+}
+
 void UIManager::ApplyTabBarOrder() {
     bool left = Preferences::Instance().LeftHandMode();
     ForBoth(*this, [left](BottomControlPanel& p) {
         const int count = static_cast<int>(p.tabBarButtons.size());
+        // The buttons share the bar's width; the undo icon keeps its place left of the caption.
+        const float pitch = std::min(168.0f, TabBarWidth / static_cast<float>(std::max(count, 1)));
+        const float width = pitch - 10;
         for (int i = 0; i < count; ++i) {
             int slot = left ? count - 1 - i : i;
-            if (auto* rect = p.tabBarButtons[i]->Get<::ui::UIRect>())
-                rect->anchoredPosition = {(slot - (count - 1) / 2.0f) * 168.0f, 0};
+            if (auto* rect = p.tabBarButtons[i]->Get<::ui::UIRect>()) {
+                rect->anchoredPosition = {(slot - (count - 1) / 2.0f) * pitch, 0};
+                rect->sizeDelta.x = width;
+            }
+            if (rt::SceneObject* icon = p.tabBarButtons[i]->Find("Icon")) Place(*icon, {-width / 2 + 24, 0});
             p.tabBarButtons[i]->SetSiblingIndex(static_cast<size_t>(slot));
         }
     });
@@ -336,7 +360,9 @@ void UIManager::HandleBackKey() {
         return;
     }
     UIScreenWithoutIntent* top = stack.back();
-    if (auto* options = dynamic_cast<GameOptionsScript*>(top)) {
+    if (auto* daily = dynamic_cast<solitaire::screens::DailyChallengeScreenScript*>(top)) {
+        daily->OnBackClick();
+    } else if (auto* options = dynamic_cast<GameOptionsScript*>(top)) {
         options->OnCancelClick();
     } else if (dynamic_cast<SimplePopup*>(top)) {
         // nothing

@@ -15,6 +15,10 @@ class Label;
 class Image;
 }  // namespace ui
 
+namespace solitaire::screens {
+class BackgroundUIScript;
+}
+
 namespace zendro::ui {
 
 class INavigation;
@@ -27,6 +31,7 @@ struct BottomControlPanel {
     ::ui::Button* undoButton = nullptr;
     ::ui::Button* hintButton = nullptr;
     ::ui::Button* newGameButton = nullptr;
+    ::ui::Button* dailyButton = nullptr;
     ::ui::Button* autocompleteButton = nullptr;
     ::ui::Label* textNoMoreMoves = nullptr;
     rt::SceneObject* bottomBar = nullptr;
@@ -58,6 +63,7 @@ public:
     } commands;
 
     BottomControlPanel bottomPanelPortrait, bottomPanelLandscape;
+    solitaire::screens::BackgroundUIScript* backgroundUi = nullptr;  // its daily-challenge logo
     ::ui::Label* statusLabel = nullptr;
     ::ui::Button* soundButton = nullptr;  // its caption tells whether sound is on
     std::string gameName = "Solitaire";
@@ -83,6 +89,8 @@ public:
     void AttractAttentionToHint();
     void ShowWinScreen(std::shared_ptr<Entities::Game> game);
     void ShowNewGameScreen(std::function<void(int)> callback);
+    // The daily-challenge calendar over the paused game.
+    void ShowDaily();
     void ApplyTabBarOrder();
     void HandleBackKey();
 
@@ -90,6 +98,7 @@ public:
     static constexpr float PortraitPanelHeight = 150;
     static constexpr float LandscapePanelHeight = 96;
     static constexpr float TopBarHeight = 44;
+    static constexpr float TabBarWidth = 520;
     bool Portrait() const;
     int AttractCount() const { return attracted_; }
 

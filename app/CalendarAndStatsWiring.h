@@ -1,0 +1,14 @@
+#pragma once
+
+namespace zendro::ui {
+class UIScreenFactory;
+}
+
+namespace solitaire::app {
+
+// Registers the daily-challenge calendar and the statistics screen and connects the calendar to
+// the application object of the moment (SolitaireApplication::Instance()): starting a day's
+// challenge, resuming the paused game, the deal that follows its closing, its analytics events.
+void WireCalendarAndStatistics(zendro::ui::UIScreenFactory& factory);
+
+}  // namespace solitaire::app
