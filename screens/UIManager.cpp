@@ -324,6 +324,9 @@ void UIManager::ShowNewGameScreen(std::function<void(int)> callback) {
 
 void UIManager::ShowDaily() {
     if (!navigation) return;
+    // A second tap before the calendar covers the tab bar opens no second calendar.
+    const auto& stack = navigation->Stack();
+    if (!stack.empty() && dynamic_cast<solitaire::screens::DailyChallengeScreenScript*>(stack.back())) return;
     navigation->Push<solitaire::screens::DailyChallengeScreenScript>(true);
     if (GameScreen::PauseSession()) GameScreen::PauseSession()(true);
     if (commands.trackEvent) {

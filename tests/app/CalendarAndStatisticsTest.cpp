@@ -86,8 +86,8 @@ protected:
         host->Resize(w, h);
         host->Advance(0.5);
     }
-    DailyChallengeScreenScript* OpenCalendarByTab() {
-        Ui().bottomPanelPortrait.dailyButton->Click();
+    DailyChallengeScreenScript* OpenCalendarByTab(int taps = 1) {
+        for (int i = 0; i < taps; ++i) Ui().bottomPanelPortrait.dailyButton->Click();
         host->Advance(1.0);
         return TopAs<DailyChallengeScreenScript>();
     }
@@ -166,8 +166,9 @@ protected:
 
 TEST_F(CalendarAndStatisticsTest, TheDailyTabOpensTheCalendarOverThePausedGameAndTheBackKeyReturns) {
     SolitaireSessionScript* session = app->session;
-    DailyChallengeScreenScript* calendar = OpenCalendarByTab();
+    DailyChallengeScreenScript* calendar = OpenCalendarByTab(2);
     ASSERT_NE(calendar, nullptr);
+    EXPECT_EQ(app->Navigation->Stack().size(), 2u) << "a second quick tap opens no second calendar";
     EXPECT_TRUE(SessionLocks::paused);
     EXPECT_EQ(calendar->monthText->Text(), "March 2025");
     host->Advance(1.2);  // the menu events are recorded a second later
