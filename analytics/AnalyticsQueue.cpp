@@ -101,9 +101,15 @@ void AnalyticsQueue::LoadBinaryQueue(bool forceFlush) {
 }
 
 void AnalyticsQueue::DeleteOldCorruptedBinaryQueue() {
-    if (Store().GetInt(BinaryQueueVersionPrefsKey, 0) <= 7 && std::filesystem::exists(QueueFilePath()))
-        std::filesystem::remove(QueueFilePath());
+    // A stored version of 7 or less marks a file of an older format. A missing version proves
+    // nothing of the kind: a damaged settings file replaced by defaults loses it too. Such a
+    // file is kept and stands or falls by its own header and records, which loading checks.
+    const bool olderFormat =
+        Store().HasKey(BinaryQueueVersionPrefsKey) && Store().GetInt(BinaryQueueVersionPrefsKey, 0) <= 7;
+    if (olderFormat && std::filesystem::exists(QueueFilePath())) std::filesystem::remove(QueueFilePath());
     Store().SetInt(BinaryQueueVersionPrefsKey, BinaryQueueVersion);
+    // On disk before any record goes into the file, so that no later start takes it for an older format.
+    Store().Flush();
 }
 
 std::vector<Stat> AnalyticsQueue::LoadJsonQueue() {

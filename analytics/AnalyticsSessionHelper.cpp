@@ -1,6 +1,7 @@
 #include "analytics/AnalyticsSessionHelper.h"
 
 #include "analytics/Analytics.h"
+#include "platform/Saturating.h"
 #include "platform/SettingsStore.h"
 
 #include <fmt/format.h>
@@ -45,10 +46,13 @@ void AnalyticsSessionHelper::CheckForSessionRestart() {
 }
 
 void AnalyticsSessionHelper::StartSession() {
-    int number = SessionNumber(Store()) + 1;
+    int number = Saturating::Increment(SessionNumber(Store()));
     Store().SetInt(SessionNumberPrefsKey, number);
     startupEventAnalyticsParameters_["count"] = std::to_string(number);
     Store().SetString(SessionStartTimePrefsKey, DateTime::ToRoundTrip(DateTime::Now()));
+    // The number goes out with every event from now on: it is on disk before the first of them,
+    // so that a kill cannot make the next start count the same session again.
+    Store().Flush();
     analytics_.LogEvent("Session_Start", startupEventAnalyticsParameters_);
     if (SessionStartReportIndexes.count(number)) analytics_.LogEvent("SessionStart_" + std::to_string(number));
 }

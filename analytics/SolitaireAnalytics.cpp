@@ -1,6 +1,7 @@
 #include "analytics/SolitaireAnalytics.h"
 
 #include "platform/Log.h"
+#include "platform/Saturating.h"
 #include "platform/SettingsStore.h"
 
 #include <algorithm>
@@ -89,7 +90,7 @@ void SolitaireAnalytics::TrackReplayGame() {
 }
 
 int SolitaireAnalytics::Increment(const char* key) {
-    int value = Store().GetInt(key, 0) + 1;
+    int value = Saturating::Increment(Store().GetInt(key, 0));
     Store().SetInt(key, value);
     return value;
 }

@@ -76,9 +76,6 @@ void ZendroAnalyticsTracker::Initialize() {
         StartTask(CreateSession(), "Analytics.CreateSession");
     }
     queue_.LoadQueue(config.GetBoolWithExplicitDefaultValue("analytics_binary_queue_force_flush", true));
-    // The queue-format version must be on disk before records go into the file: a start that
-    // finds the file without it deletes the file as an older format.
-    Store().Flush();
     sendLoopIsActive_ = true;
     StartTask(SendLoop(), "Analytics.SendLoop");
 }

@@ -1,5 +1,6 @@
 #include "app/CalendarAndStatsWiring.h"
 
+#include "ads/AdManagerScript.h"
 #include "analytics/SolitaireAnalytics.h"
 #include "app/SolitaireApplication.h"
 #include "screens/DailyChallengeScreenScript.h"
@@ -29,9 +30,20 @@ void WireCalendarAndStatistics(zendro::ui::UIScreenFactory& factory) {
     hooks.checkSessionAndStartGame = [] {
         if (auto* app = SolitaireApplication::Instance()) app->CheckSessionAndStartGame();
     };
-    // The banner's hide and show come with the ad manager; until then the calendar leaves them unset.
+    // The banner goes while the calendar covers the game and comes back when it closes.
+    hooks.hideBanner = [] {
+        if (auto* ads = solitaire::ads::AdManagerScript::Instance()) ads->HideBanner();
+    };
+    hooks.showBanner = [] {
+        if (auto* ads = solitaire::ads::AdManagerScript::Instance()) ads->ShowBanner();
+    };
 
     zendro::ui::GameOptionsScript::DailyAvailable() = [] { return true; };
+}
+
+void UnwireCalendarAndStatistics() {
+    DailyChallengeScreenScript::Hooks() = {};
+    zendro::ui::GameOptionsScript::DailyAvailable() = nullptr;
 }
 
 }  // namespace solitaire::app

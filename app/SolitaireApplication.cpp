@@ -1,5 +1,7 @@
 #include "app/SolitaireApplication.h"
 
+#include "ads/AdManagerScript.h"
+#include "ads/StandInAdView.h"
 #include "analytics/SolitaireAnalytics.h"
 #include "app/CalendarAndStatsWiring.h"
 #include "app/CardArt.h"
@@ -24,6 +26,7 @@
 #include "platform/ui/Widgets.h"
 #include "screens/BackgroundUIScript.h"
 #include "screens/GameScreens.h"
+#include "screens/Insets.h"
 #include "screens/NavigationScreen.h"
 #include "screens/RateUsScript.h"
 #include "screens/SimplePopup.h"
@@ -39,6 +42,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <stdexcept>
+
 namespace {
 
 SolitaireApplication* instance = nullptr;
@@ -47,6 +53,7 @@ constexpr int BackgroundLayer = -2;
 constexpr const char* TrailsTarget = "RenderCamera";
 
 Zendro::Analytics::SolitaireAnalytics* Analytics() { return Zendro::Analytics::SolitaireAnalytics::Instance(); }
+solitaire::ads::AdManagerScript* Ads() { return solitaire::ads::AdManagerScript::Instance(); }
 
 Zendro::Analytics::FinishedGame AnalyticsRecord(const Solitaire& game) {
     Zendro::Analytics::FinishedGame g;
@@ -73,6 +80,8 @@ std::shared_ptr<FileSettingsStore>& FileStore() {
 }  // namespace
 
 std::unique_ptr<SolitaireApplication> CreateSolitaireApplication(Backend& backend, SolitaireAppOptions options) {
+    // Refused before the running one's settings store is replaced.
+    if (instance) throw std::logic_error("the game cannot start twice in one process: the running one holds the scene");
     if (options.installSettingsStore) {
         std::filesystem::create_directories(options.dataDir);
         FileStore() = std::make_shared<FileSettingsStore>(FileSettingsStore::FileIn(options.dataDir));
@@ -97,19 +106,19 @@ SolitaireApplication::SolitaireApplication(Backend& backend, SolitaireAppOptions
 }
 
 SolitaireApplication::~SolitaireApplication() {
-    // Everything this application put in the scene goes with it, while the preferences and the
-    // sound manager its components listen to still exist.
+    // Everything this application put in the scene goes with it (the session first, which takes
+    // its table), while the preferences and the sound manager its components listen to still exist.
     if (session) session->Owner().Destroy();
     session = nullptr;
-    for (const char* name :
-         {"SessionTableRoot", "UI Panel", "Table background", "Background UI", "DontClearWinAnimation", "WinAnimation"})
-        while (rt::SceneObject* object = Scene().Find(name)) {
-            object->SetParent(nullptr, false);
-            object->SetName("");
-            object->Destroy();
-        }
-    Scene().EndOfFrame();
-    rt::Tweener::Instance().KillEverything();
+    sceneClaim_.Release();
+    // The screens' process-wide hooks called into this object: they must not outlive it.
+    zendro::ui::GameScreen::PauseSession() = nullptr;
+    zendro::ui::GameOptionsScript::TrackEvent() = nullptr;
+    zendro::ui::GameOptionsScript::OnNewGameClick() = nullptr;
+    zendro::ui::WinScript::StartGameRandomDeck() = nullptr;
+    zendro::ui::WinScript::OnReplayGameClick() = nullptr;
+    zendro::ui::WinScript::DisableDontClearAnimation() = nullptr;
+    solitaire::app::UnwireCalendarAndStatistics();
     if (settingsStore_) settingsStore_->OnQuit();
     if (instance == this) instance = nullptr;
 }
@@ -129,6 +138,31 @@ void SolitaireApplication::Frame(double realDelta) {
     cardArt_.Step(backend_.GetAtlas(), backend_.GetRenderer().Get());
     loop_.Step();
     if (settingsStore_) settingsStore_->Tick();
+    ShowSettingsSaveState();
+}
+
+void SolitaireApplication::ShowSettingsSaveState() {
+    const bool fails = settingsStore_ && settingsStore_->SavingFails();
+    if (fails == settingsSaveNoticeShown_ || !uiManager_) return;
+    settingsSaveNoticeShown_ = fails;
+    uiManager_->SetStatusNotice(fails ? SettingsCannotBeSavedNotice : "");
+}
+
+double SolitaireApplication::SecondsUntilWake() {
+    double wake = loop_.SecondsUntilNextWake();
+    if (wake <= 0 || !session || !session->game || SessionLocks::paused || loop_.TimeScale() <= 0) return wake;
+    // The session counts time in its own steps, which the frame loop does not see: the clock
+    // ticks on the first fixed step after more than a second since the last tick (a few frames
+    // later at most), the idle hint reminder when its count passes the first timeout. Waking a
+    // little early only costs a frame that draws nothing.
+    const double margin = 4 * loop_.TargetFrameInterval();
+    const double tick = session->fractionOfSecond + 1.0 - SessionLocks::Now();
+    wake = std::min(wake, std::max(0.0, tick) / loop_.TimeScale() + margin);
+    if (session->hintFirstAttractTimeout > 0) {
+        const double reminder = session->hintFirstAttractTimeout - session->hintTimeOut;
+        wake = std::min(wake, std::max(0.0, reminder) / loop_.TimeScale() + margin);
+    }
+    return wake;
 }
 
 void SolitaireApplication::Pause() {
@@ -153,6 +187,7 @@ void SolitaireApplication::AppStart() {
     BaseStartup(loop_.RealTimeSinceStart(), static_cast<double>(SDL_GetTicks()));
     loop_.SetTargetFrameRate(60);
     Connection::Instance().SetPersistentDataPath(options_.dataDir.string());
+    if (auto* ads = Ads()) ads->ShowBanner();
     StoredGamePreferences::Install();
     Preferences::Instance().SetDesignCounts({CardArt::CardBackCount, CardArt::TableDesignCount});
 
@@ -220,6 +255,10 @@ void SolitaireApplication::BuildScene() {
     commands.autocomplete = [this] { MakeAutocomplete(); };
     commands.toggleSound = [this] { ToggleSound(); };
     commands.trackEvent = [this](const std::string& name) { TrackEvent(name); };
+    commands.backKeyTaken = [] {
+        auto* ads = Ads();
+        return ads && ads->AdShowingInProgress;  // the advertisement in front takes the key
+    };
     commands.sendToBackground = [this] {
         if (SDL_Window* window = backend_.GetRenderer().Window()) SDL_MinimizeWindow(window);
         Logger::Info(LogGroups::System, "Leaving the game: the application goes to the background");
@@ -264,7 +303,36 @@ void SolitaireApplication::BuildScene() {
     zendro::ui::WinScript::StartGameRandomDeck() = [this] { StartGameRandomDeck(); };
     zendro::ui::WinScript::OnReplayGameClick() = [this] { OnReplayGameClick(); };
     zendro::ui::WinScript::DisableDontClearAnimation() = [this] { DisableDontClearAnimation(); };
+    ReserveBannerInset();
     FitTable();
+}
+
+void SolitaireApplication::ReserveBannerInset() {
+    // Only a game that offers banners gives up a strip of the screen (at the banner's edge) for it.
+    auto* ads = Ads();
+    if (!ads || !ads->BannerAdsAvailable() || !uiManager_) return;
+    zendro::ui::UIPaddingInPixels::IsBigBanner = [] {
+        auto* manager = Ads();
+        return manager && manager->GetBannerType() == solitaire::ads::BannerType::BigBanner;
+    };
+    auto& inset = uiManager_->Owner().Add<zendro::ui::UIPaddingInPixels>();
+    inset.mode = ads->bannerPosition == solitaire::ads::BannerPosition::Top ? zendro::ui::UIPaddingInPixels::Mode::TopPadding
+                                                                              : zendro::ui::UIPaddingInPixels::Mode::BottomPadding;
+    inset.smallBannerPadding = solitaire::ads::StandInAdView::BannerHeightDp;
+    inset.bigBannerPadding = solitaire::ads::StandInAdView::BigBannerHeightDp;
+    inset.Apply();
+}
+
+std::pair<float, float> SolitaireApplication::BannerInsetPixels(bool screenChanged) {
+    if (!uiManager_) return {0, 0};
+    auto* inset = uiManager_->Owner().Get<zendro::ui::UIPaddingInPixels>();
+    if (!inset) return {0, 0};
+    if (screenChanged) inset->Apply();  // the strip's height in interface units follows the screen
+    float k = 1.0f;
+    if (auto* canvas = ::ui::Canvas::Of(uiManager_->Owner())) k = canvas->ScaleFactor();
+    const float pixels = inset->previousUiOffset.y * k;
+    if (inset->mode == zendro::ui::UIPaddingInPixels::Mode::TopPadding) return {pixels, 0};
+    return {0, pixels};
 }
 
 void SolitaireApplication::FitTable() {
@@ -275,8 +343,10 @@ void SolitaireApplication::FitTable() {
     float k = 1.0f;
     if (uiManager_)
         if (auto* canvas = ::ui::Canvas::Of(uiManager_->Owner())) k = canvas->ScaleFactor();
-    const float top = zendro::ui::UIManager::TopBarHeight * k;
-    const float bottom = (portrait ? zendro::ui::UIManager::PortraitPanelHeight : zendro::ui::UIManager::LandscapePanelHeight) * k;
+    const auto [bannerTop, bannerBottom] = BannerInsetPixels(screen != lastScreen_);
+    const float top = zendro::ui::UIManager::TopBarHeight * k + bannerTop;
+    const float bottom =
+        (portrait ? zendro::ui::UIManager::PortraitPanelHeight : zendro::ui::UIManager::LandscapePanelHeight) * k + bannerBottom;
     const TableMetrics::Fit fit = TableMetrics::FitTable(screen.x, screen.y, top, bottom);
     rt::Camera& table = scene.CameraFor(rt::Layers::Table);
     table.pixelsPerUnit = fit.pixelsPerUnit;
@@ -340,12 +410,30 @@ void SolitaireApplication::DisableDontClearAnimation() {
 // ---------------------------------------------------------------- resume or deal
 
 void SolitaireApplication::CheckSessionAndStartGame() {
-    std::shared_ptr<GameState::Game> last;
-    try {
-        last = GameStateStore::GetLastGame();
-    } catch (const std::exception& e) {
-        Logger::Error(LogGroups::Gameplay, std::string("GetLastGame: ") + e.what());
+    if (storedGameStart_.Waiting()) return;  // the start-up's read is still waiting for the database
+    storedGameStart_.Read(
+        loop_.GetScheduler(), !session,
+        [this](const std::string& text) {
+            if (uiManager_ && uiManager_->statusLabel) uiManager_->statusLabel->SetText(text);
+        },
+        [this](const GameStateStore::LoadResult& read, bool waited) { StartWithStoredGame(read, waited); });
+}
+
+void SolitaireApplication::StartWithStoredGame(const GameStateStore::LoadResult& read, bool waited) {
+    using Outcome = GameStateStore::LoadResult::Outcome;
+    bool unread = read.outcome == Outcome::Busy || read.outcome == Outcome::Unreadable;
+    if (unread) Logger::Error(LogGroups::Gameplay, "GetLastGame: " + read.error);
+    // The game on the table goes on: one the player started while the read waited, or the
+    // running one when the database cannot be read now.
+    if (session && (waited || unread)) {
+        if (uiManager_) uiManager_->UpdateStatusLabel();
+        return;
     }
+    // A stored game that cannot be read is not a missing game: it stays stored, and the game
+    // dealt instead is not saved over it. Kept once, it stays kept while this run has games.
+    if (unread) GameStateStore::KeepStoredGame(true);
+    else if (!session) GameStateStore::KeepStoredGame(false);
+    std::shared_ptr<GameState::Game> last = read.game;
     if (!last) {
         if (auto* a = Analytics()) a->TrackNewGame(true, false);
         Deck deck = Solitaire::GenerateSolvableDeck(0);
@@ -357,6 +445,9 @@ void SolitaireApplication::CheckSessionAndStartGame() {
         session->ResumeGame(last);
     }
     if (uiManager_) uiManager_->UpdateStatusLabel();
+    if (unread && uiManager_ && uiManager_->statusLabel)
+        uiManager_->statusLabel->SetText(read.outcome == Outcome::Busy ? "Saved game busy: not saved"
+                                                                       : "Saved game unreadable: not saved");
 }
 
 SolitaireSessionScript* SolitaireApplication::ConfigureNewSolitaireSession() {
@@ -422,9 +513,11 @@ void SolitaireApplication::StartGameWithDeck(const Deck& deck, const std::string
         else if (zendro::ui::RateUsScript::ShowIfNeeded(completed, false))
             return;
     }
-    // The advertisement of the placement comes with ad scheduling; until then the deal follows at once.
-    (void)adPlacement;
-    completed();
+    // Without an ad manager (tests of the application alone) the deal follows at once.
+    if (auto* ads = Ads())
+        ads->ShowAdForPlacement(adPlacement, completed);
+    else
+        completed();
 }
 
 void SolitaireApplication::StartGameRandomDeck() {
@@ -526,6 +619,7 @@ void SolitaireApplication::ToggleSound() {
 
 bool SolitaireApplication::TableCovered() const {
     if (::ui::NativeDialogs::Instance().IsShowing()) return true;
+    if (auto* ads = Ads(); ads && ads->AdShowingInProgress) return true;  // a full-screen advertisement
     if (!Navigation || Navigation->Stack().empty()) return false;
     return dynamic_cast<zendro::ui::GameScreen*>(Navigation->Stack().back()) == nullptr;
 }

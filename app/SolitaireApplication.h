@@ -1,11 +1,13 @@
 #pragma once
 #include "app/CardAtlas.h"
+#include "app/StoredGameStart.h"
 #include "app/ZendroApplication.h"
 #include "cards/Deck.h"
 #include "platform/DateTime.h"
 #include "platform/Event.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/FrameLoop.h"
+#include "platform/runtime/SceneClaim.h"
 #include "platform/sdl/HostLoop.h"
 #include "table/TableMetrics.h"
 
@@ -14,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 class Backend;
 class SolitaireSessionScript;
@@ -41,6 +44,7 @@ public:
     ~SolitaireApplication() override;
 
     static SolitaireApplication* Instance();
+    static constexpr const char* SettingsCannotBeSavedNotice = "Settings cannot be saved";
 
     // IHostedApplication
     void PrepareAtlas(Atlas& atlas) override;
@@ -50,6 +54,7 @@ public:
     void Resume() override;
     void Quit() override;
     bool WantsToQuit() const override { return loop_.QuitRequested(); }
+    double SecondsUntilWake() override;
 
     // The application flow.
     void AppStart();
@@ -89,10 +94,19 @@ public:
 
 private:
     void BuildScene();
+    void StartWithStoredGame(const GameStateStore::LoadResult& read, bool waited);
     void FitTable();
+    // The advertising banner's strip, when the game offers banners: kept free of the game's
+    // interface, and its height in screen pixels at the top and at the bottom.
+    void ReserveBannerInset();
+    std::pair<float, float> BannerInsetPixels(bool screenChanged);
     void TrackEvent(const std::string& name);
     void HoldSessionUnderCover();
+    // The status line says so while the settings file cannot be written.
+    void ShowSettingsSaveState();
 
+    // First: nothing is built before the scene is this application's.
+    rt::SceneClaim sceneClaim_{"the game"};
     Backend& backend_;
     SolitaireAppOptions options_;
     rt::ManualClock clock_;
@@ -111,6 +125,8 @@ private:
     bool dontClear_ = false;
     bool heldUnderCover_ = false;
     Subscription<> moveCounted_;
+    bool settingsSaveNoticeShown_ = false;
+    StoredGameStart storedGameStart_;
 };
 
 // What app/main.cpp runs instead of the showcase:

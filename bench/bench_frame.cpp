@@ -12,7 +12,8 @@
 
 namespace {
 
-// Built once for the process: SDL, the process-wide scene and the showcase are single objects.
+// SDL, the showcase and its half second of start, for one run of the benchmark: the process-wide
+// scene is the showcase's only while it lives, and the other benchmarks build their own.
 struct ShowcaseRig {
     ShowcaseRig()
         : backend(MakeOptions()), app(backend.Options().fontPath, backend.Options().boldFontPath),
@@ -34,7 +35,7 @@ struct ShowcaseRig {
 };
 
 void BM_FrameShowcase(benchmark::State& state) {
-    static ShowcaseRig rig;
+    ShowcaseRig rig;
     int frame = 0;
     for (auto _ : state) {
         // Deal again every second and a half, so most frames have cards flying and turning.

@@ -1,5 +1,7 @@
 #include "engine/Batch.h"
 
+#include "platform/Saturating.h"
+
 #include <algorithm>
 #include <charconv>
 #include <stdexcept>
@@ -11,7 +13,8 @@ int gBatchCounter = 0;  // shared by every batch of the running program
 int Batch::Counter() { return gBatchCounter; }
 void Batch::SetCounter(int value) { gBatchCounter = value; }
 
-Batch::Batch() : number_(gBatchCounter++), uidNumber_(number_) {}
+// The counter follows numbers restored from the database, so it stops at the end of int.
+Batch::Batch() : number_(gBatchCounter), uidNumber_(number_) { gBatchCounter = Saturating::Increment(gBatchCounter); }
 Batch::Batch(std::shared_ptr<Action> action) : Batch() { Actions.push_back(std::move(action)); }
 Batch::Batch(ActionList actions) : Batch() { Actions = std::move(actions); }
 
@@ -29,9 +32,10 @@ void Batch::Undo() {
 }
 
 int Batch::TotalReward() const {
-    int sum = 0;
+    // Rewards of a restored game come from the database and may hold any value.
+    int64_t sum = 0;
     for (auto& action : Actions) sum += action->ScoreReward;
-    return sum;
+    return Saturating::Clamp(sum);
 }
 
 std::shared_ptr<GameState::Batch> Batch::Entity() {

@@ -1,5 +1,7 @@
 #include "engine/DealThreeSolitaire.h"
 
+#include "platform/Saturating.h"
+
 DealThreeSolitaire::DealThreeSolitaire(std::shared_ptr<const ::Deck> deck, std::shared_ptr<GameState::Game> record,
                                        bool toWatch)
     : Solitaire(std::move(deck), std::move(record), toWatch, DealThreeVariant{}) {}
@@ -17,7 +19,7 @@ bool DealThreeSolitaire::RotateWasteStack() {
     // The waste is recycled only onto an empty stock; otherwise undoing it could not
     // restore the piles.
     if (!CanRotateStack() || !Waste->FaceDown.empty()) return false;
-    ++WastePileFlipCount;
+    WastePileFlipCount = Saturating::Increment(WastePileFlipCount);  // a restored count may be extreme
     auto rotate = std::make_shared<Rotate>(*this, *Waste);
     rotate->ScoreReward = WastePileFlipCount > 3 ? GetReward(5) : 0;
     rotate->Do();

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/IGamePreferences.h"
+#include "platform/Saturating.h"
 
 namespace {
 
@@ -244,7 +245,7 @@ void Solitaire::TransferCards(const Card& card, Stack& from, Stack& to) {
         to.FaceUp.insert(to.FaceUp.end(), from.FaceUp.begin() + index, from.FaceUp.end());
         from.FaceUp.erase(from.FaceUp.begin() + index, from.FaceUp.end());
     }
-    FoundationStreak = IsFoundation(to) && !IsFoundation(from) ? FoundationStreak + 1 : 0;
+    FoundationStreak = IsFoundation(to) && !IsFoundation(from) ? Saturating::Increment(FoundationStreak) : 0;
     OnCardMoved(card, to, from);
     CheckAutocompleteAfterAction();
 }

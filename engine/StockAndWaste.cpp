@@ -2,6 +2,7 @@
 
 #include "engine/Solitaire.h"
 #include "platform/Random.h"
+#include "platform/Saturating.h"
 
 void Solitaire::DealCardsFromWasteStack() {
     auto batch = std::make_shared<Batch>();
@@ -19,7 +20,7 @@ bool Solitaire::RotateWasteStack() {
     // The waste is recycled only onto an empty stock; otherwise undoing it could not
     // restore the piles.
     if (!CanRotateStack() || !Waste->FaceDown.empty()) return false;
-    ++WastePileFlipCount;
+    WastePileFlipCount = Saturating::Increment(WastePileFlipCount);  // a restored count may be extreme
     auto rotate = std::make_shared<Rotate>(*this, *Waste);
     rotate->ScoreReward = GetReward(5);
     rotate->Do();

@@ -19,10 +19,15 @@
 // holds the state after some whole pass: a kill loses at most the pass in flight.
 // Writes that belong together go into one work item (the persistence manager queues one
 // item per player step).
+//
+// An item that fails for what it writes is dropped (and logged); one that fails because the
+// database is busy (another program holds its lock) or unavailable (full disk, I/O error) is
+// kept, with every item after it, and tried again in the same order until it goes through.
 class Connection {
 public:
     using Work = std::function<void()>;
     static constexpr const char* DatabaseFileName = "solitaire.7.sqlite";
+    static constexpr const char* DamagedSuffix = ".damaged";
     static constexpr std::chrono::milliseconds PassInterval{16};
     static constexpr int BusyTimeoutMs = 5000;
 
@@ -34,21 +39,63 @@ public:
     void SetPersistentDataPath(const std::string& folder);
     std::string DatabasePath() const;
 
+    // How long a call waits for another connection's lock before it fails as busy
+    // (BusyTimeoutMs unless changed); applies to connections opened afterwards.
+    void SetBusyTimeout(std::chrono::milliseconds timeout);
+    std::chrono::milliseconds BusyTimeout() const { return std::chrono::milliseconds(busyTimeoutMs_.load()); }
+
     // The calling thread's connection, opened (read-write, created when missing, WAL journal,
-    // busy time-out) and set up with the schema on the thread's first call.
+    // busy time-out) and set up with the schema on the thread's first call. The first opening
+    // of a file in this process also checks it; a file found damaged on the way (not a
+    // database, malformed, tables that cannot be set up) is set aside (SetDamagedFileAside)
+    // and a new one is started, except on the writer thread, which cannot stop the readers.
     SQLite::Database& GetSqliteConnection();
     // A prepared statement of the calling thread's connection, reset and ready for binding.
     SQLite::Statement& Prepared(const char* sql);
 
-    // Appends a unit of work and returns at once.
+    // Moves the file and its -wal and -shm aside as "solitaire.7.sqlite.damaged" (an earlier
+    // damaged copy becomes ".damaged.1"; the one before that is deleted, and that is logged),
+    // so that the next connection starts a new database. Every connection of this process to
+    // the file is closed first: call it where no other thread reads (the writer waits for it).
+    // `reason` goes into the log. False when the file could not be moved (then it is as it was).
+    bool SetDamagedFileAside(const std::string& reason);
+
+    // While one lives, the calling thread's database calls (opening included) wait at most
+    // `limit` for another connection's lock, then fail as busy: for reads on the main thread
+    // that would rather try again on a later frame than hold the frame up.
+    class WaitLimit {
+    public:
+        explicit WaitLimit(std::chrono::milliseconds limit);
+        ~WaitLimit();
+        WaitLimit(const WaitLimit&) = delete;
+        WaitLimit& operator=(const WaitLimit&) = delete;
+
+    private:
+        int previous_;
+    };
+
+    // Appends a unit of work and returns at once. After Shutdown() the work runs at once on
+    // the calling thread instead.
     void Schedule(Work work);
 
-    // Blocks until every item scheduled before the call has run.
+    // Blocks until every item scheduled before the call has run (or was dropped).
     // For tools, tests and the few main-thread operations that must see all earlier writes.
     void WaitForScheduledWork();
+    // The same for at most `limit`; false when items were still waiting then.
+    bool WaitForScheduledWork(std::chrono::milliseconds limit);
 
-    bool IsWriterThread() const { return std::this_thread::get_id() == writer_.get_id(); }
+    // Runs what is still scheduled and ends the writer thread. A database that stays busy or
+    // unavailable is tried for about one busy time-out; what cannot be written by then is
+    // logged as lost. Programs call it (through ShutdownIfRunning) before they return from
+    // main, while everything the work items use still exists.
+    void Shutdown();
+    static void ShutdownIfRunning();
+
+    bool IsWriterThread() const { return std::this_thread::get_id() == writerId_.load(); }
+    // Items dropped because they failed for what they write.
     uint64_t FailedWorkCount() const { return failed_.load(); }
+    // Passes that could not write because the database was busy or unavailable.
+    uint64_t DeferredPassCount() const { return deferred_.load(); }
 
     ~Connection();
 
@@ -59,17 +106,35 @@ private:
 
     Connection();
     void WriterLoop(std::stop_token stop);
-    void RunPass(std::vector<Item>& items);
+    // Why a pass left items to try again: the database was busy, or unavailable otherwise.
+    enum class Deferral { None, Busy, Unavailable };
+    // Runs the items; those to try again are moved to `retry`, in their order.
+    Deferral RunPass(std::vector<Item>& items, std::vector<Item>& retry);
+    void NoteOutage(const std::string& reason);
+    void NoteWritten();
+    int WaitLimitMs() const;
+    void OpenCurrent();
 
     mutable std::mutex mutex_;
     std::condition_variable_any wake_;
     std::condition_variable done_;
     std::string path_;
     std::atomic<uint64_t> pathGeneration_{0};
+    std::atomic<uint64_t> checkedGeneration_{UINT64_MAX};  // the file of this generation was checked
+    std::atomic<int> busyTimeoutMs_{BusyTimeoutMs};
     std::vector<Item> pending_;
     uint64_t scheduled_ = 0;  // items scheduled so far
-    uint64_t completed_ = 0;  // items the writer has run
+    uint64_t completed_ = 0;  // items the writer has run or dropped
     bool hurry_ = false;      // someone waits: start the next pass now
+    bool stopped_ = false;    // the writer has ended: Schedule runs work at once
     std::atomic<uint64_t> failed_{0};
+    std::atomic<uint64_t> deferred_{0};
+    // Held by the writer for the whole of each pass, so that the file can be set aside between.
+    std::mutex passMutex_;
+    // Writer thread only: since when writes have been failing for a passing reason.
+    bool outage_ = false;
+    std::chrono::steady_clock::time_point outageSince_{};
+    std::chrono::steady_clock::time_point passStartedAt_{};
+    std::atomic<std::thread::id> writerId_{};
     std::jthread writer_;
 };

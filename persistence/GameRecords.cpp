@@ -3,7 +3,9 @@
 #include "persistence/Connection.h"
 #include "persistence/SqlBinding.h"
 
+#include <exception>
 #include <map>
+#include <stdexcept>
 
 using namespace SqlBinding;
 
@@ -122,17 +124,27 @@ void RememberQueued(const std::shared_ptr<Entities::Game>& record) {
 }
 
 std::shared_ptr<Entities::Game> LatestByKind(const std::string& kind) {
-    auto stored = LastByKind(kind);
+    std::shared_ptr<Entities::Game> stored;
+    std::exception_ptr failure;
+    try {
+        stored = LastByKind(kind);
+    } catch (...) {
+        failure = std::current_exception();  // a record queued by this process may still answer
+    }
     auto& queued = Queued();
-    if (queued.path != Connection::Instance().DatabasePath()) return stored;
-    auto it = queued.byKind.find(kind);
-    if (it == queued.byKind.end()) return stored;
-    if (!stored || it->second->Id > stored->Id) return std::make_shared<Entities::Game>(*it->second);
+    if (queued.path == Connection::Instance().DatabasePath()) {
+        auto it = queued.byKind.find(kind);
+        if (it != queued.byKind.end() && (!stored || it->second->Id > stored->Id))
+            return std::make_shared<Entities::Game>(*it->second);
+    }
+    if (failure) std::rethrow_exception(failure);
     return stored;
 }
 
 void DeleteAll() {
-    Connection::Instance().WaitForScheduledWork();
+    // Writes kept back by a locked database are not waited for without end.
+    if (!Connection::Instance().WaitForScheduledWork(Connection::Instance().BusyTimeout()))
+        throw std::runtime_error("the database is busy: the statistics are not reset");
     Queued().byKind.clear();
     Connection::Instance().GetSqliteConnection().exec("DELETE FROM Game");
 }

@@ -27,7 +27,8 @@ std::shared_ptr<Entities::Game> FirstForGame(int64_t gameId);
 std::shared_ptr<Entities::Game> LatestByKind(const std::string& kind);
 void RememberQueued(const std::shared_ptr<Entities::Game>& record);
 // Deletes every record. Writes still queued are run first, so that no record scheduled
-// before the reset turns up after it: the statistics are empty when this returns.
+// before the reset turns up after it: the statistics are empty when this returns. Fails
+// (and deletes nothing) when those writes cannot be done within the busy time-out.
 void DeleteAll();
 
 }  // namespace GameRecords

@@ -1,8 +1,12 @@
 #include "persistence/GameStateStore.h"
 
 #include "persistence/Connection.h"
+#include "persistence/DatabaseErrors.h"
 #include "persistence/SqlBinding.h"
+#include "platform/Log.h"
 
+#include <atomic>
+#include <mutex>
 #include <unordered_map>
 
 using namespace SqlBinding;
@@ -62,7 +66,62 @@ void DeleteAllRows() {
     db.exec("DELETE FROM GameStateStack");
 }
 
-void Cleanup() { Connection::Instance().Schedule(&DeleteAllRows); }
+namespace {
+struct KeptGame {
+    std::mutex mutex;
+    std::string path;  // the database whose stored game is kept; empty: none
+};
+KeptGame& Kept() {
+    static KeptGame kept;
+    return kept;
+}
+}  // namespace
+
+void KeepStoredGame(bool keep) {
+    std::string path = keep ? Connection::Instance().DatabasePath() : std::string();
+    std::lock_guard lock(Kept().mutex);
+    Kept().path = std::move(path);
+}
+
+bool StoredGameKept() {
+    std::string path = Connection::Instance().DatabasePath();
+    std::lock_guard lock(Kept().mutex);
+    return !Kept().path.empty() && Kept().path == path;
+}
+
+void Cleanup() {
+    if (StoredGameKept()) {
+        Logger::Info(LogGroups::Gameplay, "The stored game is kept for a later start: it is not cleared");
+        return;
+    }
+    Connection::Instance().Schedule(&DeleteAllRows);
+}
+
+LoadResult TryLoadLastGame(std::chrono::milliseconds waitLimit) {
+    Connection::WaitLimit limit(waitLimit);
+    LoadResult result;
+    for (int attempt = 0;; ++attempt) {
+        try {
+            result.game = GetLastGame();
+            result.outcome = result.game ? LoadResult::Outcome::Found : LoadResult::Outcome::None;
+            result.error.clear();
+            return result;
+        } catch (const std::exception& e) {
+            result.error = e.what();
+            auto kind = DatabaseErrors::Classify(e);
+            if (kind == DatabaseErrors::Kind::Busy) {
+                result.outcome = LoadResult::Outcome::Busy;
+                return result;
+            }
+            // Damage that only the reading finds: once the file is set aside, the new one is read.
+            if (kind == DatabaseErrors::Kind::Damaged && attempt == 0 &&
+                Connection::Instance().SetDamagedFileAside(e.what()))
+                continue;
+            result.outcome = LoadResult::Outcome::Unreadable;
+            return result;
+        }
+    }
+}
 
 void Save(GameState::Stack& stack) {
     if (stack.GameId == 0) throw NotImplementedError("GameState::Stack::Save: the stack has no GameId");

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/GameState.h"
 
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -20,7 +21,8 @@ namespace GameStateStore {
 void Save(GameState::Game& game);
 // The first game row in Id order with its stacks and history, or nullptr.
 std::shared_ptr<GameState::Game> GetLastGame();
-// Schedules the deletion of every row of the four tables; returns at once.
+// Schedules the deletion of every row of the four tables; returns at once. Does nothing while
+// the stored game is kept (KeepStoredGame).
 void Cleanup();
 // Deletes every row of the four tables now, on the calling thread.
 void DeleteAllRows();
@@ -41,5 +43,28 @@ std::vector<std::shared_ptr<GameState::Batch>> AllBatches(GameState::RowId gameI
 void Save(GameState::Action& action);
 void Destroy(const GameState::Action& action);
 std::vector<std::shared_ptr<GameState::Action>> AllActions();
+
+// The stored game as the start-up reads it.
+struct LoadResult {
+    enum class Outcome {
+        Found,       // `game` holds it
+        None,        // no game is stored (a damaged file found on the way was set aside)
+        Busy,        // another program holds the database: try again later
+        Unreadable,  // the file cannot be read (I/O error, no access): `error` says why
+    };
+    Outcome outcome = Outcome::None;
+    std::shared_ptr<GameState::Game> game;
+    std::string error;
+};
+// One attempt at GetLastGame() that waits at most `waitLimit` for another program's lock. A
+// file found damaged (not a database, malformed) is moved aside and the new, empty one read.
+LoadResult TryLoadLastGame(std::chrono::milliseconds waitLimit);
+
+// A stored game that could not be read at the start is not a missing game: while it is kept,
+// nothing of this run deletes or replaces it. Cleanup() does nothing, and a persistence
+// manager made meanwhile stores only its finished-game record, not the game in progress.
+// Keeping applies to the current database file; it ends with KeepStoredGame(false).
+void KeepStoredGame(bool keep);
+bool StoredGameKept();
 
 }  // namespace GameStateStore

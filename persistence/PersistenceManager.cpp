@@ -9,6 +9,7 @@
 #include "persistence/RowIds.h"
 #include "persistence/SqlBinding.h"
 #include "platform/Log.h"
+#include "platform/Saturating.h"
 
 #include <algorithm>
 
@@ -57,6 +58,14 @@ struct PersistenceManager::Step {
     std::optional<Entities::Game> finishedRecord;
     bool removeStoredGame = false;
 
+    // Only the finished-game record, for a game that is not stored.
+    void KeepStoredGame() {
+        row.reset();
+        history.clear();
+        stacks.clear();
+        removeStoredGame = false;
+    }
+
     void Run() {
         if (row) row->Save();
         for (auto& [add, batch] : history) {
@@ -71,7 +80,7 @@ struct PersistenceManager::Step {
 
 // A step still open here never reached its last call; queueing it now could land after the
 // next game's clean-up, so it is dropped.
-PersistenceManager::PersistenceManager() = default;
+PersistenceManager::PersistenceManager() : keepsStoredGame_(GameStateStore::StoredGameKept()) {}
 PersistenceManager::~PersistenceManager() = default;
 
 PersistenceManager::Step& PersistenceManager::OpenStep() {
@@ -82,6 +91,10 @@ PersistenceManager::Step& PersistenceManager::OpenStep() {
 void PersistenceManager::QueueStep() {
     if (!step_) return;
     std::shared_ptr<Step> step(std::move(step_));
+    if (keepsStoredGame_) {
+        step->KeepStoredGame();
+        if (!step->finishedRecord) return;
+    }
     Connection::Instance().Schedule([step] { step->Run(); });
 }
 
@@ -220,7 +233,14 @@ void PersistenceManager::RemoveHistoryEntry(Solitaire& game, Batch& batch) {
 
 std::shared_ptr<Entities::Game> PersistenceManager::BuildRecord(Solitaire& game, bool won) {
     std::string kind = game.KindName();
-    auto previous = GameRecords::LatestByKind(kind);
+    std::shared_ptr<Entities::Game> previous;
+    try {
+        Connection::WaitLimit limit(std::chrono::milliseconds(100));  // the frame waits for this read
+        previous = GameRecords::LatestByKind(kind);
+    } catch (const std::exception& e) {
+        // The record is still made and queued; its streaks start again from this game.
+        Logger::Error(LogGroups::Gameplay, std::string("Manager: the last finished game cannot be read: ") + e.what());
+    }
     auto record = std::make_shared<Entities::Game>();
     record->FinishedAt = DateTime::Now();
     record->GameId = game.Entity()->Id;
@@ -234,18 +254,20 @@ std::shared_ptr<Entities::Game> PersistenceManager::BuildRecord(Solitaire& game,
     record->Score = game.Score;
     record->Won = won;
     if (won) {
-        record->WinStreak = previous ? previous->WinStreak + 1 : 1;
+        record->WinStreak = previous ? Saturating::Increment(previous->WinStreak) : 1;
         record->LoseStreak = 0;
     } else {
         record->WinStreak = 0;
-        record->LoseStreak = previous ? previous->LoseStreak + 1 : 1;
+        record->LoseStreak = previous ? Saturating::Increment(previous->LoseStreak) : 1;
     }
     return record;
 }
 
 void PersistenceManager::UpdateDailyCounters(int64_t gameId) {
     try {
-        if (DailyLinks::IsPending(gameId)) Connection::Instance().WaitForScheduledWork();
+        // A link still queued is waited for, but not for longer than a locked database would
+        // make any read wait.
+        if (DailyLinks::IsPending(gameId)) Connection::Instance().WaitForScheduledWork(Connection::Instance().BusyTimeout());
         auto& s = Connection::Instance().Prepared(
             "SELECT ChallengeDate FROM DailyChallenge WHERE GameId = ? ORDER BY Id LIMIT 1");
         std::string dateText;
@@ -256,10 +278,10 @@ void PersistenceManager::UpdateDailyCounters(int64_t gameId) {
             dateText = s.getColumn(0).isNull() ? "" : s.getColumn(0).getString();
         }
         auto& preferences = Preferences::Instance();
-        preferences.SetDailyCount(preferences.DailyCount() + 1);
+        preferences.SetDailyCount(Saturating::Increment(preferences.DailyCount()));
         // The challenge date is the local calendar day written as "yyyy-MM-dd 00:00:00".
         auto date = DateTime::ParseIsoDate(dateText.substr(0, 10));
-        if (date && *date == DateTime::LocalDate(DateTime::Now())) preferences.SetDailyStreak(preferences.DailyStreak() + 1);
+        if (date && *date == DateTime::LocalDate(DateTime::Now())) preferences.SetDailyStreak(Saturating::Increment(preferences.DailyStreak()));
     } catch (const std::exception& e) {
         Logger::Error(LogGroups::Gameplay, std::string("Manager::OnGameWon: ") + e.what());
     }

@@ -24,6 +24,9 @@ class Stack;
 // Once the game has ended (OnGameWon, OnGameLost) its finished-game record and the removal of
 // the stored game are written together, and later saves of that game are ignored: a finished
 // game can never be resumed and recorded a second time.
+//
+// A manager made while the stored game is kept (it could not be read at the start) writes
+// only the finished-game record: the game it serves is not stored, and the kept one stays.
 class PersistenceManager : public Manager {
 public:
     PersistenceManager();
@@ -53,6 +56,7 @@ private:
     void UpdateDailyCounters(int64_t gameId);
 
     bool finished_ = false;
+    const bool keepsStoredGame_;
     bool rowQueued_ = false;  // the game row was queued at least once
     std::unique_ptr<Step> step_;  // the writes of the step in progress, not queued yet
     bool stacksPublished_ = false;

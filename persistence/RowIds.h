@@ -5,6 +5,7 @@
 // persistence manager is called: the writer thread then writes plain copies and never writes
 // back into records the game is using. The Ids continue SQLite's own auto-increment counter
 // (sqlite_sequence) and are never handed out twice, even after every row was deleted.
+// Next() never fails: when the counter cannot be read it continues from the clock.
 namespace RowIds {
 
 enum class Table { GameStateGame, GameStateStack, GameStateBatch, GameStateAction, Game, DailyChallenge };

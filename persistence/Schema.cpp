@@ -1,7 +1,8 @@
 #include "persistence/Schema.h"
 
+#include "persistence/DatabaseErrors.h"
+
 #include <SQLiteCpp/Statement.h>
-#include <SQLiteCpp/Transaction.h>
 
 #include <fmt/format.h>
 
@@ -29,20 +30,36 @@ bool Exists(SQLite::Database& db, const char* type, const char* name) {
     return query.executeStep();
 }
 
+std::set<std::string> ColumnsOf(SQLite::Database& db, const Table& table) {
+    std::set<std::string> present;
+    SQLite::Statement info(db, fmt::format("PRAGMA table_info(\"{}\")", table.name));
+    while (info.executeStep()) present.insert(Lower(info.getColumn(1).getString()));
+    return present;
+}
+
+// A primary key cannot be added to a table afterwards; every other column can.
+bool Addable(const Column& column) { return std::string_view(column.type) != kId; }
+
+bool HasEveryColumn(SQLite::Database& db, const Table& table) {
+    if (!Exists(db, "table", table.name)) return false;
+    std::set<std::string> present = ColumnsOf(db, table);
+    for (const Column& column : table.columns)
+        if (Addable(column) && !present.count(Lower(column.name))) return false;
+    return true;
+}
+
 void CreateOrExtend(SQLite::Database& db, const Table& table) {
     if (!Exists(db, "table", table.name)) {
         db.exec(CreateTableStatement(table));
         return;
     }
-    std::set<std::string> present;
-    SQLite::Statement info(db, fmt::format("PRAGMA table_info(\"{}\")", table.name));
-    while (info.executeStep()) present.insert(Lower(info.getColumn(1).getString()));
+    std::set<std::string> present = ColumnsOf(db, table);
     for (const Column& column : table.columns) {
-        // A primary key cannot be added to a table afterwards; every other column can.
-        if (present.count(Lower(column.name)) || std::string_view(column.type) == kId) continue;
+        if (present.count(Lower(column.name)) || !Addable(column)) continue;
         db.exec(fmt::format("ALTER TABLE \"{}\" ADD COLUMN \"{}\" {}", table.name, column.name, column.type));
     }
 }
+
 }  // namespace
 
 const char* const GameStatsView =
@@ -55,43 +72,49 @@ const char* const GameStatsView =
     "BY Kind";
 
 const Table& GameTable() {
-    static const Table t{"Game",
-                         {{"Id", kId}, {"FinishedAt", kDate}, {"GameId", kInt}, {"Kind", kText}, {"Won", kInt},
-                          {"Duration", kInt}, {"Moves", kInt}, {"Undos", kInt}, {"Score", kInt}, {"WinStreak", kInt},
-                          {"LoseStreak", kInt}, {"DeckSeed", kInt}, {"DeckIsWinnable", kInt}, {"Hints", kInt}}};
+    static constexpr Column columns[] = {
+        {"Id", kId}, {"FinishedAt", kDate}, {"GameId", kInt}, {"Kind", kText}, {"Won", kInt}, {"Duration", kInt},
+        {"Moves", kInt}, {"Undos", kInt}, {"Score", kInt}, {"WinStreak", kInt}, {"LoseStreak", kInt},
+        {"DeckSeed", kInt}, {"DeckIsWinnable", kInt}, {"Hints", kInt}};
+    static constexpr Table t{"Game", columns};
     return t;
 }
 
 const Table& GameStateGameTable() {
-    static const Table t{"GameStateGame",
-                         {{"Id", kId}, {"Kind", kText}, {"Deck", kText}, {"SecondsOfGameTime", kInt},
-                          {"ScoreType", kText}, {"Score", kInt}, {"WastePileFlipCount", kInt}, {"MoveCount", kInt},
-                          {"FoundationStreak", kInt}, {"UndoCount", kInt}, {"HintsCount", kInt}}};
+    static constexpr Column columns[] = {
+        {"Id", kId}, {"Kind", kText}, {"Deck", kText}, {"SecondsOfGameTime", kInt}, {"ScoreType", kText},
+        {"Score", kInt}, {"WastePileFlipCount", kInt}, {"MoveCount", kInt}, {"FoundationStreak", kInt},
+        {"UndoCount", kInt}, {"HintsCount", kInt}};
+    static constexpr Table t{"GameStateGame", columns};
     return t;
 }
 
 const Table& GameStateStackTable() {
-    static const Table t{"GameStateStack",
-                         {{"Id", kId}, {"GameId", kInt}, {"Kind", kText}, {"Uid", kText}, {"FaceDown", kText},
-                          {"FaceUp", kText}}};
+    static constexpr Column columns[] = {
+        {"Id", kId}, {"GameId", kInt}, {"Kind", kText}, {"Uid", kText}, {"FaceDown", kText}, {"FaceUp", kText}};
+    static constexpr Table t{"GameStateStack", columns};
     return t;
 }
 
 const Table& GameStateBatchTable() {
-    static const Table t{"GameStateBatch", {{"Id", kId}, {"Uid", kText}, {"GameId", kInt}}};
+    static constexpr Column columns[] = {
+        {"Id", kId}, {"Uid", kText}, {"GameId", kInt}};
+    static constexpr Table t{"GameStateBatch", columns};
     return t;
 }
 
 const Table& GameStateActionTable() {
-    static const Table t{"GameStateAction",
-                         {{"Id", kId}, {"BatchId", kInt}, {"Kind", kText}, {"Card", kText}, {"SourceStack", kText},
-                          {"DestinationStack", kText}, {"FlipCount", kInt}, {"ScoreReward", kInt}}};
+    static constexpr Column columns[] = {
+        {"Id", kId}, {"BatchId", kInt}, {"Kind", kText}, {"Card", kText}, {"SourceStack", kText},
+        {"DestinationStack", kText}, {"FlipCount", kInt}, {"ScoreReward", kInt}};
+    static constexpr Table t{"GameStateAction", columns};
     return t;
 }
 
 const Table& DailyChallengeTable() {
-    static const Table t{"DailyChallenge",
-                         {{"Id", kId}, {"ChallengeDate", kDate}, {"Deck", kText}, {"Deck3", kText}, {"GameId", kInt}}};
+    static constexpr Column columns[] = {
+        {"Id", kId}, {"ChallengeDate", kDate}, {"Deck", kText}, {"Deck3", kText}, {"GameId", kInt}};
+    static constexpr Table t{"DailyChallenge", columns};
     return t;
 }
 
@@ -104,7 +127,15 @@ std::string CreateTableStatement(const Table& table) {
     return fmt::format("CREATE TABLE IF NOT EXISTS \"{}\" ({})", table.name, columns);
 }
 
+bool Complete(SQLite::Database& db) {
+    for (const Table* table : {&GameTable(), &GameStateGameTable(), &GameStateActionTable(), &GameStateStackTable(),
+                               &GameStateBatchTable(), &DailyChallengeTable()})
+        if (!HasEveryColumn(db, *table)) return false;
+    return Exists(db, "view", "GameStats");
+}
+
 void SetUp(SQLite::Database& db) {
+    if (Complete(db)) return;
     // Two threads may open their first connections at the same moment: the write lock makes
     // the second one see the first one's tables and columns.
     db.exec("BEGIN IMMEDIATE");
@@ -116,10 +147,17 @@ void SetUp(SQLite::Database& db) {
         CreateOrExtend(db, GameStateStackTable());
         CreateOrExtend(db, GameStateBatchTable());
         CreateOrExtend(db, DailyChallengeTable());
+        // A name taken by a view or an index passes CREATE TABLE IF NOT EXISTS without a
+        // table; the file is then left as it was found.
+        if (!Complete(db)) throw DatabaseErrors::DamagedDatabase("the tables cannot be set up: a table name is taken");
         db.exec("COMMIT");
-    } catch (...) {
-        db.exec("ROLLBACK");
+    } catch (const DatabaseErrors::DamagedDatabase&) {
+        db.tryExec("ROLLBACK");
         throw;
+    } catch (const std::exception& e) {
+        db.tryExec("ROLLBACK");
+        if (DatabaseErrors::IsPassing(e) || DatabaseErrors::IsDamage(e)) throw;
+        throw DatabaseErrors::DamagedDatabase(std::string("the tables cannot be set up: ") + e.what());
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <SQLiteCpp/Database.h>
 
+#include <span>
 #include <string>
-#include <vector>
 
 // The tables and the view of the database, and their set-up on a fresh connection.
 namespace Schema {
@@ -12,9 +12,11 @@ struct Column {
     const char* type;  // declared SQL type
 };
 
+// Constant data with nothing to destroy: the writer thread may still set up a connection while
+// the program's other objects are being taken down.
 struct Table {
     const char* name;
-    std::vector<Column> columns;  // Id first
+    std::span<const Column> columns;  // Id first
 };
 
 const Table& GameTable();
@@ -29,8 +31,14 @@ extern const char* const GameStatsView;
 // Creates what is missing, in the fixed order (Game, GameStats, GameStateGame,
 // GameStateAction, GameStateStack, GameStateBatch, DailyChallenge), and adds to an existing
 // table every column it lacks (names compared without regard to case). Existing columns and
-// an existing view are left alone.
+// an existing view are left alone. A file that already has everything is only read, so a
+// program holding the write lock does not keep this connection from opening.
+// Throws DatabaseErrors::DamagedDatabase when the file's tables cannot be brought into this form
+// (a name taken by something else, a statement the file refuses); busy, full and unreadable
+// files throw their SQLite error.
 void SetUp(SQLite::Database& db);
+// Whether every table has every column and the view exists (read only).
+bool Complete(SQLite::Database& db);
 
 std::string CreateTableStatement(const Table& table);
 

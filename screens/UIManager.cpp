@@ -251,7 +251,14 @@ void UIManager::OnStartGame() {
 
 void UIManager::UpdateStatusLabel() {
     if (!statusLabel) return;
-    statusLabel->SetText(gameName + " - " + Preferences::GameTypeName(Preferences::Instance().GameInfo()));
+    statusLabel->SetText(!statusNotice_.empty()
+                             ? statusNotice_
+                             : gameName + " - " + Preferences::GameTypeName(Preferences::Instance().GameInfo()));
+}
+
+void UIManager::SetStatusNotice(const std::string& text) {
+    statusNotice_ = text;
+    UpdateStatusLabel();
 }
 
 void UIManager::UpdateSoundButton() {
@@ -357,6 +364,7 @@ void UIManager::ApplyTabBarOrder() {
 void UIManager::HandleBackKey() {
     if (!navigation) return;
     if (::ui::NativeDialogs::Instance().ConsumedBackKey()) return;  // the key closed a dialog
+    if (commands.backKeyTaken && commands.backKeyTaken()) return;
     const auto& stack = navigation->Stack();
     if (stack.empty()) {
         Logger::Error(LogGroups::UI, "Navigation.Stack is empty");

@@ -60,6 +60,8 @@ public:
         std::function<void()> sendToBackground;        // "Yes" on the leave popup
         std::function<bool()> isPortrait;               // default: the scene's screen shape
         std::function<void(int)> showTableBackground;   // the table design to show
+        // True while something in front of every screen (a full-screen advertisement) takes the back key.
+        std::function<bool()> backKeyTaken;
     } commands;
 
     BottomControlPanel bottomPanelPortrait, bottomPanelLandscape;
@@ -77,6 +79,9 @@ public:
     void UpdateUndoButton();
     void OnStartGame();
     void UpdateStatusLabel();
+    // A notice that takes the status line's place until it is cleared with the empty text
+    // (for example that the settings cannot be saved).
+    void SetStatusNotice(const std::string& text);
     void UpdateSoundButton();
     void SetBottomButtonsEnabled(bool enabled);
     void SetAutocompleteButtonEnabled(bool enabled);
@@ -112,6 +117,7 @@ private:
     void AddUndoLook(::ui::Button& undo);
     void AddDailyStats(BottomControlPanel& panel, float height);
     std::vector<Subscription<>> subscriptions_;
+    std::string statusNotice_;
     bool lastPortrait_ = true;
     bool started_ = false;
     int attracted_ = 0;

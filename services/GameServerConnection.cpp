@@ -42,8 +42,15 @@ Network::HttpServiceClient& GameServerConnection::ServiceClient() {
 }
 
 std::string GameServerConnection::ExternalId() {
-    if (!Store().HasKey(ExternalIdPrefsKey)) Store().SetString(ExternalIdPrefsKey, NewGuid());
+    if (!Store().HasKey(ExternalIdPrefsKey)) StoreForGood(ExternalIdPrefsKey, NewGuid());
     return Store().GetString(ExternalIdPrefsKey);
+}
+
+void GameServerConnection::StoreForGood(const char* key, const std::string& value) {
+    // The identifiers and the token are never made again once the server saw them: they reach
+    // the settings file before they go on the wire, so that a kill cannot lose them.
+    Store().SetString(key, value);
+    Store().Flush();
 }
 
 bool GameServerConnection::ShowForceUpdatePopup() const {
@@ -89,7 +96,7 @@ rt::Task<bool> GameServerConnection::InstallCall() {
     installCallTCS_ = outcome;
     ServiceClient();
     for (;;) {
-        if (!Store().HasKey(InstallIdPrefsKey)) Store().SetString(InstallIdPrefsKey, NewGuid());
+        if (!Store().HasKey(InstallIdPrefsKey)) StoreForGood(InstallIdPrefsKey, NewGuid());
         InstallCallResponse answer;
         bool readable = true;
         try {
@@ -100,7 +107,7 @@ rt::Task<bool> GameServerConnection::InstallCall() {
             Trace(std::string("[GameServer] - install answer could not be read: ") + e.what());
         }
         if (readable && Network::Answered(answer, 200)) {
-            Store().SetString(TokenPrefsKey, answer.token);
+            StoreForGood(TokenPrefsKey, answer.token);
             outcome.SetResult(true);
             co_return true;
         }

@@ -74,6 +74,8 @@ public:
 
 private:
     ISettingsStore& Store() const;
+    // Stores a value that must survive any kill, and writes the settings file at once.
+    void StoreForGood(const char* key, const std::string& value);
     InstallCallRequest BuildInstallRequest();
     InitCallRequest BuildInitRequest(const std::string& token, const std::optional<std::string>& idfa);
     void Trace(const std::string& text) const;

@@ -2,6 +2,7 @@
 #include "platform/SettingsStore.h"
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -15,11 +16,16 @@
 // the first unflushed change when the frame loop calls Tick(), and on pause and quit.
 // A damaged file is logged, kept aside as "<file>.damaged" and replaced: the game starts with
 // defaults rather than not at all.
+//
+// The store never logs or calls out while it holds its lock: the logger itself reads a
+// setting, so a log line written under the lock would wait for that lock forever.
 class FileSettingsStore : public ISettingsStore {
 public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
     static constexpr const char* FileName = "settings.json";
     static constexpr std::chrono::seconds FlushDelay{3};
+    // A write that keeps failing is tried again after FlushDelay, then twice as long each time, up to this.
+    static constexpr std::chrono::seconds MaxRetryDelay{60};
 
     explicit FileSettingsStore(std::filesystem::path file, Clock clock = &std::chrono::steady_clock::now);
     static std::filesystem::path FileIn(const std::filesystem::path& dataFolder);
@@ -32,28 +38,39 @@ public:
     void DeleteKey(const std::string& key) override;
     void DeleteAll() override;
 
-    // Writes the file now when anything changed since the last write. A failed write is logged
-    // and left pending, to be tried again by a later Tick() or Flush().
+    // Writes the file now when anything changed since the last write. The first failed write
+    // of a run of failures is logged once; the changes stay in memory and pending, to be tried
+    // again by a later Tick() (after the retry delay) or Flush().
     void Flush() override;
 
-    // Called every frame: flushes once FlushDelay has passed since the first pending change.
+    // Called every frame: flushes once FlushDelay (or the retry delay) has passed since the
+    // first pending change.
     void Tick();
     void OnPause() { Flush(); }
     void OnQuit() { Flush(); }
 
     bool HasPendingChanges() const;
+    // True from a failed write until a later write succeeds.
+    bool SavingFails() const;
     const std::filesystem::path& FilePath() const { return file_; }
 
 private:
     using Value = std::variant<int, std::string>;
+    using TimePoint = std::chrono::steady_clock::time_point;
     void Load();
-    void MarkChanged();  // caller holds mutex_
-    bool WriteFile(const std::string& text) const;
+    void Store(const std::string& key, Value value);
+    void MarkChanged(TimePoint now);  // caller holds mutex_
+    // Writes the text through the temporary file; returns the reason of a failure, or the empty text.
+    std::string WriteFile(const std::string& text) const;
 
     std::filesystem::path file_;
     Clock clock_;
-    mutable std::mutex mutex_;
+    mutable std::mutex mutex_;  // guards everything below
+    std::mutex writeMutex_;     // one file write at a time; never held while logging either
     std::map<std::string, Value> values_;
     bool dirty_ = false;
-    std::chrono::steady_clock::time_point dueAt_{};
+    uint64_t changes_ = 0;  // counts changes, so that a write knows whether it caught the latest
+    TimePoint dueAt_{};
+    bool failing_ = false;
+    std::chrono::seconds retryDelay_ = FlushDelay;
 };

@@ -101,6 +101,30 @@ TEST_F(AnalyticsQueueTest, AnOlderFormatVersionDiscardsTheFileAndMigratesTheJson
     }
 }
 
+// A settings file lost or replaced after damage takes the format version with it; the queue
+// file then stands or falls by its own header and records.
+TEST_F(AnalyticsQueueTest, AMissingFormatVersionKeepsASoundQueueFile) {
+    {
+        auto q = Loaded();
+        for (auto name : {"a", "b"}) q->Enqueue(Named(name));
+    }
+    settings.DeleteAll();
+    auto q = Loaded();
+    EXPECT_EQ(Names(q->events), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(settings.GetInt("ORVAnalytics_BinaryQueueVersion"), 8);
+    EXPECT_EQ(jsonDeletes, 1);  // no second migration
+
+    // A damaged file is replaced as at any start, with its warning.
+    q.reset();
+    auto bytes = ReadBytes(File());
+    bytes[0] = 0xff;  // a ring size larger than the file
+    WriteBytes(File(), bytes);
+    settings.DeleteAll();
+    auto damaged = Loaded();
+    EXPECT_EQ(Names(damaged->events), (std::vector<std::string>{"Analytics_LoadQueue_Exception"}));
+    EXPECT_EQ(damaged->binaryQueue->ElementCount(), 0);
+}
+
 TEST_F(AnalyticsQueueTest, MigrationWithoutAnOlderQueueStartsEmpty) {
     auto q = Loaded();
     EXPECT_TRUE(q->events.empty());

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ public:
     std::vector<std::pair<std::string, std::string>> properties;
     std::string prefix;       // AdaptEventName prepends it
     bool failInitialize = false;
+    std::function<void(const Zendro::Analytics::Event&)> onEvent;  // called as each event arrives
 
     void Initialize() override {
         if (failInitialize) throw std::runtime_error("no SDK");
@@ -28,6 +30,7 @@ public:
     std::string AdaptEventName(const std::string& name) override { return prefix + name; }
     void LogEventImplementation(const Zendro::Analytics::Event& e, std::optional<TimePoint> t) override {
         received.push_back({e, t});
+        if (onEvent) onEvent(e);
     }
     void SetUserProperty(const std::string& key, const std::string& value) override { properties.emplace_back(key, value); }
 
@@ -43,11 +46,22 @@ public:
     }
 };
 
+// A settings store that remembers what its last flush would have written.
+class FlushRecordingSettings : public MemorySettingsStore {
+public:
+    int flushes = 0;
+    int flushedSessionNumber = -1;  // "SessionNumber" at the last flush
+    void Flush() override {
+        ++flushes;
+        flushedSessionNumber = GetInt("SessionNumber", -1);
+    }
+};
+
 // A front end over a scheduler and a wall clock that only the test moves.
 class FrontEndTest : public ::testing::Test {
 protected:
     rt::Scheduler scheduler;
-    MemorySettingsStore settings;
+    FlushRecordingSettings settings;
     TimePoint now = DateTime::FromUtc(2026, 12, 23, 10, 0, 0);
     RecordingTracker* tracker = nullptr;
     std::unique_ptr<Zendro::Analytics::SolitaireAnalytics> analytics;

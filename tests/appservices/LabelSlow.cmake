@@ -7,3 +7,6 @@ set_tests_properties(GameAgainstDevServer.AnalyticsServerOpensASessionUploadsSta
                      ServicesHostResume.ShortAbsenceKeepsTheSessionAndTheInit
                      ServicesHostResume.LongAbsenceRepeatsTheInitAndStartsANewSession
                      PROPERTIES LABELS slow TIMEOUT 240)
+# A game program killed after its init call and started again, against the local back end.
+set_tests_properties(SettingsFileFaults.AKillRightAfterTheInitCallKeepsTheIdentityAndTheSessionNumber
+                     PROPERTIES LABELS slow TIMEOUT 240)

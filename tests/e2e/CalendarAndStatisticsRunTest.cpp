@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
 #include <functional>
 
 namespace fs = std::filesystem;
@@ -51,15 +52,19 @@ protected:
     }
     // Runs the script and returns its last dump (the script ends with "dump\nquit\n").
     Dump Run(const std::string& script) {
-        auto run = e2e::RunProgram(work, work / "data", script + "dump\nquit\n");
+        auto run = e2e::RunProgram(work, work / "data", script + "dump\nquit\n", extra);
         EXPECT_EQ(run.exitCode, 0) << run.err;
         return e2e::LastDump(run.out);
     }
     fs::path work;
+    std::vector<std::string> extra;  // more of the program's options
 };
 
 TEST_F(CalendarAndStatisticsRunTest, TheDailyTabOpensTheCalendarAndPlayStartsThePickedDay) {
     work = WorkFolder("daily");
+    // With a banner unit configured, the banner is shown from the start.
+    std::ofstream(work / "ads.json") << R"({"mediation": {"sdkKey": "test-key", "androidBannerId": "banner-1"}})";
+    extra = {"--ads-config", (work / "ads.json").string()};
     const DateTime::Date today = DateTime::LocalDate(DateTime::Now());
     Dump table = Run("wait 1\n");
     const auto* daily = FindWhere(table, [](auto& o) { return o.value("name", "") == "Daily" && PathHas(o, "Bottom bar"); });
@@ -79,6 +84,7 @@ TEST_F(CalendarAndStatisticsRunTest, TheDailyTabOpensTheCalendarAndPlayStartsThe
     const auto* play = FindWhere(calendar, [](auto& o) { return o.value("name", "") == "Play"; });
     ASSERT_TRUE(first && play);
 
+    fs::remove(work / "data" / "ad_sdk.jsonl");
     Dump playing = Run(openCalendar + TapAt(*first) + "wait 0.3\n" + TapAt(*play) + "wait 3\n");
     EXPECT_TRUE(e2e::ShowsText(playing, "Solitaire - Daily Challenge"));
     const std::string date = fmt::format("{:02d}/01/{:02d}", today.month, today.year % 100);
@@ -87,6 +93,15 @@ TEST_F(CalendarAndStatisticsRunTest, TheDailyTabOpensTheCalendarAndPlayStartsThe
     EXPECT_EQ(shownDate->value("text", ""), date);
     EXPECT_FALSE(FindWhere(playing, [](auto& o) { return PathHas(o, "DailyChallengeScreenScript"); }))
         << "the calendar is closed";
+
+    std::vector<std::string> bannerCalls;
+    std::ifstream sdkLog(work / "data" / "ad_sdk.jsonl");
+    for (std::string line; std::getline(sdkLog, line);) {
+        auto call = nlohmann::json::parse(line, nullptr, false).value("call", "");
+        if (call == "ShowBanner" || call == "HideBanner") bannerCalls.push_back(call);
+    }
+    EXPECT_EQ(bannerCalls, (std::vector<std::string>{"ShowBanner", "HideBanner", "ShowBanner"}))
+        << "shown at start, hidden by the calendar, shown again when it closes";
 
     // The challenge of that day is linked to the game being played.
     SQLite::Database db((work / "data" / "solitaire.7.sqlite").string(), SQLite::OPEN_READONLY);

@@ -101,6 +101,62 @@ TEST(Restore, DamagedRecordsThrow) {
     }
 }
 
+namespace {
+std::string FirstCard(const std::string& list) { return list.substr(0, list.find(',')); }
+std::string WithoutFirst(const std::string& list) {
+    size_t comma = list.find(',');
+    return comma == std::string::npos ? std::string() : list.substr(comma + 1);
+}
+// The deck text with its first `n` cards once more at the end.
+std::string DeckWithRepeats(const std::string& deck, int n) {
+    size_t semicolon = deck.find(';');
+    std::string cards = deck.substr(0, semicolon), extra;
+    for (std::string rest = cards; n-- > 0; rest = WithoutFirst(rest)) extra += "," + FirstCard(rest);
+    return cards + extra + deck.substr(semicolon);
+}
+}  // namespace
+
+TEST(Restore, ATableThatIsNotExactlyOneDeckIsRefused) {
+    Preferences prefs;
+    struct Case {
+        const char* name;
+        std::function<void(GameState::Game&)> spoil;
+        const char* message;
+    };
+    // Stacks: four foundations, seven columns, then the waste (its face-down half is the stock).
+    const std::vector<Case> cases = {
+        {"a stock card also in a column",
+         [](GameState::Game& r) {
+             r.Stacks[10]->FaceDown = FirstCard(r.Stacks[11]->FaceDown) + "," + WithoutFirst(r.Stacks[10]->FaceDown);
+         },
+         "twice"},
+        {"a card missing", [](GameState::Game& r) { r.Stacks[10]->FaceDown = WithoutFirst(r.Stacks[10]->FaceDown); },
+         "51 cards"},
+        {"a card too many", [](GameState::Game& r) { r.Stacks[0]->FaceUp = FirstCard(r.Stacks[11]->FaceDown); },
+         "53 cards"},
+        {"a deck of 60 cards", [](GameState::Game& r) { r.Deck = DeckWithRepeats(r.Deck, 8); }, "60 cards"},
+        {"a deck with a card twice",
+         [](GameState::Game& r) {
+             std::string second = FirstCard(WithoutFirst(r.Deck));
+             r.Deck = second + "," + WithoutFirst(r.Deck);
+         },
+         "twice"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto game = PlayedGame(false);
+        auto record = Stored(*game);
+        for (auto& stack : record->Stacks) stack = std::make_shared<GameState::Stack>(*stack);
+        c.spoil(*record);
+        try {
+            Solitaire::Deserialize(record);
+            ADD_FAILURE() << "restored";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
+
 TEST(Restore, AHistoryThatDoesNotFitThePilesIsRefused) {
     Preferences prefs;
     auto game = PlayedGame(false);

@@ -1,6 +1,8 @@
 // The persistence commands of solitaire-driver, run as separate processes on one data folder.
 #include "TestSupport.h"
 
+#include "platform/DataFolderLock.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
@@ -36,10 +38,14 @@ protected:
         std::string line;
         while (std::getline(in, line)) answers.push_back(json::parse(line));
         EXPECT_EQ(answers.size(), commands.size() + 1);
-        if (!answers.empty()) answers.erase(answers.begin());
+        if (!answers.empty()) {
+            openAnswer = answers.front();
+            answers.erase(answers.begin());
+        }
         return answers;
     }
     std::filesystem::path driver, folder;
+    json openAnswer;
 };
 }  // namespace
 
@@ -71,6 +77,36 @@ TEST_F(DriverPersistenceTest, AGameResumesInTheNextProcessAndItsLossIsCounted) {
     auto third = Run({{{"cmd", "resume"}}, {{"cmd", "resetStats"}}, {{"cmd", "stats"}}});
     EXPECT_EQ(third[0]["result"], "none");
     EXPECT_TRUE(third[2]["stats"].is_null());
+}
+
+TEST_F(DriverPersistenceTest, TheLastCommandsWritesAreKeptAtTheEndOfInput) {
+    // No "sync": the input ends right after the moves, and the driver exits cleanly with them stored.
+    auto deck = Deck::GetRandomDeck(12).SerializeToString();
+    auto first = Run({{{"cmd", "new"}, {"deck", deck}}, {{"cmd", "draw"}}});
+    ASSERT_EQ(first.size(), 2u);
+    auto second = Run({{{"cmd", "resume"}}});
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second[0]["result"], "resumed");
+    json played = first.back()["state"], resumed = second[0]["state"];
+    played.erase("autocomplete");
+    resumed.erase("autocomplete");
+    EXPECT_EQ(resumed, played);
+}
+
+TEST_F(DriverPersistenceTest, AFolderAGameIsRunningOnIsNotOpened) {
+    DataFolderLock::Result result;
+    std::string detail;
+    auto held = DataFolderLock::TryAcquire(folder, result, detail);  // as the running game holds it
+    ASSERT_EQ(result, DataFolderLock::Result::Acquired) << detail;
+    auto answers = Run({{{"cmd", "stats"}}});
+    EXPECT_NE(openAnswer.value("error", "").find("the game is already running with this data folder"), std::string::npos)
+        << openAnswer.dump();
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_TRUE(answers[0].contains("error"));
+    EXPECT_FALSE(std::filesystem::exists(folder / Connection::DatabaseFileName));
+    held.reset();
+    Run({{{"cmd", "stats"}}});
+    EXPECT_FALSE(openAnswer.contains("error")) << openAnswer.dump();
 }
 
 TEST_F(DriverPersistenceTest, DailyChallengesAndPreferencesPersist) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <mutex>
+
 
 #include "LogCapture.h"
 #include "TaskRunner.h"
@@ -23,10 +26,29 @@ bool IsGuidForm(const std::string& text) {
     return true;
 }
 
+// A settings store that keeps what its last flush would have put on disk, for the test
+// server's thread to look at.
+class FlushSnapshotStore : public MemorySettingsStore {
+public:
+    void Flush() override {
+        std::lock_guard lock(mutex_);
+        for (const char* key : {"ORV_GameServer_InstallId", "ORV_GameServer_ExternalId", "ORV_GameServer_Token"})
+            onDisk_[key] = GetString(key);
+    }
+    std::string OnDisk(const std::string& key) {
+        std::lock_guard lock(mutex_);
+        return onDisk_[key];
+    }
+
+private:
+    std::mutex mutex_;
+    std::map<std::string, std::string> onDisk_;
+};
+
 class GameServerConnectionTest : public ::testing::Test {
 protected:
     TestServer server;
-    MemorySettingsStore store;
+    FlushSnapshotStore store;
     DeviceInfo device;
     TimePoint now = DateTime::FromUtc(2026, 12, 23, 10, 0, 0);
     std::unique_ptr<GameServerConnection> connection;
@@ -109,6 +131,27 @@ TEST_F(GameServerConnectionTest, FirstStartInstallsThenInitsWithTheNewToken) {
                                     UtcOffsetText() + R"(","session_id":4})");
     ASSERT_EQ(initAnswers.size(), 1u);
     EXPECT_EQ(initAnswers[0], nlohmann::json::parse(R"({"a":1})"));
+}
+
+// The identifiers and the token are never made again: each is on disk before the server sees it.
+TEST_F(GameServerConnectionTest, IdentifiersAndTokenAreOnDiskBeforeTheyGoOnTheWire) {
+    std::vector<std::string> problems;
+    server.Respond([this, &problems](const RecordedRequest& r) {
+        auto body = nlohmann::json::parse(r.body);
+        std::lock_guard lock(replyMutex);
+        if (r.path == "/api/v1/install") {
+            if (body["install_id"] != store.OnDisk("ORV_GameServer_InstallId")) problems.push_back("install id");
+            if (body["external_id"] != store.OnDisk("ORV_GameServer_ExternalId")) problems.push_back("external id");
+            return Reply{200, R"({"token":"tok-1"})"};
+        }
+        if (body["token"] != store.OnDisk("ORV_GameServer_Token")) problems.push_back("token");
+        return Reply{200, R"({"settings":{}})"};
+    });
+    connection->Start();
+    ASSERT_TRUE(RunUntil(scheduler, [&] { return connection->InitCallSucceeded(); }));
+    EXPECT_EQ(server.Requests().size(), 2u);
+    std::lock_guard lock(replyMutex);
+    EXPECT_TRUE(problems.empty()) << problems.size() << " not on disk in time, first: " << problems[0];
 }
 
 TEST_F(GameServerConnectionTest, InstallDateFallsBackToNowAndIdfaToNull) {

@@ -6,8 +6,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <future>
 #include <sstream>
+#include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -42,6 +48,15 @@ protected:
         return s.str();
     }
     static void WriteAll(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
+    fs::path Temporary() const { return fs::path(file) += ".tmp"; }
+    // A folder where the temporary file should go: every write fails.
+    void BlockWrites() const { fs::create_directories(Temporary() / "in the way"); }
+    void UnblockWrites() const { fs::remove_all(Temporary()); }
+    size_t LinesWith(const std::string& part) const {
+        size_t n = 0;
+        for (const auto& line : logLines) n += line.find(part) != std::string::npos;
+        return n;
+    }
 
     fs::path folder, file;
     FakeClock clock;
@@ -148,11 +163,14 @@ TEST_F(FileSettingsStoreTest, AFileNestedDeeperThanTheLimitIsDamaged) {
 }
 
 TEST_F(FileSettingsStoreTest, ValuesOfOtherTypesAreSkipped) {
-    WriteAll(file, R"({"Int": 4, "Text": "t", "Float": 1.5, "Huge": 99999999999, "List": [1], "Flag": true})");
+    WriteAll(file, R"({"Int": 4, "Text": "t", "Float": 1.5, "Huge": 99999999999, "List": [1], "Flag": true,
+                       "Top": 2147483647, "Bottom": -2147483648, "Wraps": 18446744073709551615})");
     FileSettingsStore store(file, clock.Function());
     EXPECT_EQ(store.GetInt("Int"), 4);
     EXPECT_EQ(store.GetString("Text"), "t");
-    for (const char* key : {"Float", "Huge", "List", "Flag"}) EXPECT_FALSE(store.HasKey(key)) << key;
+    EXPECT_EQ(store.GetInt("Top"), 2147483647);
+    EXPECT_EQ(store.GetInt("Bottom"), -2147483647 - 1);
+    for (const char* key : {"Float", "Huge", "List", "Flag", "Wraps"}) EXPECT_FALSE(store.HasKey(key)) << key;
 }
 
 TEST_F(FileSettingsStoreTest, AFailedWriteIsLoggedAndRetried) {
@@ -169,4 +187,123 @@ TEST_F(FileSettingsStoreTest, AFailedWriteIsLoggedAndRetried) {
     store.Tick();
     EXPECT_FALSE(store.HasPendingChanges());
     EXPECT_EQ(FileSettingsStore(blocked / "settings.json", clock.Function()).GetInt("A"), 1);
+}
+
+// The logger reads a setting for every line; so may anything a log line reaches. A failed write
+// must therefore be logged with the store's lock released, or the writing thread waits forever.
+TEST_F(FileSettingsStoreTest, AFailedWriteIsLoggedWithTheStoreUnlocked) {
+    // Leaked on purpose when the flush hangs: the stuck thread still uses it.
+    auto* store = new FileSettingsStore(file, clock.Function());
+    std::vector<std::string> lines;
+    Logger::SetSink([&](LogLevel, const std::string& line) {
+        lines.push_back(line + " / a setting read meanwhile: " + std::to_string(store->GetInt("A", -1)));
+    });
+    BlockWrites();
+    store->SetInt("A", 1);
+
+    std::promise<void> flushed;
+    std::thread writer([&] {
+        store->Flush();
+        store->Flush();  // the same failure again: no second line
+        flushed.set_value();
+    });
+    if (flushed.get_future().wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        ADD_FAILURE() << "Flush() never returned: it logged while holding the store's lock";
+        std::fflush(nullptr);
+        std::_Exit(1);  // the thread cannot be released; end the program rather than hang the run
+    }
+    writer.join();
+    Logger::SetSink(nullptr);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("Settings cannot be saved"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("a setting read meanwhile: 1"), std::string::npos) << lines[0];
+    EXPECT_TRUE(store->SavingFails());
+    EXPECT_EQ(store->GetInt("A"), 1);  // the game goes on with the value in memory
+    delete store;
+}
+
+// A disk that fills up in the middle of a write: the old file stays whole, no temporary file is
+// left, the new values live on in memory and are written once there is room again.
+TEST_F(FileSettingsStoreTest, AWriteCutShortKeepsTheOldFileAndLeavesNoTemporaryFile) {
+    FileSettingsStore store(file, clock.Function());
+    store.SetString("Token", "old");
+    store.Flush();
+    const std::string before = ReadAll(file);
+
+    store.SetString("Token", std::string(64 * 1024, 't'));
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 4096;  // the write gets 4 KB into the file, then fails as on a full disk
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    store.Flush();
+    store.OnQuit();
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_EQ(ReadAll(file), before);
+    EXPECT_FALSE(fs::exists(Temporary()));
+    EXPECT_TRUE(store.SavingFails());
+    EXPECT_TRUE(store.HasPendingChanges());
+    EXPECT_EQ(store.GetString("Token").size(), 64u * 1024);
+    EXPECT_EQ(LinesWith("Settings cannot be saved"), 1u);
+    EXPECT_NE(logLines[0].find("File too large"), std::string::npos) << logLines[0];
+
+    clock.now += FileSettingsStore::MaxRetryDelay;
+    store.Tick();
+    EXPECT_FALSE(store.SavingFails());
+    EXPECT_FALSE(store.HasPendingChanges());
+    EXPECT_EQ(FileSettingsStore(file, clock.Function()).GetString("Token").size(), 64u * 1024);
+    EXPECT_EQ(LinesWith("saving works again"), 1u);
+}
+
+TEST_F(FileSettingsStoreTest, AWriteThatKeepsFailingIsTriedLessAndLessOften) {
+    FileSettingsStore store(file, clock.Function());
+    BlockWrites();
+    store.SetInt("A", 1);
+    store.Flush();  // fails: next try after FlushDelay
+    clock.now += FileSettingsStore::FlushDelay;
+    store.Tick();  // fails again: next try after twice that
+    UnblockWrites();
+    clock.now += 2 * FileSettingsStore::FlushDelay - std::chrono::milliseconds(1);
+    store.Tick();
+    EXPECT_FALSE(fs::exists(file));
+    clock.now += std::chrono::milliseconds(1);
+    store.Tick();
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_EQ(LinesWith("Settings cannot be saved"), 1u);
+
+    // Long failures are tried again at least every MaxRetryDelay.
+    BlockWrites();
+    store.SetInt("A", 2);
+    store.Flush();
+    for (int i = 0; i < 10; ++i) {
+        clock.now += FileSettingsStore::MaxRetryDelay;
+        store.Tick();
+    }
+    UnblockWrites();
+    clock.now += FileSettingsStore::MaxRetryDelay;
+    store.Tick();
+    EXPECT_FALSE(store.HasPendingChanges());
+    EXPECT_EQ(LinesWith("Settings cannot be saved"), 2u);  // once per spell of failures
+}
+
+TEST_F(FileSettingsStoreTest, ATemporaryFileLeftByAKillIsRemovedAtStart) {
+    WriteAll(file, R"({"A": 1})");
+    WriteAll(Temporary(), R"({"A": 2, "B")");
+    FileSettingsStore store(file, clock.Function());
+    EXPECT_EQ(store.GetInt("A"), 1);
+    EXPECT_FALSE(fs::exists(Temporary()));
+}
+
+TEST_F(FileSettingsStoreTest, TextsThatAreNotUtf8AreSavedWithReplacementCharacters) {
+    FileSettingsStore store(file, clock.Function());
+    store.SetString("Name", "ab\xff\xfe");
+    store.SetInt("A", 1);
+    EXPECT_NO_THROW(store.Flush());
+    EXPECT_FALSE(store.HasPendingChanges());
+    FileSettingsStore reopened(file, clock.Function());
+    EXPECT_EQ(reopened.GetInt("A"), 1);
+    EXPECT_EQ(reopened.GetString("Name").substr(0, 2), "ab");
 }

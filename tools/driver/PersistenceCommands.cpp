@@ -13,6 +13,7 @@
 #include "persistence/GameStateStore.h"
 #include "persistence/PersistenceManager.h"
 #include "persistence/Preferences.h"
+#include "platform/DataFolderLock.h"
 #include "platform/Log.h"
 #include "platform/settings/FileSettingsStore.h"
 #include "tools/driver/Driver.h"
@@ -25,6 +26,8 @@ struct PersistenceSession {
     bool opened = false;
     bool resuming = false;  // the game being installed is a stored one: nothing to clean up
     std::shared_ptr<FileSettingsStore> settings;
+    std::unique_ptr<DataFolderLock> folderLock;  // no game plays on the folder meanwhile
+    std::filesystem::path lockedFolder;
 
     ~PersistenceSession() {
         if (settings) settings->OnQuit();
@@ -152,6 +155,19 @@ DriverCommand openCommand("open", [](Driver& driver, const json& request) {
     std::filesystem::create_directories(folder, ec);
     if (!std::filesystem::is_directory(folder)) throw CommandError("cannot use the data folder " + folder);
     auto& session = Session();
+    std::filesystem::path canonical = std::filesystem::canonical(folder, ec);
+    if (!session.folderLock || canonical != session.lockedFolder) {
+        DataFolderLock::Result locked;
+        std::string detail;
+        auto folderLock = DataFolderLock::TryAcquire(folder, locked, detail);
+        if (locked == DataFolderLock::Result::HeldByOther)
+            throw CommandError("the game is already running with this data folder" +
+                               (detail.empty() ? std::string() : " (process " + detail + ")"));
+        if (locked == DataFolderLock::Result::Unavailable)
+            Logger::Warning(LogGroups::System, "No lock on the data folder (" + detail + ")");
+        session.folderLock = std::move(folderLock);
+        session.lockedFolder = canonical;
+    }
     if (session.settings) session.settings->OnQuit();
     session.settings = std::make_shared<FileSettingsStore>(FileSettingsStore::FileIn(folder));
     Settings::Install(session.settings);
@@ -164,7 +180,11 @@ DriverCommand openCommand("open", [](Driver& driver, const json& request) {
 
 DriverCommand resumeCommand("resume", [](Driver& driver, const json&) {
     RequireOpen();
-    auto record = GameStateStore::GetLastGame();
+    auto read = GameStateStore::TryLoadLastGame(Connection::Instance().BusyTimeout());
+    using Outcome = GameStateStore::LoadResult::Outcome;
+    if (read.outcome == Outcome::Busy || read.outcome == Outcome::Unreadable)
+        throw CommandError("the stored game cannot be read: " + read.error);
+    auto record = read.game;
     if (!record) return json{{"result", "none"}};
     std::unique_ptr<Solitaire> game;
     try {

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <string>
 
+#include "persistence/Connection.h"
 #include "platform/Log.h"
 #include "tools/driver/Driver.h"
 
@@ -16,5 +17,7 @@ int main() {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         std::cout << driver.HandleLine(line) << '\n' << std::flush;
     }
+    // The last command's writes are done while everything they use still exists.
+    Connection::ShutdownIfRunning();
     return 0;
 }

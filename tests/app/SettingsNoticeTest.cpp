@@ -1,0 +1,47 @@
+// The game screen's status line while the settings file cannot be written: it says so, and
+// goes back to the game's name once a later write succeeds.
+#include "platform/SettingsStore.h"
+#include "platform/ui/Graphic.h"
+#include "screens/UIManager.h"
+#include "tests/app/HeadlessGame.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SettingsNoticeTest : public ::testing::Test, protected HeadlessGame {
+protected:
+    void SetUp() override { dataDir = FreshDataDir("solitaire-settings-notice-"); }
+    void TearDown() override {
+        Stop();
+        fs::remove_all(dataDir);
+    }
+    std::string StatusLine() const { return zendro::ui::UIManager::Instance()->statusLabel->Text(); }
+    fs::path dataDir;
+};
+
+TEST_F(SettingsNoticeTest, TheStatusLineSaysSoWhileTheSettingsCannotBeSaved) {
+    // A folder where the temporary settings file should go: every write fails.
+    fs::create_directories(dataDir / "settings.json.tmp" / "in the way");
+    Launch(dataDir, 0.5);
+    EXPECT_EQ(StatusLine(), "Solitaire - Winnable Deck");
+    // Going to the background writes the settings at once.
+    app->Pause();
+    app->Resume();
+    host->Advance(0.1);
+    EXPECT_EQ(StatusLine(), "Settings cannot be saved");
+    host->Advance(1.0);
+    EXPECT_EQ(StatusLine(), "Settings cannot be saved");
+
+    fs::remove_all(dataDir / "settings.json.tmp");
+    Settings::Instance().Flush();  // the retry the store would make on its own a little later
+    host->Advance(0.1);
+    EXPECT_EQ(StatusLine(), "Solitaire - Winnable Deck");
+    EXPECT_TRUE(fs::exists(dataDir / "settings.json"));
+}
+
+}  // namespace
