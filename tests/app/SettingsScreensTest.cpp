@@ -245,13 +245,16 @@ TEST_F(SettingsScreensTest, TheScreensKeepTheirControlsInsideTheSafeArea) {
     device.Resize(540, 960);
     device.safeArea = {0, 34, 540, 960 - 34 - 60};
     SettingsScript& settings = OpenSettings();
+    rt::Rect safe{0, 60, 540, 960 - 34 - 60};  // screen pixels, y down
     auto inside = [&](const char* screen) {
         for (auto* selectable : Top()->Owner().GetInChildren<::ui::Selectable>()) {
             auto* rect = selectable->Owner().Get<::ui::UIRect>();
             rt::Vec2 centre = selectable->Owner().Position().XY();
-            float top = centre.y - rect->Size().y / 2, bottom = centre.y + rect->Size().y / 2;
-            EXPECT_GE(top, 60 - 0.5f) << screen << ": " << selectable->Owner().Name();
-            EXPECT_LE(bottom, 960 - 34 + 0.5f) << screen << ": " << selectable->Owner().Name();
+            rt::Vec2 half = rect->Size() * 0.5f;
+            EXPECT_GE(centre.y - half.y, safe.y - 0.5f) << screen << ": " << selectable->Owner().Name();
+            EXPECT_LE(centre.y + half.y, safe.y + safe.h + 0.5f) << screen << ": " << selectable->Owner().Name();
+            EXPECT_GE(centre.x - half.x, safe.x - 0.5f) << screen << ": " << selectable->Owner().Name();
+            EXPECT_LE(centre.x + half.x, safe.x + safe.w + 0.5f) << screen << ": " << selectable->Owner().Name();
         }
     };
     host->Advance(0.5);
@@ -263,6 +266,19 @@ TEST_F(SettingsScreensTest, TheScreensKeepTheirControlsInsideTheSafeArea) {
     for (int i = 0; i < SettingsScript::DebugTapsNeeded; ++i) Tap(settings.versionLabel->Owner());
     ASSERT_NE(TopAs<solitaire::screens::DebugInfoScreen>(), nullptr);
     inside("debug");
+
+    // Turned to landscape with the notch on the left: 50 pixels of the width are not safe.
+    host->Resize(960, 540);
+    device.Resize(960, 540);
+    device.safeArea = {50, 0, 960 - 50, 540};
+    safe = {50, 0, 960 - 50, 540};
+    host->Advance(0.5);
+    inside("debug, landscape");
+    TopAs<solitaire::screens::DebugInfoScreen>()->OnCloseClick();
+    host->Advance(0.5);
+    inside("settings, landscape");
+    Tap(*settings.Owner().FindDeep("HowToPlay"));
+    inside("rules, landscape");
 }
 
 }  // namespace
