@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -96,6 +97,33 @@ TEST_F(SettingsFlowTest, DrawThreeAndVegasByTapsGiveANewDrawThreeDealAtMinus52) 
     auto prefs = nlohmann::json::parse(text.str());
     EXPECT_EQ(prefs["DealThreeCards"], 1);
     EXPECT_EQ(prefs["VegasScoring"], 1);
+}
+
+// The screens' analytics events reach the analytics front end and through it the mobile
+// analytics SDK's stand-in, which writes what it sends to a file of the data folder (its events
+// are held for the first 15 seconds of a run).
+TEST_F(SettingsFlowTest, TheSettingsAndPickerEventsReachTheAnalytics) {
+    auto table = Play("wait 2\n");
+    const auto* settingsButton = FindByPath(table, "Bottom panel portrait/Bottom bar/Settings");
+    ASSERT_NE(settingsButton, nullptr);
+    const std::string openSettings = "wait 2\n" + TapAt(*settingsButton) + "wait 1\n";
+    auto settings = Play(openSettings);
+    const auto* tables = FindByPath(settings, "/Designs/TableBackground");
+    ASSERT_NE(tables, nullptr);
+    auto picker = Play(openSettings + TapAt(*tables) + "wait 1\n");
+    const auto* option = FindByPath(picker, "/Options/Option 1");
+    ASSERT_NE(option, nullptr);
+    fs::remove(work / "data" / "app_analytics_sdk.jsonl");
+    Play(openSettings + TapAt(*tables) + "wait 1\n" + TapAt(*option) + "wait 16\n");
+
+    std::ifstream sent(work / "data" / "app_analytics_sdk.jsonl");
+    std::vector<std::string> names;
+    for (std::string line; std::getline(sent, line);) {
+        auto event = nlohmann::json::parse(line, nullptr, false);
+        if (event.is_object() && event.contains("name")) names.push_back(event["name"].get<std::string>());
+    }
+    for (const char* expected : {"MenuSettings", "Settings_Menu", "TableDesign_Menu", "TableDesign_Selected"})
+        EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
 }
 
 }  // namespace
