@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+namespace solitaire::app {
 namespace {
 
 void Read(const nlohmann::json& section, const char* key, bool& value, const std::string& origin) {
@@ -63,3 +64,5 @@ GameConfig GameConfig::Load(const std::filesystem::path& file) {
     text << in.rdbuf();
     return Parse(text.str(), file.filename().string());
 }
+
+}  // namespace solitaire::app

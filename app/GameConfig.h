@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <string>
 
+namespace solitaire::app {
+
 struct GameConfig {
     Preferences::BuildFlags variant;
     solitaire::screens::GameLinks links;
@@ -22,3 +24,5 @@ struct GameConfig {
     static GameConfig Load(const std::filesystem::path& file);
     static GameConfig Parse(const std::string& text, const std::string& origin = "game.json");
 };
+
+}  // namespace solitaire::app

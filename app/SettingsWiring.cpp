@@ -17,6 +17,7 @@
 #define SOLITAIRE_BUILD_TYPE ""
 #endif
 
+namespace solitaire::app {
 namespace {
 
 std::optional<std::uintmax_t> FileSize(const std::filesystem::path& file) {
@@ -108,3 +109,5 @@ void WireSettingsServices(SolitaireApplication& app, const GameConfig& config, c
     static solitaire::platform::DesktopLinkOpener desktop;
     solitaire::platform::LinkOpener::Install(headless ? nullptr : &desktop);
 }
+
+}  // namespace solitaire::app

@@ -12,6 +12,8 @@ namespace solitaire::screens {
 class CustomizationManager;
 }
 
+namespace solitaire::app {
+
 // The card backs, tables and faces that CardArt draws, in the order of their indexes.
 void FillDesignCatalogue(solitaire::screens::CustomizationManager& catalogue);
 
@@ -19,3 +21,5 @@ void FillDesignCatalogue(solitaire::screens::CustomizationManager& catalogue);
 // browser on the machine that runs it).
 void WireSettingsServices(SolitaireApplication& app, const GameConfig& config, const std::filesystem::path& dataDir,
                           bool headless);
+
+}  // namespace solitaire::app

@@ -146,10 +146,11 @@ void SolitaireApplication::AppStart() {
     loop_.SetTargetFrameRate(60);
     Connection::Instance().SetPersistentDataPath(options_.dataDir.string());
     StoredGamePreferences::Install();
-    GameConfig config = options_.configDir.empty() ? GameConfig{} : GameConfig::Load(options_.configDir / "game.json");
+    solitaire::app::GameConfig config =
+        options_.configDir.empty() ? solitaire::app::GameConfig{} : solitaire::app::GameConfig::Load(options_.configDir / "game.json");
     if (!options_.configDir.empty()) Preferences::Instance().SetBuildFlags(config.variant);
     auto& designs = solitaire::screens::CustomizationManager::Instance();
-    FillDesignCatalogue(designs);
+    solitaire::app::FillDesignCatalogue(designs);
     Preferences::Instance().SetDesignCounts({designs.GetCardBackCount(), designs.GetTableBackgroundCount()});
 
     CardSkin& skin = CardSkin::Default();
@@ -158,7 +159,7 @@ void SolitaireApplication::AppStart() {
     };
     skin.backSprite = [](int index) { return solitaire::screens::CustomizationManager::Instance().GetCardBack(index).sprite; };
     skin.cardBackground = [] { return Preferences::Instance().CardBackground(); };
-    WireSettingsServices(*this, config, options_.dataDir, backend_.Headless());
+    solitaire::app::WireSettingsServices(*this, config, options_.dataDir, backend_.Headless());
 
     SdlAudioOutput::CreateClips(backend_.Audio());
     audioOutput_ = std::make_unique<SdlAudioOutput>(backend_.Audio());

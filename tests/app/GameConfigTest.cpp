@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+using solitaire::app::GameConfig;
+
 TEST(GameConfigTest, ReadsTheVariantAndTheLinks) {
     GameConfig config = GameConfig::Parse(R"({
         "variant": {"isNormalModeOnly": true, "is1CardOnly": true},
