@@ -110,4 +110,9 @@ void WireSettingsServices(SolitaireApplication& app, const GameConfig& config, c
     solitaire::platform::LinkOpener::Install(headless ? nullptr : &desktop);
 }
 
+void UnwireSettingsServices() {
+    solitaire::screens::SettingsServices::Instance() = {};
+    solitaire::platform::LinkOpener::Install(nullptr);
+}
+
 }  // namespace solitaire::app

@@ -21,5 +21,7 @@ void FillDesignCatalogue(solitaire::screens::CustomizationManager& catalogue);
 // browser on the machine that runs it).
 void WireSettingsServices(SolitaireApplication& app, const GameConfig& config, const std::filesystem::path& dataDir,
                           bool headless);
+// Takes them back when the application goes, so that nothing calls into it afterwards.
+void UnwireSettingsServices();
 
 }  // namespace solitaire::app

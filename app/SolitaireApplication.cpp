@@ -105,6 +105,7 @@ SolitaireApplication::~SolitaireApplication() {
     Scene().EndOfFrame();
     rt::Tweener::Instance().KillEverything();
     if (settingsStore_) settingsStore_->OnQuit();
+    solitaire::app::UnwireSettingsServices();
     if (instance == this) instance = nullptr;
 }
 
