@@ -12,6 +12,7 @@
 #include "screens/DailyStatsPanel.h"
 #include "screens/GameScreens.h"
 #include "screens/INavigation.h"
+#include "screens/SettingsScript.h"
 #include "screens/SimplePopup.h"
 #include "screens/UndoButtonState.h"
 
@@ -22,6 +23,11 @@ UIManager* instance = nullptr;
 
 void Place(rt::SceneObject& object, rt::Vec2 position) {
     if (auto* rect = object.Get<::ui::UIRect>()) rect->anchoredPosition = position;
+}
+
+float TabWidth(size_t count) {
+    return count == 0 ? UIManager::TabBarWidth
+                      : (UIManager::TabBarWidth - UIManager::TabGap * float(count - 1)) / float(count);
 }
 
 template <typename Fn>
@@ -110,7 +116,7 @@ void UIManager::BuildPanel(BottomControlPanel& panel, rt::SceneObject& parent, b
 
     // The tab bar.
     rt::SceneObject& bar = panel.root->CreateChild("Bottom bar");
-    bar.Add<::ui::UIRect>().Anchor({0.5f, 0.5f}, {520, 70});
+    bar.Add<::ui::UIRect>().Anchor({0.5f, 0.5f}, {TabBarWidth, 70});
     Place(bar, {0, portrait ? -22.0f : -14.0f});
     panel.bottomBar = &bar;
     struct Tab {
@@ -121,14 +127,17 @@ void UIManager::BuildPanel(BottomControlPanel& panel, rt::SceneObject& parent, b
     };
     const Tab tabs[] = {{"NewGame", "New", &panel.newGameButton, &Commands::newGame},
                         {"Undo", "Undo", &panel.undoButton, &Commands::undo},
-                        {"Hint", "Hint", &panel.hintButton, &Commands::hint}};
+                        {"Hint", "Hint", &panel.hintButton, &Commands::hint},
+                        {"Settings", "Settings", &panel.settingsButton, nullptr}};
+    const float width = TabWidth(std::size(tabs));
     for (const Tab& tab : tabs) {
-        auto& button = ::ui::Widgets::MakeButton(bar, tab.name, tab.caption, {150, 58}, rt::Color::Rgba8(46, 125, 50));
+        auto& button = ::ui::Widgets::MakeButton(bar, tab.name, tab.caption, {width, 58}, rt::Color::Rgba8(46, 125, 50));
         *tab.slot = &button;
         auto command = tab.command;
         std::string name = tab.name;
         button.OnClick += [this, command, name] {
-            if (commands.*command) (commands.*command)();
+            if (name == "Settings") ShowSettings();
+            if (command && commands.*command) (commands.*command)();
             if (commands.trackEvent) {
                 if (name == "Hint") commands.trackEvent("Hint_Click");
                 if (name == "Undo") commands.trackEvent("Undo_Click");
@@ -158,8 +167,9 @@ void UIManager::BuildPanel(BottomControlPanel& panel, rt::SceneObject& parent, b
 void UIManager::AddUndoLook(::ui::Button& undo) {
     // A turn-back arrow beside the caption; crossed out while undo is switched off.
     auto& icon = ::ui::Widgets::MakeImage(undo.Owner(), "Icon", {30, 30}, UndoIconSprite);
-    Place(icon.Owner(), {-46, 0});
-    if (::ui::Label* caption = ::ui::Widgets::Caption(undo)) Place(caption->Owner(), {18, 0});
+    const float width = undo.Owner().Get<::ui::UIRect>()->sizeDelta.x;
+    Place(icon.Owner(), {-width / 2 + 21, 0});
+    if (::ui::Label* caption = ::ui::Widgets::Caption(undo)) Place(caption->Owner(), {16, 0});
     auto& look = undo.Owner().Add<UndoButtonState>();
     look.button = &undo;
     look.label = ::ui::Widgets::Caption(undo);
@@ -321,6 +331,10 @@ void UIManager::ShowNewGameScreen(std::function<void(int)> callback) {
     navigation->Push<GameOptionsScript>(GameOptionsScriptIntent{std::move(callback)}, true);
 }
 
+void UIManager::ShowSettings() {
+    if (navigation) navigation->Push<solitaire::screens::SettingsScript>(true);
+}
+
 void UIManager::ApplyTabBarOrder() {
     bool left = Preferences::Instance().LeftHandMode();
     ForBoth(*this, [left](BottomControlPanel& p) {
@@ -328,7 +342,7 @@ void UIManager::ApplyTabBarOrder() {
         for (int i = 0; i < count; ++i) {
             int slot = left ? count - 1 - i : i;
             if (auto* rect = p.tabBarButtons[i]->Get<::ui::UIRect>())
-                rect->anchoredPosition = {(slot - (count - 1) / 2.0f) * 168.0f, 0};
+                rect->anchoredPosition = {(slot - (count - 1) / 2.0f) * (TabWidth(size_t(count)) + TabGap), 0};
             p.tabBarButtons[i]->SetSiblingIndex(static_cast<size_t>(slot));
         }
     });
@@ -344,7 +358,9 @@ void UIManager::HandleBackKey() {
         return;
     }
     UIScreenWithoutIntent* top = stack.back();
-    if (auto* options = dynamic_cast<GameOptionsScript*>(top)) {
+    if (auto* settings = dynamic_cast<solitaire::screens::SettingsScript*>(top)) {
+        settings->OnApplyClick();
+    } else if (auto* options = dynamic_cast<GameOptionsScript*>(top)) {
         options->OnCancelClick();
     } else if (dynamic_cast<SimplePopup*>(top)) {
         // nothing

@@ -27,6 +27,7 @@ struct BottomControlPanel {
     ::ui::Button* undoButton = nullptr;
     ::ui::Button* hintButton = nullptr;
     ::ui::Button* newGameButton = nullptr;
+    ::ui::Button* settingsButton = nullptr;
     ::ui::Button* autocompleteButton = nullptr;
     ::ui::Label* textNoMoreMoves = nullptr;
     rt::SceneObject* bottomBar = nullptr;
@@ -88,6 +89,7 @@ public:
     void AttractAttentionToHint();
     void ShowWinScreen(std::shared_ptr<Entities::Game> game);
     void ShowNewGameScreen(std::function<void(int)> callback);
+    void ShowSettings();
     void ApplyTabBarOrder();
     void HandleBackKey();
 
@@ -95,6 +97,9 @@ public:
     static constexpr float PortraitPanelHeight = 150;
     static constexpr float LandscapePanelHeight = 96;
     static constexpr float TopBarHeight = 44;
+    // The tab bar's width, shared evenly by its buttons.
+    static constexpr float TabBarWidth = 520;
+    static constexpr float TabGap = 14;
     bool Portrait() const;
     int AttractCount() const { return attracted_; }
 
