@@ -1,4 +1,5 @@
 #include "app/SettingsWiring.h"
+#include "ads/AdManagerScript.h"
 
 #include "analytics/BinaryQueue.h"
 #include "analytics/SolitaireAnalytics.h"
@@ -79,10 +80,13 @@ void WireSettingsServices(SolitaireApplication& app, const GameConfig& config, c
         if (auto* analytics = Zendro::Analytics::SolitaireAnalytics::Instance()) analytics->TrackEvent(name);
     };
     services.startGameRandomDeck = [&app] { app.StartGameRandomDeck(); };
-    // The banner comes with the ad scheduler; until the application has one, these stay unset
-    // and the settings screen's calls to hide and show it reach nothing.
-    services.hideBanner = nullptr;
-    services.showBanner = nullptr;
+    // The banner is hidden while the settings screen covers the table, and shown again after.
+    services.hideBanner = [] {
+        if (auto* ads = solitaire::ads::AdManagerScript::Instance()) ads->HideBanner();
+    };
+    services.showBanner = [] {
+        if (auto* ads = solitaire::ads::AdManagerScript::Instance()) ads->ShowBanner();
+    };
     services.deviceFacts = [&app] {
         const Zendro::DeviceInfo& device = Zendro::DeviceInfo::Current();
         solitaire::screens::DeviceFacts facts;
