@@ -8,6 +8,7 @@
 #include "app/GameSounds.h"
 #include "app/SdlAudioOutput.h"
 #include "app/SessionToolbarBridge.h"
+#include "app/SettingsWiring.h"
 #include "daily/DailyChallenge.h"
 #include "engine/Solitaire.h"
 #include "persistence/Connection.h"
@@ -28,7 +29,9 @@
 #include "screens/GameScreens.h"
 #include "screens/Insets.h"
 #include "screens/NavigationScreen.h"
+#include "screens/CustomizationManager.h"
 #include "screens/RateUsScript.h"
+#include "screens/SettingsScript.h"
 #include "screens/SimplePopup.h"
 #include "screens/UIManager.h"
 #include "sound/SoundManager.h"
@@ -120,6 +123,7 @@ SolitaireApplication::~SolitaireApplication() {
     zendro::ui::WinScript::DisableDontClearAnimation() = nullptr;
     solitaire::app::UnwireCalendarAndStatistics();
     if (settingsStore_) settingsStore_->OnQuit();
+    solitaire::app::UnwireSettingsServices();
     if (instance == this) instance = nullptr;
 }
 
@@ -150,6 +154,8 @@ void SolitaireApplication::ShowSettingsSaveState() {
 
 double SolitaireApplication::SecondsUntilWake() {
     double wake = loop_.SecondsUntilNextWake();
+    // The cards for a new size are drawn a few each frame, and shown in the frame after.
+    if (cardArt_.Pending() || cardArt_.JustSwapped()) return 0;
     if (wake <= 0 || !session || !session->game || SessionLocks::paused || loop_.TimeScale() <= 0) return wake;
     // The session counts time in its own steps, which the frame loop does not see: the clock
     // ticks on the first fixed step after more than a second since the last tick (a few frames
@@ -189,16 +195,24 @@ void SolitaireApplication::AppStart() {
     Connection::Instance().SetPersistentDataPath(options_.dataDir.string());
     if (auto* ads = Ads()) ads->ShowBanner();
     StoredGamePreferences::Install();
-    Preferences::Instance().SetDesignCounts({CardArt::CardBackCount, CardArt::TableDesignCount});
+    solitaire::app::GameConfig config =
+        options_.configDir.empty() ? solitaire::app::GameConfig{} : solitaire::app::GameConfig::Load(options_.configDir / "game.json");
+    if (!options_.configDir.empty()) Preferences::Instance().SetBuildFlags(config.variant);
+    auto& designs = solitaire::screens::CustomizationManager::Instance();
+    solitaire::app::FillDesignCatalogue(designs);
+    Preferences::Instance().SetDesignCounts({designs.GetCardBackCount(), designs.GetTableBackgroundCount()});
 
     // A hinted stock card rises only as far as the room kept above the top row, so it stays on
     // the table instead of slipping under the top bar.
     AnimationSettingsScript::Instance().Hint.SelectOffset = {0, TableMetrics::HintLift, 0};
 
     CardSkin& skin = CardSkin::Default();
-    skin.faceSprite = [](const Card& c) { return CardArt::FaceSpriteName(c); };
-    skin.backSprite = [](int index) { return CardArt::BackSpriteName(index); };
+    skin.faceSprite = [](const Card& c) {
+        return solitaire::screens::CustomizationManager::Instance().Skin.GetSpriteForCard(c).value_or("");
+    };
+    skin.backSprite = [](int index) { return solitaire::screens::CustomizationManager::Instance().GetCardBack(index).sprite; };
     skin.cardBackground = [] { return Preferences::Instance().CardBackground(); };
+    solitaire::app::WireSettingsServices(*this, config, options_.dataDir, backend_.Headless());
 
     SdlAudioOutput::CreateClips(backend_.Audio());
     audioOutput_ = std::make_unique<SdlAudioOutput>(backend_.Audio());
@@ -241,6 +255,7 @@ void SolitaireApplication::BuildScene() {
     if (!factory.FindByName("GameScreen")) {
         zendro::ui::RegisterGameScreens(factory);
         zendro::ui::SimplePopup::Register(factory);
+        solitaire::screens::RegisterSettingsScreens(factory);
     }
     Navigation = &container.Add<zendro::ui::NavigationScreen>();
     uiManager_ = &zendro::ui::UIManager::Create(*gameUi, Navigation);
@@ -264,7 +279,11 @@ void SolitaireApplication::BuildScene() {
         Logger::Info(LogGroups::System, "Leaving the game: the application goes to the background");
     };
     commands.showTableBackground = [this](int index) {
-        if (auto* bg = background_.Get()) bg->Get<rt::SpriteRenderer>()->sprite = CardArt::TableSpriteName(index);
+        const auto& design = solitaire::screens::CustomizationManager::Instance().GetTableBackground(index);
+        if (auto* bg = background_.Get()) {
+            bg->Get<rt::SpriteRenderer>()->sprite = design.sprite;
+            bg->Get<rt::SpriteRenderer>()->color = design.color;
+        }
         rt::Color c = rt::Color::Rgba8(CardArt::TableColour(index).r, CardArt::TableColour(index).g,
                                        CardArt::TableColour(index).b);
         Scene().CameraFor(BackgroundLayer).clearColor = c;

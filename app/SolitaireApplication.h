@@ -33,6 +33,7 @@ class UIManager;
 struct SolitaireAppOptions {
     std::filesystem::path dataDir;  // the database, the settings file and the logs
     std::string version = "1.0.0";
+    std::filesystem::path configDir{};  // the build's config/ (game.json); empty: the defaults
     bool installSettingsStore = true;  // false: the caller installed one (tests)
 };
 

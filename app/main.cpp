@@ -177,6 +177,7 @@ int Run(const ProgramOptions& options) {
     } else {
         SolitaireAppOptions appOptions;
         appOptions.dataDir = dataDir;
+        if (auto shipped = ShippedConfigFolder()) appOptions.configDir = *shipped;
         game = CreateSolitaireApplication(*backend, appOptions);
         ServicesHost::Options servicesOptions = ServicesOptions(options, dataDir);
         servicesOptions.appVersion = game->Version;

@@ -14,10 +14,9 @@
 #include "screens/DailyStatsPanel.h"
 #include "screens/GameScreens.h"
 #include "screens/INavigation.h"
+#include "screens/SettingsScript.h"
 #include "screens/SimplePopup.h"
 #include "screens/UndoButtonState.h"
-
-#include <algorithm>
 
 namespace zendro::ui {
 namespace {
@@ -26,6 +25,11 @@ UIManager* instance = nullptr;
 
 void Place(rt::SceneObject& object, rt::Vec2 position) {
     if (auto* rect = object.Get<::ui::UIRect>()) rect->anchoredPosition = position;
+}
+
+float TabWidth(size_t count) {
+    return count == 0 ? UIManager::TabBarWidth
+                      : (UIManager::TabBarWidth - UIManager::TabGap * float(count - 1)) / float(count);
 }
 
 template <typename Fn>
@@ -126,14 +130,20 @@ void UIManager::BuildPanel(BottomControlPanel& panel, rt::SceneObject& parent, b
     const Tab tabs[] = {{"NewGame", "New", &panel.newGameButton, &Commands::newGame},
                         {"Undo", "Undo", &panel.undoButton, &Commands::undo},
                         {"Hint", "Hint", &panel.hintButton, &Commands::hint},
-                        {"Daily", "Daily", &panel.dailyButton, nullptr}};
+                        {"Daily", "Daily", &panel.dailyButton, nullptr},
+                        {"Settings", "Settings", &panel.settingsButton, nullptr}};
+    const float width = TabWidth(std::size(tabs));
+    // Five captions share the bar at a smaller size, so that "Settings" keeps inside its button.
+    const float captionSize = std::size(tabs) > 4 ? 20 : 26;
     for (const Tab& tab : tabs) {
-        auto& button = ::ui::Widgets::MakeButton(bar, tab.name, tab.caption, {150, 58}, rt::Color::Rgba8(46, 125, 50));
+        auto& button = ::ui::Widgets::MakeButton(bar, tab.name, tab.caption, {width, 58}, rt::Color::Rgba8(46, 125, 50));
+        if (::ui::Label* caption = ::ui::Widgets::Caption(button)) caption->Renderer().fontSize = captionSize;
         *tab.slot = &button;
         auto command = tab.command;
         std::string name = tab.name;
         button.OnClick += [this, command, name] {
             if (name == "Daily") ShowDaily();
+            if (name == "Settings") ShowSettings();
             if (command && commands.*command) (commands.*command)();
             if (commands.trackEvent) {
                 if (name == "Hint") commands.trackEvent("Hint_Click");
@@ -163,9 +173,12 @@ void UIManager::BuildPanel(BottomControlPanel& panel, rt::SceneObject& parent, b
 
 void UIManager::AddUndoLook(::ui::Button& undo) {
     // A turn-back arrow beside the caption; crossed out while undo is switched off.
-    auto& icon = ::ui::Widgets::MakeImage(undo.Owner(), "Icon", {30, 30}, UndoIconSprite);
-    Place(icon.Owner(), {-46, 0});
-    if (::ui::Label* caption = ::ui::Widgets::Caption(undo)) Place(caption->Owner(), {18, 0});
+    const float width = undo.Owner().Get<::ui::UIRect>()->sizeDelta.x;
+    // A narrow button takes a smaller arrow, so that the caption beside it stays clear of it.
+    const float iconSize = width < 110 ? 24 : 30;
+    auto& icon = ::ui::Widgets::MakeImage(undo.Owner(), "Icon", {iconSize, iconSize}, UndoIconSprite);
+    Place(icon.Owner(), {-width / 2 + 6 + iconSize / 2, 0});
+    if (::ui::Label* caption = ::ui::Widgets::Caption(undo)) Place(caption->Owner(), {iconSize / 2 + 1, 0});
     auto& look = undo.Owner().Add<UndoButtonState>();
     look.button = &undo;
     look.label = ::ui::Widgets::Caption(undo);
@@ -342,20 +355,18 @@ void UIManager::ShowDaily() {
     }
 }
 
+void UIManager::ShowSettings() {
+    if (navigation) navigation->Push<solitaire::screens::SettingsScript>(true);
+}
+
 void UIManager::ApplyTabBarOrder() {
     bool left = Preferences::Instance().LeftHandMode();
     ForBoth(*this, [left](BottomControlPanel& p) {
         const int count = static_cast<int>(p.tabBarButtons.size());
-        // The buttons share the bar's width; the undo icon keeps its place left of the caption.
-        const float pitch = std::min(168.0f, TabBarWidth / static_cast<float>(std::max(count, 1)));
-        const float width = pitch - 10;
         for (int i = 0; i < count; ++i) {
             int slot = left ? count - 1 - i : i;
-            if (auto* rect = p.tabBarButtons[i]->Get<::ui::UIRect>()) {
-                rect->anchoredPosition = {(slot - (count - 1) / 2.0f) * pitch, 0};
-                rect->sizeDelta.x = width;
-            }
-            if (rt::SceneObject* icon = p.tabBarButtons[i]->Find("Icon")) Place(*icon, {-width / 2 + 24, 0});
+            if (auto* rect = p.tabBarButtons[i]->Get<::ui::UIRect>())
+                rect->anchoredPosition = {(slot - (count - 1) / 2.0f) * (TabWidth(size_t(count)) + TabGap), 0};
             p.tabBarButtons[i]->SetSiblingIndex(static_cast<size_t>(slot));
         }
     });
@@ -373,6 +384,8 @@ void UIManager::HandleBackKey() {
     UIScreenWithoutIntent* top = stack.back();
     if (auto* daily = dynamic_cast<solitaire::screens::DailyChallengeScreenScript*>(top)) {
         daily->OnBackClick();
+    } else if (auto* settings = dynamic_cast<solitaire::screens::SettingsScript*>(top)) {
+        settings->OnApplyClick();
     } else if (auto* options = dynamic_cast<GameOptionsScript*>(top)) {
         options->OnCancelClick();
     } else if (dynamic_cast<SimplePopup*>(top)) {

@@ -31,6 +31,7 @@ struct BottomControlPanel {
     ::ui::Button* undoButton = nullptr;
     ::ui::Button* hintButton = nullptr;
     ::ui::Button* newGameButton = nullptr;
+    ::ui::Button* settingsButton = nullptr;
     ::ui::Button* dailyButton = nullptr;
     ::ui::Button* autocompleteButton = nullptr;
     ::ui::Label* textNoMoreMoves = nullptr;
@@ -96,6 +97,7 @@ public:
     void ShowNewGameScreen(std::function<void(int)> callback);
     // The daily-challenge calendar over the paused game.
     void ShowDaily();
+    void ShowSettings();
     void ApplyTabBarOrder();
     void HandleBackKey();
 
@@ -103,7 +105,9 @@ public:
     static constexpr float PortraitPanelHeight = 150;
     static constexpr float LandscapePanelHeight = 96;
     static constexpr float TopBarHeight = 44;
+    // The tab bar's width, shared evenly by its buttons.
     static constexpr float TabBarWidth = 520;
+    static constexpr float TabGap = 14;
     bool Portrait() const;
     int AttractCount() const { return attracted_; }
 

@@ -106,7 +106,9 @@ void SceneDrawer::Collect(rt::Scene& scene) {
 
 SceneDrawer::Change SceneDrawer::Compare(SDL_Rect& part) const {
     auto same = [](SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
-    if (invalid_ || drawnScreen_ != renderer_.ScreenGeneration() || passCount_ != drawnCount_ ||
+    // A rebuilt atlas (cards redrawn at a new size) may keep every quad where it was.
+    if (invalid_ || drawnScreen_ != renderer_.ScreenGeneration() || drawnAtlas_ != atlas_.Generation() ||
+        passCount_ != drawnCount_ ||
         !same(screenClear_, drawnScreenClear_))
         return Change::Whole;
     DrawList::Area area;
@@ -158,6 +160,7 @@ void SceneDrawer::Submit(const SDL_Rect* part) {
     std::swap(passCount_, drawnCount_);
     drawnScreenClear_ = screenClear_;
     drawnScreen_ = renderer_.ScreenGeneration();
+    drawnAtlas_ = atlas_.Generation();
     invalid_ = false;
 }
 

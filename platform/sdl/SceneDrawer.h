@@ -80,6 +80,7 @@ private:
     size_t passCount_ = 0, drawnCount_ = 0;
     SDL_Color screenClear_{}, drawnScreenClear_{};
     uint64_t drawnScreen_ = 0;  // the renderer's screen generation the last frame was drawn on
+    uint64_t drawnAtlas_ = 0;   // the atlas's generation the last frame was drawn from
     bool invalid_ = true;
     Stats stats_;
     uint64_t partialFrames_ = 0;

@@ -132,7 +132,7 @@ protected:
 
     // Every text shown under `root` fits its own box, and every box lies on the screen and below
     // the top of the safe area.
-    void ExpectTextsFit(rt::SceneObject& root, float safeTop) {
+    void ExpectTextsFit(rt::SceneObject& root, float safeTop, int atLeast = 10) {
         const rt::Vec2 screen = app->Scene().ScreenSize();
         const auto* canvas = ::ui::Canvas::Of(root);
         ASSERT_NE(canvas, nullptr);
@@ -156,7 +156,7 @@ protected:
             EXPECT_LE(bottom, screen.y + 0.5f) << what;
             ++checked;
         }
-        EXPECT_GT(checked, 10);
+        EXPECT_GE(checked, atLeast);
     }
 
     fs::path dataDir;
@@ -293,6 +293,9 @@ TEST_F(CalendarAndStatisticsTest, TextsFitInPortraitAndLandscapeAndKeepOutOfATop
                      std::to_string(int(shape.cutOut)));
         Resize(shape.w, shape.h);
         ::ui::Screen::BuiltIn().safeArea = {0, 0, float(shape.w), shape.h - shape.cutOut};
+        // The tab bar with its daily button beside the others.
+        const auto& panel = shape.w < shape.h ? Ui().bottomPanelPortrait : Ui().bottomPanelLandscape;
+        ExpectTextsFit(*panel.bottomBar, 0, 5);
         for (int screen = 0; screen < 2; ++screen) {
             zendro::ui::UIScreenWithoutIntent* shown = nullptr;
             if (screen == 0) shown = OpenCalendarByTab();

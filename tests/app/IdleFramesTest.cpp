@@ -57,7 +57,7 @@ TEST_F(IdleFramesTest, FiveIdleSecondsDrawOnlyTheClockTextsChanges) {
     EXPECT_TRUE(ScreenShowsTheSceneAsItIs());
 }
 
-TEST_F(IdleFramesTest, EveryFrameThatMovesTheFlyingCardIsDrawn) {
+TEST_F(IdleFramesTest, EveryFrameThatMovesTheFlyingCardOnScreenIsDrawn) {
     LaunchStillTable();
     Solitaire& game = *app->session->game;
     game.DealCardsFromWasteStack();  // the next card flies and turns
@@ -69,8 +69,10 @@ TEST_F(IdleFramesTest, EveryFrameThatMovesTheFlyingCardIsDrawn) {
         host->Frame(HostLoop::FrameSeconds);
         const rt::Affine2 after = card.WorldMatrix();
         if (std::memcmp(&before, &after, sizeof before) == 0) continue;
-        ++moved;
-        EXPECT_EQ(host->DrawnFrameCount(), drawn + 1) << "frame " << frame << " of the flight";
+        // A move of less than a pixel leaves the picture as it was: such a frame may go undrawn,
+        // but the screen must then still show the scene as it is.
+        if (host->DrawnFrameCount() == drawn + 1) ++moved;
+        else EXPECT_TRUE(ScreenShowsTheSceneAsItIs()) << "frame " << frame << " of the flight was not drawn";
     }
     EXPECT_GE(moved, 5);
 }
@@ -89,6 +91,25 @@ TEST_F(IdleFramesTest, TheApplicationSaysWhenItNeedsTheNextFrame) {
     const int seconds = app->session->game->SecondsOfGameTime;
     host->Advance(wake);
     EXPECT_EQ(app->session->game->SecondsOfGameTime, seconds + 1);
+}
+
+TEST_F(IdleFramesTest, AfterAResizeEveryFrameRunsUntilTheCardsOfTheNewSizeAreShown) {
+    LaunchStillTable();
+    host->Resize(960, 540);
+    host->Frame(HostLoop::FrameSeconds);
+    int frames = 0;
+    bool swapDrawn = false;
+    while (app->SecondsUntilWake() == 0.0 && frames < 600) {
+        const uint64_t drawn = host->DrawnFrameCount();
+        host->Frame(HostLoop::FrameSeconds);
+        if (app->CardImages().JustSwapped()) swapDrawn = host->DrawnFrameCount() == drawn + 1;
+        ++frames;
+    }
+    EXPECT_GT(frames, 1) << "the new card images take a few frames to draw";
+    EXPECT_LT(frames, 600);
+    EXPECT_FALSE(app->CardImages().Pending());
+    // The frame that swapped the new images in is drawn, although no quad moved.
+    EXPECT_TRUE(swapDrawn);
 }
 
 }  // namespace
