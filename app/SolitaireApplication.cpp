@@ -5,6 +5,7 @@
 #include "analytics/SolitaireAnalytics.h"
 #include "app/CalendarAndStatsWiring.h"
 #include "app/CardArt.h"
+#include "app/DealSeeds.h"
 #include "app/GameSounds.h"
 #include "app/SdlAudioOutput.h"
 #include "app/SessionToolbarBridge.h"
@@ -30,6 +31,7 @@
 #include "screens/Insets.h"
 #include "screens/NavigationScreen.h"
 #include "screens/CustomizationManager.h"
+#include "screens/DealNumber.h"
 #include "screens/RateUsScript.h"
 #include "screens/SettingsScript.h"
 #include "screens/SimplePopup.h"
@@ -121,6 +123,7 @@ SolitaireApplication::~SolitaireApplication() {
     zendro::ui::WinScript::StartGameRandomDeck() = nullptr;
     zendro::ui::WinScript::OnReplayGameClick() = nullptr;
     zendro::ui::WinScript::DisableDontClearAnimation() = nullptr;
+    solitaire::screens::CurrentDealCaption() = nullptr;
     solitaire::app::UnwireCalendarAndStatistics();
     if (settingsStore_) settingsStore_->OnQuit();
     solitaire::app::UnwireSettingsServices();
@@ -322,6 +325,7 @@ void SolitaireApplication::BuildScene() {
     zendro::ui::WinScript::StartGameRandomDeck() = [this] { StartGameRandomDeck(); };
     zendro::ui::WinScript::OnReplayGameClick() = [this] { OnReplayGameClick(); };
     zendro::ui::WinScript::DisableDontClearAnimation() = [this] { DisableDontClearAnimation(); };
+    solitaire::screens::CurrentDealCaption() = [this] { return CurrentDealCaption(); };
     ReserveBannerInset();
     FitTable();
 }
@@ -455,7 +459,7 @@ void SolitaireApplication::StartWithStoredGame(const GameStateStore::LoadResult&
     std::shared_ptr<GameState::Game> last = read.game;
     if (!last) {
         if (auto* a = Analytics()) a->TrackNewGame(true, false);
-        Deck deck = Solitaire::GenerateSolvableDeck(0);
+        Deck deck = WinnableDeck(solitaire::app::NewDealSeed());
         Preferences::Instance().SetStatus("", GameType::Winnable);
         MakeNewSession(deck);
     } else if (!session) {
@@ -542,18 +546,31 @@ void SolitaireApplication::StartGameWithDeck(const Deck& deck, const std::string
 void SolitaireApplication::StartGameRandomDeck() {
     if (auto* a = Analytics()) a->TrackNewGame(false, false);
     Preferences::Instance().SetStatus("", GameType::Random);
-    StartGameWithDeck(Deck::GetRandomDeck(0), "new_game", nullptr);
+    StartGameWithDeck(Deck::GetRandomDeck(solitaire::app::NewDealSeed()), "new_game", nullptr);
 }
 
-void SolitaireApplication::StartGameWinDeck() {
+void SolitaireApplication::StartGameWinDeck() { StartGameWinDeck(solitaire::app::NewDealSeed()); }
+
+void SolitaireApplication::StartGameWinDeck(int32_t seed) {
     if (Preferences::Instance().VegasScoring()) {
         ::ui::NativeDialogs::Instance().ShowDialog("Vegas scoring", "Winning deals are not available with Vegas scoring",
                                                   {"OK"}, nullptr);
         return;
     }
     Preferences::Instance().SetStatus("", GameType::Winnable);
-    StartGameWithDeck(Solitaire::GenerateSolvableDeck(0), "new_game", nullptr);
+    StartGameWithDeck(WinnableDeck(seed), "new_game", nullptr);
     if (auto* a = Analytics()) a->TrackNewGame(true, false);
+}
+
+Deck SolitaireApplication::WinnableDeck(int32_t seed) {
+    // The one way to a winnable deal; the session builds the draw mode of the settings on it.
+    return Solitaire::GenerateSolvableDeck(seed);
+}
+
+std::string SolitaireApplication::CurrentDealCaption() const {
+    if (!session || !session->game || !session->game->Deck) return "";
+    const Preferences& prefs = Preferences::Instance();
+    return solitaire::screens::DealCaption(*session->game->Deck, prefs.GameInfo(), prefs.PlayingDaily());
 }
 
 void SolitaireApplication::OnReplayGameClick() {
@@ -567,7 +584,7 @@ void SolitaireApplication::OnReplayGameClick() {
             }
         }
     }
-    Deck deck = session && session->game ? *session->game->Deck : Deck::GetRandomDeck(0);
+    Deck deck = session && session->game ? *session->game->Deck : Deck::GetRandomDeck(solitaire::app::NewDealSeed());
     StartGameWithDeck(deck, "new_game", nullptr);
 }
 
@@ -590,6 +607,7 @@ void SolitaireApplication::ShowNewGameOptions() {
         session->Pause();
     }
     if (!uiManager_) return;
+    auto playDeal = [this](int32_t dealNumber) { StartGameWinDeck(dealNumber); };
     uiManager_->ShowNewGameScreen([this](int result) {
         using R = zendro::ui::GameOptionsScript::Result;
         switch (result) {
@@ -613,7 +631,7 @@ void SolitaireApplication::ShowNewGameOptions() {
                 if (session) session->Resume();
                 break;
         }
-    });
+    }, playDeal);
 }
 
 // ---------------------------------------------------------------- toolbar commands

@@ -62,7 +62,9 @@ public:
     void CheckSessionAndStartGame();
     void ShowNewGameOptions();
     void StartGameRandomDeck();
+    // A winnable deal of a new seed, or of the seed a player typed (1 to 2147483647).
     void StartGameWinDeck();
+    void StartGameWinDeck(int32_t seed);
     void OnReplayGameClick();
     void StartChallenge(DateTime::Date date);
     void StartGameWithDeck(const Deck& deck, const std::string& adPlacement, std::function<void()> callback);
@@ -102,6 +104,9 @@ private:
     void ReserveBannerInset();
     std::pair<float, float> BannerInsetPixels(bool screenChanged);
     void TrackEvent(const std::string& name);
+    static Deck WinnableDeck(int32_t seed);
+    // The deal being played as the new-game dialog and the win screen name it.
+    std::string CurrentDealCaption() const;
     void HoldSessionUnderCover();
     // The status line says so while the settings file cannot be written.
     void ShowSettingsSaveState();

@@ -56,6 +56,7 @@ bool clockSeedsFromRandom = false;
 }
 
 void Deck::DeriveClockSeedsFromRandom(bool on) { clockSeedsFromRandom = on; }
+bool Deck::ClockSeedsDerivedFromRandom() { return clockSeedsFromRandom; }
 
 int32_t Deck::SeedFromMillisecond() {
     if (clockSeedsFromRandom) return Random::Index(1000);

@@ -42,6 +42,7 @@ public:
     // A repeatable run (the program's --seed) takes these clock seeds from the seeded random
     // generator instead, in the same ranges, so that its first deal is the same every time.
     static void DeriveClockSeedsFromRandom(bool on);
+    static bool ClockSeedsDerivedFromRandom();
 
 private:
     // Bit (suit * 16 + denomination) for every card with in-range values; others are

@@ -12,6 +12,7 @@
 #include "screens/BackgroundUIScript.h"
 #include "screens/DailyChallengeScreenScript.h"
 #include "screens/DailyStatsPanel.h"
+#include "screens/DealNumberPad.h"
 #include "screens/GameScreens.h"
 #include "screens/INavigation.h"
 #include "screens/SettingsScript.h"
@@ -337,9 +338,9 @@ void UIManager::ShowWinScreen(std::shared_ptr<Entities::Game> game) {
     navigation->Push<WinScript>(WinScriptIntent{std::move(game)}, true);
 }
 
-void UIManager::ShowNewGameScreen(std::function<void(int)> callback) {
+void UIManager::ShowNewGameScreen(std::function<void(int)> callback, std::function<void(int32_t)> playDeal) {
     if (!navigation) return;
-    navigation->Push<GameOptionsScript>(GameOptionsScriptIntent{std::move(callback)}, true);
+    navigation->Push<GameOptionsScript>(GameOptionsScriptIntent{std::move(callback), std::move(playDeal)}, true);
 }
 
 void UIManager::ShowDaily() {
@@ -388,6 +389,8 @@ void UIManager::HandleBackKey() {
         settings->OnApplyClick();
     } else if (auto* options = dynamic_cast<GameOptionsScript*>(top)) {
         options->OnCancelClick();
+    } else if (auto* pad = dynamic_cast<solitaire::screens::DealNumberPad*>(top)) {
+        pad->OnCancelClick();  // back to the new-game dialog
     } else if (dynamic_cast<SimplePopup*>(top)) {
         // nothing
     } else if (dynamic_cast<GameScreen*>(top)) {

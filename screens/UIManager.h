@@ -4,6 +4,7 @@
 #include "platform/runtime/Component.h"
 #include "platform/runtime/SceneObject.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -94,7 +95,8 @@ public:
     void HideDailyStats();
     void AttractAttentionToHint();
     void ShowWinScreen(std::shared_ptr<Entities::Game> game);
-    void ShowNewGameScreen(std::function<void(int)> callback);
+    // `playDeal` plays the winnable deal of a number typed in the dialog (none: no such button).
+    void ShowNewGameScreen(std::function<void(int)> callback, std::function<void(int32_t)> playDeal = {});
     // The daily-challenge calendar over the paused game.
     void ShowDaily();
     void ShowSettings();
