@@ -549,7 +549,7 @@ void SolitaireApplication::StartGameRandomDeck() {
     StartGameWithDeck(Deck::GetRandomDeck(solitaire::app::NewDealSeed()), "new_game", nullptr);
 }
 
-void SolitaireApplication::StartGameWinDeck() { StartGameWinDeck(solitaire::app::NewDealSeed()); }
+void SolitaireApplication::StartGameWinDeck() { StartGameWinDeck(0); }
 
 void SolitaireApplication::StartGameWinDeck(int32_t seed) {
     if (Preferences::Instance().VegasScoring()) {
@@ -558,6 +558,9 @@ void SolitaireApplication::StartGameWinDeck(int32_t seed) {
         return;
     }
     Preferences::Instance().SetStatus("", GameType::Winnable);
+    // A new deal, or one a seed below 1 cannot name: a seed of the whole range (the engine's 0
+    // would take one from the clock's millisecond).
+    if (seed < 1) seed = solitaire::app::NewDealSeed();
     StartGameWithDeck(WinnableDeck(seed), "new_game", nullptr);
     if (auto* a = Analytics()) a->TrackNewGame(true, false);
 }

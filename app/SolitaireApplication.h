@@ -62,7 +62,8 @@ public:
     void CheckSessionAndStartGame();
     void ShowNewGameOptions();
     void StartGameRandomDeck();
-    // A winnable deal of a new seed, or of the seed a player typed (1 to 2147483647).
+    // A winnable deal of a new seed, or of the seed a player typed (1 to 2147483647; below 1: a
+    // new seed).
     void StartGameWinDeck();
     void StartGameWinDeck(int32_t seed);
     void OnReplayGameClick();
