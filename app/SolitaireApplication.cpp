@@ -88,10 +88,7 @@ SolitaireApplication::SolitaireApplication(Backend& backend, SolitaireAppOptions
     instance = this;
     settingsStore_ = FileStore();
     loop_.InstallAsFrameCounter();
-    // Every move the game model counts reaches the game analytics, for its move milestones.
-    moveCounted_ = Subscription<>(Solitaire::OnMoveCountIncreased(), [] {
-        if (auto* a = Analytics()) a->OnCardMoved();
-    });
+    if (!options_.seedClock) options_.seedClock = &SeedClock::Local();
 }
 
 SolitaireApplication::~SolitaireApplication() {
@@ -158,7 +155,6 @@ void SolitaireApplication::AppStart() {
     BaseStartup(loop_.RealTimeSinceStart(), static_cast<double>(SDL_GetTicks()));
     loop_.SetTargetFrameRate(60);
     Connection::Instance().SetPersistentDataPath(options_.dataDir.string());
-    StoredGamePreferences::Install();
     Preferences::Instance().SetDesignCounts({CardArt::CardBackCount, CardArt::TableDesignCount});
 
     // A hinted stock card rises only as far as the room kept above the top row, so it stays on
@@ -369,7 +365,7 @@ void SolitaireApplication::StartWithStoredGame(const GameStateStore::LoadResult&
     std::shared_ptr<GameState::Game> last = read.game;
     if (!last) {
         if (auto* a = Analytics()) a->TrackNewGame(true, false);
-        Deck deck = Solitaire::GenerateSolvableDeck(0);
+        Deck deck = Solitaire::GenerateSolvableDeck(0, *options_.seedClock);
         Preferences::Instance().SetStatus("", GameType::Winnable);
         MakeNewSession(deck);
     } else if (!session) {
@@ -390,6 +386,7 @@ SolitaireSessionScript* SolitaireApplication::ConfigureNewSolitaireSession() {
     s.solitaire95 = Solitaire95;
     s.stackConfiguration = fan_;
     s.toolbar = toolbarBridge_.get();
+    s.seedClock = options_.seedClock;
     s.winAnimations.push_back([](rt::SceneObject& holder) -> WinAnimation& {
         auto& a = holder.Add<AnimateToClipsScript>();
         a.leftHand = [] { return Preferences::Instance().LeftHandMode(); };
@@ -409,6 +406,10 @@ SolitaireSessionScript* SolitaireApplication::ConfigureNewSolitaireSession() {
     };
     s.hooks.onGameLostAnalytics = [](Solitaire& g) {
         if (auto* a = Analytics()) a->OnGameLost(AnalyticsRecord(g));
+    };
+    // Every move the game model counts reaches the game analytics, for its move milestones.
+    s.hooks.onMoveCounted = [] {
+        if (auto* a = Analytics()) a->OnCardMoved();
     };
     s.hooks.onPlayCard = [] {
         if (auto* a = Analytics()) a->TrackEvent("PlayCard");
@@ -454,7 +455,7 @@ void SolitaireApplication::StartGameWithDeck(const Deck& deck, const std::string
 void SolitaireApplication::StartGameRandomDeck() {
     if (auto* a = Analytics()) a->TrackNewGame(false, false);
     Preferences::Instance().SetStatus("", GameType::Random);
-    StartGameWithDeck(Deck::GetRandomDeck(0), "new_game", nullptr);
+    StartGameWithDeck(Deck::GetRandomDeck(0, *options_.seedClock), "new_game", nullptr);
 }
 
 void SolitaireApplication::StartGameWinDeck() {
@@ -464,7 +465,7 @@ void SolitaireApplication::StartGameWinDeck() {
         return;
     }
     Preferences::Instance().SetStatus("", GameType::Winnable);
-    StartGameWithDeck(Solitaire::GenerateSolvableDeck(0), "new_game", nullptr);
+    StartGameWithDeck(Solitaire::GenerateSolvableDeck(0, *options_.seedClock), "new_game", nullptr);
     if (auto* a = Analytics()) a->TrackNewGame(true, false);
 }
 
@@ -479,7 +480,7 @@ void SolitaireApplication::OnReplayGameClick() {
             }
         }
     }
-    Deck deck = session && session->game ? *session->game->Deck : Deck::GetRandomDeck(0);
+    Deck deck = session && session->game ? *session->game->Deck : Deck::GetRandomDeck(0, *options_.seedClock);
     StartGameWithDeck(deck, "new_game", nullptr);
 }
 
@@ -550,7 +551,7 @@ void SolitaireApplication::HoldSessionUnderCover() {
     // held even against a new session (which starts unpaused); it is lifted once, when the
     // table shows again.
     const bool covered = TableCovered();
-    if (covered && session && !SessionLocks::paused) session->Pause();
+    if (covered && session && !session->Paused()) session->Pause();
     if (!covered && heldUnderCover_ && session) session->Resume();
     heldUnderCover_ = covered;
 }

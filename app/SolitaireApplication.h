@@ -32,6 +32,9 @@ struct SolitaireAppOptions {
     std::filesystem::path dataDir;  // the database, the settings file and the logs
     std::string version = "1.0.0";
     bool installSettingsStore = true;  // false: the caller installed one (tests)
+    // Where deals asked for with seed 0 take their seed from; a repeatable run (--seed) hands
+    // in SeedClock::FromRandom().
+    const SeedClock* seedClock = &SeedClock::Local();
 };
 
 // The game's application object: the start-up sequence, the one running session, every way to
@@ -115,7 +118,6 @@ private:
     bool lastPortrait_ = true;
     bool dontClear_ = false;
     bool heldUnderCover_ = false;
-    Subscription<> moveCounted_;
     bool settingsSaveNoticeShown_ = false;
     StoredGameStart storedGameStart_;
 };

@@ -118,7 +118,6 @@ int Run(const ProgramOptions& options) {
     }
     if (options.seed) {
         Random::Seed(*options.seed);
-        Deck::DeriveClockSeedsFromRandom(true);
     }
 
     // Read the whole script first, so a mistake is reported before anything runs.
@@ -159,6 +158,7 @@ int Run(const ProgramOptions& options) {
     } else {
         SolitaireAppOptions appOptions;
         appOptions.dataDir = dataDir;
+        if (options.seed) appOptions.seedClock = &SeedClock::FromRandom();
         game = CreateSolitaireApplication(*backend, appOptions);
         ServicesHost::Options servicesOptions = ServicesOptions(options, dataDir);
         servicesOptions.appVersion = game->Version;
