@@ -11,6 +11,7 @@ CardAtlas::CardAtlas(std::string fontPath, std::string boldFontPath)
 CardAtlas::~CardAtlas() = default;
 
 void CardAtlas::Step(Atlas& atlas, SDL_Renderer* renderer) {
+    justSwapped_ = false;
     if (!Pending()) {
         drawn_.clear();
         building_ = 0;
@@ -35,6 +36,7 @@ void CardAtlas::Step(Atlas& atlas, SDL_Renderer* renderer) {
         for (auto& [name, surface] : drawn_) atlas.Add(name, std::move(surface));
         atlas.Build(renderer);
         shown_ = building_;
+        justSwapped_ = !first;
     } catch (const std::exception& e) {
         // The start-up set is the game's only picture of the cards: without it nothing can be shown.
         if (first) throw;

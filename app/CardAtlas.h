@@ -29,6 +29,9 @@ public:
 
     int ShownWidth() const { return shown_; }  // the width of the card images in the atlas; 0: none yet
     bool Pending() const { return requested_ > 0 && requested_ != shown_ && requested_ != failed_; }
+    // The images were swapped in by the last Step: widgets that size themselves by an image pick
+    // the new size up in the next frame, so that frame must run too.
+    bool JustSwapped() const { return justSwapped_; }
 
 private:
     std::string fontPath_, boldFontPath_;
@@ -37,6 +40,7 @@ private:
     int shown_ = 0;
     int building_ = 0;
     int failed_ = 0;
+    bool justSwapped_ = false;
     size_t next_ = 0;
     std::vector<std::pair<std::string, SurfacePtr>> drawn_;
 };

@@ -6,7 +6,10 @@ ShowcaseApp::ShowcaseApp(std::string fontPath, std::string boldFontPath)
     loop_.SetTargetFrameRate(60);
 }
 
-ShowcaseApp::~ShowcaseApp() { showcase_.reset(); }
+ShowcaseApp::~ShowcaseApp() {
+    showcase_.reset();
+    sceneClaim_.Release();
+}
 
 void ShowcaseApp::PrepareAtlas(Atlas& atlas) { Showcase::AddArt(atlas, fontPath_, boldFontPath_); }
 

@@ -2,6 +2,7 @@
 #include "app/Showcase.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/FrameLoop.h"
+#include "platform/runtime/SceneClaim.h"
 #include "platform/sdl/HostLoop.h"
 
 #include <memory>
@@ -22,11 +23,13 @@ public:
     void Quit() override { loop_.RequestQuit(); }
     bool WantsToQuit() const override { return loop_.QuitRequested(); }
     double FrameInterval() const override { return loop_.TargetFrameInterval(); }
+    double SecondsUntilWake() override { return loop_.SecondsUntilNextWake(); }
 
     rt::FrameLoop& Loop() { return loop_; }
     Showcase* Screen() { return showcase_.get(); }
 
 private:
+    rt::SceneClaim sceneClaim_{"the showcase"};  // first: nothing is built before the scene is ours
     std::string fontPath_, boldFontPath_;
     rt::ManualClock clock_;
     rt::FrameLoop loop_;

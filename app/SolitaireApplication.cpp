@@ -1,10 +1,14 @@
 #include "app/SolitaireApplication.h"
 
+#include "ads/AdManagerScript.h"
+#include "ads/StandInAdView.h"
 #include "analytics/SolitaireAnalytics.h"
+#include "app/CalendarAndStatsWiring.h"
 #include "app/CardArt.h"
 #include "app/GameSounds.h"
 #include "app/SdlAudioOutput.h"
 #include "app/SessionToolbarBridge.h"
+#include "app/SettingsWiring.h"
 #include "daily/DailyChallenge.h"
 #include "engine/Solitaire.h"
 #include "persistence/Connection.h"
@@ -21,9 +25,13 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/UIRect.h"
 #include "platform/ui/Widgets.h"
+#include "screens/BackgroundUIScript.h"
 #include "screens/GameScreens.h"
+#include "screens/Insets.h"
 #include "screens/NavigationScreen.h"
+#include "screens/CustomizationManager.h"
 #include "screens/RateUsScript.h"
+#include "screens/SettingsScript.h"
 #include "screens/SimplePopup.h"
 #include "screens/UIManager.h"
 #include "sound/SoundManager.h"
@@ -37,6 +45,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <stdexcept>
+
 namespace {
 
 SolitaireApplication* instance = nullptr;
@@ -45,6 +56,7 @@ constexpr int BackgroundLayer = -2;
 constexpr const char* TrailsTarget = "RenderCamera";
 
 Zendro::Analytics::SolitaireAnalytics* Analytics() { return Zendro::Analytics::SolitaireAnalytics::Instance(); }
+solitaire::ads::AdManagerScript* Ads() { return solitaire::ads::AdManagerScript::Instance(); }
 
 Zendro::Analytics::FinishedGame AnalyticsRecord(const Solitaire& game) {
     Zendro::Analytics::FinishedGame g;
@@ -71,6 +83,8 @@ std::shared_ptr<FileSettingsStore>& FileStore() {
 }  // namespace
 
 std::unique_ptr<SolitaireApplication> CreateSolitaireApplication(Backend& backend, SolitaireAppOptions options) {
+    // Refused before the running one's settings store is replaced.
+    if (instance) throw std::logic_error("the game cannot start twice in one process: the running one holds the scene");
     if (options.installSettingsStore) {
         std::filesystem::create_directories(options.dataDir);
         FileStore() = std::make_shared<FileSettingsStore>(FileSettingsStore::FileIn(options.dataDir));
@@ -92,19 +106,21 @@ SolitaireApplication::SolitaireApplication(Backend& backend, SolitaireAppOptions
 }
 
 SolitaireApplication::~SolitaireApplication() {
-    // Everything this application put in the scene goes with it, while the preferences and the
-    // sound manager its components listen to still exist.
+    // Everything this application put in the scene goes with it (the session first, which takes
+    // its table), while the preferences and the sound manager its components listen to still exist.
     if (session) session->Owner().Destroy();
     session = nullptr;
-    for (const char* name : {"SessionTableRoot", "UI Panel", "Table background", "DontClearWinAnimation", "WinAnimation"})
-        while (rt::SceneObject* object = Scene().Find(name)) {
-            object->SetParent(nullptr, false);
-            object->SetName("");
-            object->Destroy();
-        }
-    Scene().EndOfFrame();
-    rt::Tweener::Instance().KillEverything();
+    sceneClaim_.Release();
+    // The screens' process-wide hooks called into this object: they must not outlive it.
+    zendro::ui::GameScreen::PauseSession() = nullptr;
+    zendro::ui::GameOptionsScript::TrackEvent() = nullptr;
+    zendro::ui::GameOptionsScript::OnNewGameClick() = nullptr;
+    zendro::ui::WinScript::StartGameRandomDeck() = nullptr;
+    zendro::ui::WinScript::OnReplayGameClick() = nullptr;
+    zendro::ui::WinScript::DisableDontClearAnimation() = nullptr;
+    solitaire::app::UnwireCalendarAndStatistics();
     if (settingsStore_) settingsStore_->OnQuit();
+    solitaire::app::UnwireSettingsServices();
     if (instance == this) instance = nullptr;
 }
 
@@ -133,6 +149,25 @@ void SolitaireApplication::ShowSettingsSaveState() {
     uiManager_->SetStatusNotice(fails ? SettingsCannotBeSavedNotice : "");
 }
 
+double SolitaireApplication::SecondsUntilWake() {
+    double wake = loop_.SecondsUntilNextWake();
+    // The cards for a new size are drawn a few each frame, and shown in the frame after.
+    if (cardArt_.Pending() || cardArt_.JustSwapped()) return 0;
+    if (wake <= 0 || !session || !session->game || session->Paused() || loop_.TimeScale() <= 0) return wake;
+    // The session counts time in its own steps, which the frame loop does not see: the clock
+    // ticks on the first fixed step after more than a second since the last tick (a few frames
+    // later at most), the idle hint reminder when its count passes the first timeout. Waking a
+    // little early only costs a frame that draws nothing.
+    const double margin = 4 * loop_.TargetFrameInterval();
+    const double tick = session->SecondsUntilNextTick();
+    wake = std::min(wake, std::max(0.0, tick) / loop_.TimeScale() + margin);
+    if (session->hintFirstAttractTimeout > 0) {
+        const double reminder = session->hintFirstAttractTimeout - session->hintTimeOut;
+        wake = std::min(wake, std::max(0.0, reminder) / loop_.TimeScale() + margin);
+    }
+    return wake;
+}
+
 void SolitaireApplication::Pause() {
     loop_.Pause();
     if (settingsStore_) settingsStore_->OnPause();
@@ -155,16 +190,25 @@ void SolitaireApplication::AppStart() {
     BaseStartup(loop_.RealTimeSinceStart(), static_cast<double>(SDL_GetTicks()));
     loop_.SetTargetFrameRate(60);
     Connection::Instance().SetPersistentDataPath(options_.dataDir.string());
-    Preferences::Instance().SetDesignCounts({CardArt::CardBackCount, CardArt::TableDesignCount});
+    if (auto* ads = Ads()) ads->ShowBanner();
+    solitaire::app::GameConfig config =
+        options_.configDir.empty() ? solitaire::app::GameConfig{} : solitaire::app::GameConfig::Load(options_.configDir / "game.json");
+    if (!options_.configDir.empty()) Preferences::Instance().SetBuildFlags(config.variant);
+    auto& designs = solitaire::screens::CustomizationManager::Instance();
+    solitaire::app::FillDesignCatalogue(designs);
+    Preferences::Instance().SetDesignCounts({designs.GetCardBackCount(), designs.GetTableBackgroundCount()});
 
     // A hinted stock card rises only as far as the room kept above the top row, so it stays on
     // the table instead of slipping under the top bar.
     AnimationSettingsScript::Instance().Hint.SelectOffset = {0, TableMetrics::HintLift, 0};
 
     CardSkin& skin = CardSkin::Default();
-    skin.faceSprite = [](const Card& c) { return CardArt::FaceSpriteName(c); };
-    skin.backSprite = [](int index) { return CardArt::BackSpriteName(index); };
+    skin.faceSprite = [](const Card& c) {
+        return solitaire::screens::CustomizationManager::Instance().Skin.GetSpriteForCard(c).value_or("");
+    };
+    skin.backSprite = [](int index) { return solitaire::screens::CustomizationManager::Instance().GetCardBack(index).sprite; };
     skin.cardBackground = [] { return Preferences::Instance().CardBackground(); };
+    solitaire::app::WireSettingsServices(*this, config, options_.dataDir, backend_.Headless());
 
     SdlAudioOutput::CreateClips(backend_.Audio());
     audioOutput_ = std::make_unique<SdlAudioOutput>(backend_.Audio());
@@ -185,6 +229,7 @@ void SolitaireApplication::BuildScene() {
     background.SetLayer(BackgroundLayer);
     background.Add<rt::SpriteRenderer>().pivot = {0, 0};
     background_ = background.Ref();
+    auto& backgroundUi = solitaire::screens::BackgroundUIScript::Create(scene, BackgroundLayer);
     rt::SceneObject& trails = scene.CreateObject("DontClearWinAnimation");
     trails.SetLayer(BackgroundLayer);
     auto& quad = trails.Add<rt::QuadRenderer>();
@@ -206,10 +251,12 @@ void SolitaireApplication::BuildScene() {
     if (!factory.FindByName("GameScreen")) {
         zendro::ui::RegisterGameScreens(factory);
         zendro::ui::SimplePopup::Register(factory);
+        solitaire::screens::RegisterSettingsScreens(factory);
     }
     Navigation = &container.Add<zendro::ui::NavigationScreen>();
     uiManager_ = &zendro::ui::UIManager::Create(*gameUi, Navigation);
     uiManager_->Owner().SetSiblingIndex(0);
+    uiManager_->backgroundUi = &backgroundUi;
     toolbarBridge_ = std::make_unique<SessionToolbarBridge>(*uiManager_);
 
     auto& commands = uiManager_->commands;
@@ -219,12 +266,20 @@ void SolitaireApplication::BuildScene() {
     commands.autocomplete = [this] { MakeAutocomplete(); };
     commands.toggleSound = [this] { ToggleSound(); };
     commands.trackEvent = [this](const std::string& name) { TrackEvent(name); };
+    commands.backKeyTaken = [] {
+        auto* ads = Ads();
+        return ads && ads->AdShowingInProgress;  // the advertisement in front takes the key
+    };
     commands.sendToBackground = [this] {
         if (SDL_Window* window = backend_.GetRenderer().Window()) SDL_MinimizeWindow(window);
         Logger::Info(LogGroups::System, "Leaving the game: the application goes to the background");
     };
     commands.showTableBackground = [this](int index) {
-        if (auto* bg = background_.Get()) bg->Get<rt::SpriteRenderer>()->sprite = CardArt::TableSpriteName(index);
+        const auto& design = solitaire::screens::CustomizationManager::Instance().GetTableBackground(index);
+        if (auto* bg = background_.Get()) {
+            bg->Get<rt::SpriteRenderer>()->sprite = design.sprite;
+            bg->Get<rt::SpriteRenderer>()->color = design.color;
+        }
         rt::Color c = rt::Color::Rgba8(CardArt::TableColour(index).r, CardArt::TableColour(index).g,
                                        CardArt::TableColour(index).b);
         Scene().CameraFor(BackgroundLayer).clearColor = c;
@@ -259,11 +314,40 @@ void SolitaireApplication::BuildScene() {
     zendro::ui::GameOptionsScript::OnNewGameClick() = [] {
         if (auto* a = Analytics()) a->OnNewGameClick();
     };
-    zendro::ui::GameOptionsScript::DailyAvailable() = [] { return false; };  // the daily screen comes later
+    solitaire::app::WireCalendarAndStatistics(factory);
     zendro::ui::WinScript::StartGameRandomDeck() = [this] { StartGameRandomDeck(); };
     zendro::ui::WinScript::OnReplayGameClick() = [this] { OnReplayGameClick(); };
     zendro::ui::WinScript::DisableDontClearAnimation() = [this] { DisableDontClearAnimation(); };
+    ReserveBannerInset();
     FitTable();
+}
+
+void SolitaireApplication::ReserveBannerInset() {
+    // Only a game that offers banners gives up a strip of the screen (at the banner's edge) for it.
+    auto* ads = Ads();
+    if (!ads || !ads->BannerAdsAvailable() || !uiManager_) return;
+    zendro::ui::UIPaddingInPixels::IsBigBanner = [] {
+        auto* manager = Ads();
+        return manager && manager->GetBannerType() == solitaire::ads::BannerType::BigBanner;
+    };
+    auto& inset = uiManager_->Owner().Add<zendro::ui::UIPaddingInPixels>();
+    inset.mode = ads->bannerPosition == solitaire::ads::BannerPosition::Top ? zendro::ui::UIPaddingInPixels::Mode::TopPadding
+                                                                              : zendro::ui::UIPaddingInPixels::Mode::BottomPadding;
+    inset.smallBannerPadding = solitaire::ads::StandInAdView::BannerHeightDp;
+    inset.bigBannerPadding = solitaire::ads::StandInAdView::BigBannerHeightDp;
+    inset.Apply();
+}
+
+std::pair<float, float> SolitaireApplication::BannerInsetPixels(bool screenChanged) {
+    if (!uiManager_) return {0, 0};
+    auto* inset = uiManager_->Owner().Get<zendro::ui::UIPaddingInPixels>();
+    if (!inset) return {0, 0};
+    if (screenChanged) inset->Apply();  // the strip's height in interface units follows the screen
+    float k = 1.0f;
+    if (auto* canvas = ::ui::Canvas::Of(uiManager_->Owner())) k = canvas->ScaleFactor();
+    const float pixels = inset->previousUiOffset.y * k;
+    if (inset->mode == zendro::ui::UIPaddingInPixels::Mode::TopPadding) return {pixels, 0};
+    return {0, pixels};
 }
 
 void SolitaireApplication::FitTable() {
@@ -274,8 +358,10 @@ void SolitaireApplication::FitTable() {
     float k = 1.0f;
     if (uiManager_)
         if (auto* canvas = ::ui::Canvas::Of(uiManager_->Owner())) k = canvas->ScaleFactor();
-    const float top = zendro::ui::UIManager::TopBarHeight * k;
-    const float bottom = (portrait ? zendro::ui::UIManager::PortraitPanelHeight : zendro::ui::UIManager::LandscapePanelHeight) * k;
+    const auto [bannerTop, bannerBottom] = BannerInsetPixels(screen != lastScreen_);
+    const float top = zendro::ui::UIManager::TopBarHeight * k + bannerTop;
+    const float bottom =
+        (portrait ? zendro::ui::UIManager::PortraitPanelHeight : zendro::ui::UIManager::LandscapePanelHeight) * k + bannerBottom;
     const TableMetrics::Fit fit = TableMetrics::FitTable(screen.x, screen.y, top, bottom);
     rt::Camera& table = scene.CameraFor(rt::Layers::Table);
     table.pixelsPerUnit = fit.pixelsPerUnit;
@@ -447,9 +533,11 @@ void SolitaireApplication::StartGameWithDeck(const Deck& deck, const std::string
         else if (zendro::ui::RateUsScript::ShowIfNeeded(completed, false))
             return;
     }
-    // The advertisement of the placement comes with ad scheduling; until then the deal follows at once.
-    (void)adPlacement;
-    completed();
+    // Without an ad manager (tests of the application alone) the deal follows at once.
+    if (auto* ads = Ads())
+        ads->ShowAdForPlacement(adPlacement, completed);
+    else
+        completed();
 }
 
 void SolitaireApplication::StartGameRandomDeck() {
@@ -512,6 +600,16 @@ void SolitaireApplication::ShowNewGameOptions() {
             case R::RandomDeck: StartGameRandomDeck(); break;
             case R::WinningDeck: StartGameWinDeck(); break;
             case R::ReplayDeck: OnReplayGameClick(); break;
+            case R::DailyChallenge:
+                // The dialog closes right after its answer: the calendar follows a frame later,
+                // so that it opens above the game screen instead of under the closing dialog.
+                loop_.GetScheduler().Start(
+                    []() -> rt::Task<void> {
+                        co_await rt::NextFrame();
+                        if (auto* ui = zendro::ui::UIManager::Instance()) ui->ShowDaily();
+                    }(),
+                    "open the daily challenges");
+                break;
             default:
                 if (session) session->Resume();
                 break;
@@ -541,6 +639,7 @@ void SolitaireApplication::ToggleSound() {
 
 bool SolitaireApplication::TableCovered() const {
     if (::ui::NativeDialogs::Instance().IsShowing()) return true;
+    if (auto* ads = Ads(); ads && ads->AdShowingInProgress) return true;  // a full-screen advertisement
     if (!Navigation || Navigation->Stack().empty()) return false;
     return dynamic_cast<zendro::ui::GameScreen*>(Navigation->Stack().back()) == nullptr;
 }

@@ -7,6 +7,7 @@
 #include "platform/Event.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/FrameLoop.h"
+#include "platform/runtime/SceneClaim.h"
 #include "platform/sdl/HostLoop.h"
 #include "table/TableMetrics.h"
 
@@ -15,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 class Backend;
 class SolitaireSessionScript;
@@ -31,6 +33,7 @@ class UIManager;
 struct SolitaireAppOptions {
     std::filesystem::path dataDir;  // the database, the settings file and the logs
     std::string version = "1.0.0";
+    std::filesystem::path configDir{};  // the build's config/ (game.json); empty: the defaults
     bool installSettingsStore = true;  // false: the caller installed one (tests)
     // Where deals asked for with seed 0 take their seed from; a repeatable run (--seed) hands
     // in SeedClock::FromRandom().
@@ -55,6 +58,7 @@ public:
     void Resume() override;
     void Quit() override;
     bool WantsToQuit() const override { return loop_.QuitRequested(); }
+    double SecondsUntilWake() override;
 
     // The application flow.
     void AppStart();
@@ -96,11 +100,17 @@ private:
     void BuildScene();
     void StartWithStoredGame(const GameStateStore::LoadResult& read, bool waited);
     void FitTable();
+    // The advertising banner's strip, when the game offers banners: kept free of the game's
+    // interface, and its height in screen pixels at the top and at the bottom.
+    void ReserveBannerInset();
+    std::pair<float, float> BannerInsetPixels(bool screenChanged);
     void TrackEvent(const std::string& name);
     void HoldSessionUnderCover();
     // The status line says so while the settings file cannot be written.
     void ShowSettingsSaveState();
 
+    // First: nothing is built before the scene is this application's.
+    rt::SceneClaim sceneClaim_{"the game"};
     Backend& backend_;
     SolitaireAppOptions options_;
     rt::ManualClock clock_;

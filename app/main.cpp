@@ -1,5 +1,6 @@
 // The game's program: a window, or headless (--headless) playing a script of touches, waits
-// and screenshots.
+// and screenshots. A script given without --headless is played in the window, on the real clock.
+#include "app/AdsHost.h"
 #include "app/ServicesHost.h"
 #include "app/ShowcaseApp.h"
 #include "app/SolitaireApplication.h"
@@ -11,6 +12,7 @@
 #include "platform/sdl/Backend.h"
 #include "platform/sdl/HostLoop.h"
 #include "platform/ui/ScreenDevice.h"
+#include "screens/ORVScreen.h"
 
 #include <CLI/CLI.hpp>
 
@@ -24,9 +26,10 @@ namespace {
 
 struct ProgramOptions {
     bool headless = false;
-    std::string scriptPath;  // empty: standard input
+    std::string scriptPath;  // headless: empty for standard input; window: empty for none
     std::string dataDir;
     std::string configPath;  // the services configuration; empty: services.json of the build's config/
+    std::string adsConfigPath;  // the ad configuration; empty: ads.json of the build's config/
     std::optional<int32_t> seed;
     int windowFrames = 0;  // window mode: quit after this many frames (0: run until closed)
     bool showcase = false;  // the engine layer's showcase screen instead of the game
@@ -43,7 +46,8 @@ constexpr const char* HeadlessHint =
     "To run without a display, play a script headless:\n"
     "  solitaire --headless --script FILE     (or the commands on standard input)\n"
     "Commands: tap X Y, press X Y, move X Y, release X Y, key back, wait SECONDS, frames N,\n"
-    "          idle SECONDS, screenshot FILE.png, resize W H, dump, quit\n";
+    "          idle SECONDS, screenshot FILE.png, resize W H, dump, quit\n"
+    "(--script FILE without --headless plays the script in the window, on the real clock.)\n";
 
 // The build's configuration folder (config/ with services.json and the remote configuration's
 // defaults): installed next to the program, else the source tree this file was compiled from.
@@ -51,9 +55,8 @@ std::optional<std::filesystem::path> ShippedConfigFolder() {
     std::error_code error;
     std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error) program.clear();
-    std::filesystem::path source(__FILE__);
-    std::filesystem::path sourceTree = source.is_absolute() ? source.parent_path().parent_path() : std::filesystem::path();
-    return FindConfigFolder(program, sourceTree);
+    // The source tree comes from the build, not __FILE__: a compiler cache may make that relative.
+    return FindConfigFolder(program, std::filesystem::path(SOLITAIRE_SOURCE_DIR));
 }
 
 // Where the services read their addresses and switches, and the remote configuration its
@@ -82,6 +85,20 @@ struct DatabaseShutdown {
 };
 
 constexpr int AlreadyRunningExitCode = 3;
+
+// The ad units and the stand-in ad SDK's behaviour: --ads-config names the file, else the build's.
+solitaire::ads::AdsHost::Options AdsOptions(const ProgramOptions& options, const std::filesystem::path& dataDir) {
+    solitaire::ads::AdsHost::Options ads;
+    ads.dataDir = dataDir;
+    ads.densityScale = [] { return zendro::ui::ORVScreen::DensityScale(); };  // as the banner inset counts it
+    if (!options.adsConfigPath.empty()) {
+        ads.adsFile = options.adsConfigPath;
+        ads.adsFileRequired = true;
+    } else if (std::optional<std::filesystem::path> shipped = ShippedConfigFolder()) {
+        ads.adsFile = *shipped / "ads.json";
+    }
+    return ads;
+}
 
 int Run(const ProgramOptions& options) {
     std::filesystem::path dataDir = options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options.dataDir);
@@ -123,7 +140,7 @@ int Run(const ProgramOptions& options) {
     // Read the whole script first, so a mistake is reported before anything runs.
     std::vector<std::string> scriptLines;
     std::string scriptText;
-    if (options.headless) {
+    if (options.headless || !options.scriptPath.empty()) {
         if (options.scriptPath.empty()) {
             scriptText.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
         } else {
@@ -149,6 +166,7 @@ int Run(const ProgramOptions& options) {
     std::unique_ptr<ShowcaseApp> showcase;
     std::unique_ptr<SolitaireApplication> game;
     std::unique_ptr<ServicesHost> services;  // after the game (its settings store), destroyed before it
+    std::unique_ptr<solitaire::ads::AdsHost> ads;  // after the services (its analytics), destroyed before them
     IHostedApplication* app = nullptr;
     rt::Scene* scene = nullptr;
     if (options.showcase) {
@@ -159,30 +177,33 @@ int Run(const ProgramOptions& options) {
         SolitaireAppOptions appOptions;
         appOptions.dataDir = dataDir;
         if (options.seed) appOptions.seedClock = &SeedClock::FromRandom();
+        if (auto shipped = ShippedConfigFolder()) appOptions.configDir = *shipped;
         game = CreateSolitaireApplication(*backend, appOptions);
         ServicesHost::Options servicesOptions = ServicesOptions(options, dataDir);
         servicesOptions.appVersion = game->Version;
         servicesOptions.screenWidth = backend->GetRenderer().Width();
         servicesOptions.screenHeight = backend->GetRenderer().Height();
         services = std::make_unique<ServicesHost>(game->Loop(), servicesOptions);
+        ads = std::make_unique<solitaire::ads::AdsHost>(game->Loop(), AdsOptions(options, dataDir));
         app = game.get();
         scene = &game->Scene();
     }
     HostLoop host(*backend, *app, *scene, std::cout);
     host.OnScreenSize += [](int width, int height) { ui::Screen::BuiltIn().Resize(width, height); };
+    if (ads) ads->DefineScriptCommands(host.Commands());
 
-    if (!options.headless) {
-        Logger::Info(LogGroups::System, "Window opened: " + std::to_string(backend->GetRenderer().Width()) + "x" +
-                                            std::to_string(backend->GetRenderer().Height()) + " (renderer " +
-                                            backend->GetRenderer().RendererName() + ")");
-        if (options.windowFrames > 0)
-            host.OnFrame += [&host, limit = uint64_t(options.windowFrames)] {
-                if (host.FrameCount() >= limit) host.RequestQuit();
-            };
-        return host.RunWindow();
-    }
     try {
         std::vector<ScriptCommand> commands = host.Commands().ParseText(scriptText);
+        if (!options.headless) {
+            Logger::Info(LogGroups::System, "Window opened: " + std::to_string(backend->GetRenderer().Width()) + "x" +
+                                                std::to_string(backend->GetRenderer().Height()) + " (renderer " +
+                                                backend->GetRenderer().RendererName() + ")");
+            if (options.windowFrames > 0)
+                host.OnFrame += [&host, limit = uint64_t(options.windowFrames)] {
+                    if (host.FrameCount() >= limit) host.RequestQuit();
+                };
+            return host.RunWindow(commands);
+        }
         host.RunScript(commands);
     } catch (const ScriptError& e) {
         std::cerr << "solitaire: " << (options.scriptPath.empty() ? "<stdin>" : options.scriptPath) << ": " << e.what()
@@ -199,20 +220,19 @@ int main(int argc, char** argv) {
     ProgramOptions options;
     int32_t seed = 0;
     cli.add_flag("--headless", options.headless, "Run without a window, playing a script");
-    cli.add_option("--script", options.scriptPath, "Script to play headless (default: standard input)");
+    cli.add_option("--script", options.scriptPath,
+                   "Script to play: headless (default: standard input), or in the window without --headless");
     cli.add_option("--data-dir", options.dataDir, "Folder of the game's database, settings and logs");
     cli.add_option("--config", options.configPath,
                    "Services configuration (server addresses and switches; default: config/services.json of the build)");
+    cli.add_option("--ads-config", options.adsConfigPath,
+                   "Ad units and the stand-in ad SDK's behaviour (default: config/ads.json of the build)");
     auto* seedOption = cli.add_option("--seed", seed, "Fix the random seed (repeatable runs)");
     cli.add_flag("--showcase", options.showcase, "Show the engine layer's showcase screen instead of the game");
     cli.add_option("--window-frames", options.windowFrames, "Close the window after this many frames (smoke tests)")
         ->check(CLI::NonNegativeNumber);
     CLI11_PARSE(cli, argc, argv);
     if (seedOption->count() > 0) options.seed = seed;
-    if (!options.scriptPath.empty() && !options.headless) {
-        std::cerr << "solitaire: --script needs --headless\n";
-        return 1;
-    }
     try {
         return Run(options);
     } catch (const std::exception& e) {

@@ -12,8 +12,8 @@
 
 namespace {
 
-// SDL, the process-wide scene and the showcase are single objects: one rig at a time, made for
-// each run of the benchmark and gone before another benchmark makes its own application.
+// SDL, the showcase and its half second of start, for one run of the benchmark: the process-wide
+// scene is the showcase's only while it lives, and the other benchmarks build their own.
 struct ShowcaseRig {
     ShowcaseRig()
         : backend(MakeOptions()), app(backend.Options().fontPath, backend.Options().boldFontPath),

@@ -1,7 +1,7 @@
 // The game's table in the headless backend at 540 x 960: one frame of the dealt table (update and
-// software drawing), the same during the deal animation, and the start of the application with
-// a stored game to its first drawn frame. Run them alone (--benchmark_filter=Table|StartTo): the
-// scene is one per process.
+// drawing when it changed), the same with every frame drawn, during the deal animation, and the
+// start of the application with a stored game to its first drawn frame. Each benchmark builds
+// the game it measures and takes it down at its end: the process-wide scene serves one at a time.
 #include "app/SolitaireApplication.h"
 #include "engine/Solitaire.h"
 #include "persistence/Connection.h"
@@ -36,13 +36,20 @@ fs::path BenchFolder(const char* name) {
     return folder;
 }
 
-// One running game, kept for the process.
+// One running game, dealt, on a fresh data folder.
 struct TableRig {
     TableRig() : folder(BenchFolder("table")), backend(Headless()) {
         app = CreateSolitaireApplication(backend, {folder});
         host = std::make_unique<HostLoop>(backend, *app, app->Scene(), dump);
         host->Start();
         host->Advance(2.5);  // the deal is over
+    }
+    ~TableRig() {
+        Connection::Instance().WaitForScheduledWork();
+        host.reset();
+        app.reset();
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
     }
     fs::path folder;
     std::ostringstream dump;
@@ -51,26 +58,34 @@ struct TableRig {
     std::unique_ptr<HostLoop> host;
 };
 
-// The scene is the process's one scene: a second application on it would take the first one's
-// table away (and the first would later let go of objects already gone), so the rig is ended
-// before a benchmark that makes applications of its own.
-std::unique_ptr<TableRig>& RigSlot() {
-    static std::unique_ptr<TableRig> rig;
-    return rig;
-}
-TableRig& Rig() {
-    if (!RigSlot()) RigSlot() = std::make_unique<TableRig>();
-    return *RigSlot();
-}
-
+// A still table: the frame runs, nothing is drawn again.
 void BM_FrameTable(benchmark::State& state) {
-    TableRig& rig = Rig();
+    TableRig rig;
+    const uint64_t drawn = rig.host->DrawnFrameCount();
     for (auto _ : state) rig.host->Frame(HostLoop::FrameSeconds);
+    state.counters["drawn"] = double(rig.host->DrawnFrameCount() - drawn);
 }
 BENCHMARK(BM_FrameTable)->Unit(benchmark::kMillisecond);
 
+// The application's part of a frame alone: what a sleeping window runs for each frame it slept through.
+void BM_StepTable(benchmark::State& state) {
+    TableRig rig;
+    for (auto _ : state) rig.app->Frame(HostLoop::FrameSeconds);
+}
+BENCHMARK(BM_StepTable)->Unit(benchmark::kMillisecond);
+
+// The same table drawn in full every frame (what a changed picture costs).
+void BM_FrameTableDrawn(benchmark::State& state) {
+    TableRig rig;
+    for (auto _ : state) {
+        rig.host->Frame(HostLoop::FrameSeconds);
+        rig.host->Draw();
+    }
+}
+BENCHMARK(BM_FrameTableDrawn)->Unit(benchmark::kMillisecond);
+
 void BM_FrameTableAnimating(benchmark::State& state) {
-    TableRig& rig = Rig();
+    TableRig rig;
     for (auto _ : state) {
         if (!rig.app->session->DealAnimationRunning()) {
             state.PauseTiming();
@@ -101,13 +116,12 @@ fs::path StoredGameFolder() {
         }
         host.Advance(0.5);
         Connection::Instance().WaitForScheduledWork();
-        return f;
+        return f;  // the game goes here, before the benchmark starts its own
     }();
     return folder;
 }
 
 void BM_StartToFirstFrame(benchmark::State& state) {
-    RigSlot().reset();
     fs::path folder = StoredGameFolder();
     for (auto _ : state) {
         Backend backend(Headless());

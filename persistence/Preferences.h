@@ -13,10 +13,13 @@ enum class GameType { Winnable = 1, Random = 2, DailyChallenge = 3 };
 // settings store and is read afresh on every access; nothing is cached here. Main thread only.
 class Preferences {
 public:
-    // Build-variant flags of the global configuration that enter the defaults.
+    // Build-variant flags of the global configuration: the first two enter the defaults, the
+    // other two only hide rows of the settings screen.
     struct BuildFlags {
         bool Is3CardsOnly = false;
         bool IsVegasModeOnly = false;
+        bool IsNormalModeOnly = false;
+        bool Is1CardOnly = false;
     };
     // How many designs the customization catalogue offers; 0 means "not known yet", in which
     // case only negative indexes are refused.
@@ -43,6 +46,7 @@ public:
     static Preferences& Instance();
 
     void SetBuildFlags(BuildFlags flags) { buildFlags_ = flags; }
+    const BuildFlags& Flags() const { return buildFlags_; }
     void SetDesignCounts(DesignCounts counts) { designCounts_ = counts; }
 
     bool DealThreeCards() const;

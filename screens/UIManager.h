@@ -15,6 +15,10 @@ class Label;
 class Image;
 }  // namespace ui
 
+namespace solitaire::screens {
+class BackgroundUIScript;
+}
+
 namespace zendro::ui {
 
 class INavigation;
@@ -27,6 +31,8 @@ struct BottomControlPanel {
     ::ui::Button* undoButton = nullptr;
     ::ui::Button* hintButton = nullptr;
     ::ui::Button* newGameButton = nullptr;
+    ::ui::Button* settingsButton = nullptr;
+    ::ui::Button* dailyButton = nullptr;
     ::ui::Button* autocompleteButton = nullptr;
     ::ui::Label* textNoMoreMoves = nullptr;
     rt::SceneObject* bottomBar = nullptr;
@@ -55,9 +61,12 @@ public:
         std::function<void()> sendToBackground;        // "Yes" on the leave popup
         std::function<bool()> isPortrait;               // default: the scene's screen shape
         std::function<void(int)> showTableBackground;   // the table design to show
+        // True while something in front of every screen (a full-screen advertisement) takes the back key.
+        std::function<bool()> backKeyTaken;
     } commands;
 
     BottomControlPanel bottomPanelPortrait, bottomPanelLandscape;
+    solitaire::screens::BackgroundUIScript* backgroundUi = nullptr;  // its daily-challenge logo
     ::ui::Label* statusLabel = nullptr;
     ::ui::Button* soundButton = nullptr;  // its caption tells whether sound is on
     std::string gameName = "Solitaire";
@@ -86,6 +95,9 @@ public:
     void AttractAttentionToHint();
     void ShowWinScreen(std::shared_ptr<Entities::Game> game);
     void ShowNewGameScreen(std::function<void(int)> callback);
+    // The daily-challenge calendar over the paused game.
+    void ShowDaily();
+    void ShowSettings();
     void ApplyTabBarOrder();
     void HandleBackKey();
 
@@ -93,6 +105,9 @@ public:
     static constexpr float PortraitPanelHeight = 150;
     static constexpr float LandscapePanelHeight = 96;
     static constexpr float TopBarHeight = 44;
+    // The tab bar's width, shared evenly by its buttons.
+    static constexpr float TabBarWidth = 520;
+    static constexpr float TabGap = 14;
     bool Portrait() const;
     int AttractCount() const { return attracted_; }
 

@@ -113,6 +113,8 @@ public:
     // routines must not run any more.
     bool Retired() const { return Owner().IsDestroyed(); }
     bool Paused() const { return locks_->paused; }
+    // Scaled seconds until the clock's next tick is due (at most one second).
+    double SecondsUntilNextTick() const { return fractionOfSecond + 1.0 - clockTime_; }
     const SessionLocks& Locks() const { return *locks_; }
     bool DealAnimationRunning() const;
     int CardCount() const { return static_cast<int>(cards_.size()); }

@@ -3,8 +3,12 @@
 //   ManualClock: tests and the headless mode move it by hand (Advance), nothing moves it by itself.
 //   SteadyClock: the real monotonic clock, for the window mode.
 #include <chrono>
+#include <limits>
 
 namespace rt {
+
+// "No wake-up is due": the answer of the SecondsUntilWake() questions below when nothing waits.
+inline constexpr double Never = std::numeric_limits<double>::infinity();
 
 class IClock {
 public:

@@ -20,6 +20,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/runtime/Clock.h"
 #include "platform/runtime/Scheduler.h"
 
 namespace rt {
@@ -48,6 +49,11 @@ public:
         return tasks_.Start(std::move(task), std::move(name), scheduler);
     }
     TaskScope& Tasks() { return tasks_; }
+
+    // When this component next changes something by itself as time passes (in its Update or
+    // FixedUpdate, not through a tween or a routine, which the frame loop knows of): seconds of
+    // scaled time, 0 for every frame. A host that draws only when needed sleeps until then.
+    virtual double SecondsUntilWake() const { return Never; }
 
 protected:
     virtual void Awake() {}

@@ -64,6 +64,15 @@ double FrameLoop::SecondsUntilNextFrame() const {
     return std::max(0.0, lastClock_ + TargetFrameInterval() - clock_.Now());
 }
 
+double FrameLoop::SecondsUntilNextWake() const {
+    if (quit_ || paused_) return Never;
+    if (!started_ || tweens_.ActiveCount() > 0) return 0;
+    double seconds = scheduler_.SecondsUntilNextResume(timeScale_);
+    if (seconds <= 0) return 0;
+    if (timeScale_ > 0) seconds = std::min(seconds, scene_.SecondsUntilWake() / timeScale_);
+    return seconds;
+}
+
 bool FrameLoop::Step() {
     if (quit_ || paused_) return false;
     const bool first = !started_;

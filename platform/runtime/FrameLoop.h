@@ -19,7 +19,8 @@
 //   5. The scheduler's Tick (coroutine continuations), then the tweens' Update.
 //   6. The scene's LateUpdate, then OnLateUpdate.
 //   7. The scene's end of frame: destruction of marked objects.
-// Drawing comes after Step() and is the backend's. A handler that throws is logged and the frame
+// Drawing comes after Step() and is the backend's; SecondsUntilNextWake() tells it how long it may
+// sleep when nothing moves. A handler that throws is logged and the frame
 // goes on. Pause() (going to the background) stops frames until Resume(); the time spent in the
 // background is not counted. RequestQuit() raises OnQuit once and ends the loop.
 #include <cstdint>
@@ -58,6 +59,12 @@ public:
     int TargetFrameRate() const { return targetFps_; }
     double TargetFrameInterval() const { return 1.0 / targetFps_; }
     double SecondsUntilNextFrame() const;
+    // Seconds of real time until a frame would change anything by itself: 0 before the start,
+    // while a tween runs, while a routine or a component needs every frame; else the earliest
+    // timer of the scheduler or wake-up of a component; Never when nothing is due (and while
+    // paused or after quit). A host that draws only when needed may sleep until then, unless
+    // input comes first.
+    double SecondsUntilNextWake() const;
     void SetTimeScale(double scale) { timeScale_ = scale < 0 ? 0 : scale; }
     double TimeScale() const { return timeScale_; }
     void SetFixedDeltaTime(double seconds) { fixedDelta_ = seconds > 0 ? seconds : 0.02; }

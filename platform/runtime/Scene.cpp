@@ -268,6 +268,19 @@ void Scene::LateUpdate() {
     });
 }
 
+double Scene::SecondsUntilWake() {
+    if (!pendingDestroy_.empty()) return 0;
+    double soonest = Never;
+    ForEachActive([&](SceneObject& o) {
+        for (const auto& c : o.Components()) {
+            if (soonest <= 0) return;
+            if (!c->IsActiveAndEnabled()) continue;
+            soonest = c->started_ ? std::min(soonest, c->SecondsUntilWake()) : 0;
+        }
+    });
+    return std::max(0.0, soonest);
+}
+
 void Scene::MarkForDestruction(SceneObject& object) { pendingDestroy_.push_back(object.shared_from_this()); }
 
 void Scene::Finalize(SceneObject& object) {

@@ -105,6 +105,10 @@ public:
     void Update(const FrameTime& time);
     void LateUpdate();
     void EndOfFrame();  // destroys what was marked, frees removed components, clears the back key
+    // Seconds of scaled time until a component changes something by itself (the earliest
+    // Component::SecondsUntilWake of the active ones): 0 while a component waits for its Start
+    // or an object for its destruction; Never when none asks.
+    double SecondsUntilWake();
     const FrameTime& Time() const { return time_; }
 
     // Called by SceneObject::Destroy.

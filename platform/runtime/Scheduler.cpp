@@ -109,6 +109,22 @@ void Scheduler::Resume(const std::shared_ptr<WaitNode>& node) {
     RunRoot(root, node->handle);
 }
 
+double Scheduler::SecondsUntilNextResume(double timeScale) const {
+    auto waiting = [](const std::vector<std::shared_ptr<WaitNode>>& nodes) {
+        return std::any_of(nodes.begin(), nodes.end(), [](const auto& node) { return !node->cancelled; });
+    };
+    if (waiting(ready_) || waiting(nextFrame_) || waiting(conditions_)) return 0;
+    auto earliest = [](const std::vector<std::shared_ptr<WaitNode>>& timers, double now) {
+        double soonest = Never;
+        for (const auto& node : timers)
+            if (!node->cancelled) soonest = std::min(soonest, std::max(0.0, node->deadline - now));
+        return soonest;
+    };
+    double seconds = earliest(realTimers_, realTime_);
+    if (timeScale > 0) seconds = std::min(seconds, earliest(scaledTimers_, scaledTime_) / timeScale);
+    return seconds;
+}
+
 void Scheduler::EnqueueReady(std::shared_ptr<WaitNode> node) { ready_.push_back(std::move(node)); }
 
 void Scheduler::EnqueueNextFrame(std::shared_ptr<WaitNode> node) {

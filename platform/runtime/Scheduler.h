@@ -37,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/Clock.h"
 #include "platform/runtime/Task.h"
 
 namespace rt {
@@ -106,6 +107,11 @@ public:
     size_t RunningCount() const { return roots_.size(); }
     uint64_t FailedCount() const { return failedCount_; }
     void StopAll();
+
+    // Seconds of unscaled time until a tick has something to resume: 0 while a routine waits for
+    // the next frame, a condition (tested every tick) or a finished completion; else the earliest
+    // timer, a scaled one counted at `timeScale` (the frame loop's); Never when nothing waits.
+    double SecondsUntilNextResume(double timeScale = 1.0) const;
 
     // For awaitables: queue a suspended awaiter.
     void EnqueueReady(std::shared_ptr<WaitNode> node);

@@ -11,7 +11,9 @@ Backend::Backend(const BackendOptions& options) : options_(options) {
 }
 
 Backend::~Backend() {
-    rt::TextMeasure::Install(nullptr);
+    // Only our own measurer goes: another backend's, installed after ours, stays.
+    if (rt::TextMeasure::Installed() && &rt::TextMeasure::Get() == measurer_.get())
+        rt::TextMeasure::Install(nullptr);
     drawer_.reset();
     audio_.reset();
     measurer_.reset();

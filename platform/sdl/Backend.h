@@ -21,7 +21,8 @@ struct BackendOptions {
 
 // Everything the SDL backend owns for the life of the program, created in dependency order and
 // released in reverse: SDL itself, the picture, the atlas, text, audio and the scene drawer.
-// Installs its text measurer as the runtime's process-wide one while it lives.
+// Installs its text measurer as the runtime's process-wide one while it lives; going, it takes
+// away only its own.
 class Backend {
 public:
     // Throws NoDisplayError (window wanted, no display) or std::runtime_error.

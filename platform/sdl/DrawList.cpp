@@ -42,6 +42,46 @@ void DrawList::AddTexture(SDL_Texture* texture, SDL_FRect dest, SDL_Color tint, 
     AddQuad(texture, RectCorners(dest), {SDL_FPoint{0, 0}, {1, 0}, {1, 1}, {0, 1}}, tint, depth);
 }
 
+// Vertices are compared as bytes: no padding may hide between their members.
+static_assert(sizeof(SDL_Vertex) == 2 * sizeof(SDL_FPoint) + sizeof(SDL_Color));
+
+namespace {
+template <typename Quad>
+bool SameQuad(const Quad& a, const Quad& b) {
+    return a.texture == b.texture && a.order == b.order && std::memcmp(&a.depth, &b.depth, sizeof a.depth) == 0 &&
+           std::memcmp(a.vertices.data(), b.vertices.data(), sizeof a.vertices) == 0;
+}
+
+}  // namespace
+
+void DrawList::Area::Add(SDL_FPoint p) {
+    if (empty) {
+        empty = false;
+        x0 = x1 = p.x;
+        y0 = y1 = p.y;
+        return;
+    }
+    x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+    y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+}
+
+bool DrawList::SameAs(const DrawList& other) const {
+    if (quads_.size() != other.quads_.size()) return false;
+    for (size_t i = 0; i < quads_.size(); ++i)
+        if (!SameQuad(quads_[i], other.quads_[i])) return false;
+    return true;
+}
+
+bool DrawList::AddChangedArea(const DrawList& before, Area& area) const {
+    if (quads_.size() != before.quads_.size()) return false;
+    for (size_t i = 0; i < quads_.size(); ++i) {
+        if (SameQuad(quads_[i], before.quads_[i])) continue;
+        for (const SDL_Vertex& v : quads_[i].vertices) area.Add(v.position);
+        for (const SDL_Vertex& v : before.quads_[i].vertices) area.Add(v.position);
+    }
+    return true;
+}
+
 DrawList::Corners DrawList::RectCorners(SDL_FRect r) {
     return {SDL_FPoint{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}};
 }

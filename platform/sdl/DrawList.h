@@ -47,6 +47,20 @@ public:
     // ready-stretched pictures for the rectangles that are scaled copies of its texture.
     int Submit(SDL_Renderer* renderer, bool copyRectangles = false, ScaledCopyCache* cache = nullptr);
 
+    // The same quads, textures, corners, colours and depths, in the same order: drawing either
+    // gives the same picture.
+    bool SameAs(const DrawList& other) const;
+    // A rectangle grown to hold points; empty until the first one.
+    struct Area {
+        bool empty = true;
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        void Add(SDL_FPoint p);
+    };
+    // Where drawing this list instead of `before` can change the picture: the corners of every
+    // quad that differs, old and new, go into `area`. False when the lists differ in length
+    // (anything may have moved in front of anything).
+    bool AddChangedArea(const DrawList& before, Area& area) const;
+
     static Corners RectCorners(SDL_FRect rect);
     // Corners of a rectangle of the given half size around a centre, turned by degrees.
     static Corners RotatedCorners(SDL_FPoint center, SDL_FPoint halfSize, float degrees);

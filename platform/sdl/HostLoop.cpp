@@ -26,13 +26,23 @@ void HostLoop::Start() {
     app_.Start();
 }
 
-void HostLoop::Frame(double realDelta) {
+void HostLoop::Step(double realDelta) {
     Start();
     app_.Frame(realDelta);
     ++frames_;
-    Draw();
-    backend_.GetRenderer().EndFrame();
-    backend_.Text().EndFrame();
+}
+
+void HostLoop::Frame(double realDelta) {
+    Step(realDelta);
+    if (backend_.Drawer().DrawFrameIfChanged(scene_)) {
+        ++drawnFrames_;
+        backend_.GetRenderer().EndFrame();
+        backend_.Text().EndFrame();
+        presentPending_ = false;
+    } else if (presentPending_) {
+        backend_.GetRenderer().EndFrame();
+        presentPending_ = false;
+    }
     OnFrame();
 }
 
@@ -67,8 +77,13 @@ void HostLoop::Idle(double seconds) {
 }
 
 void HostLoop::Resize(int width, int height) {
+    // A window may take the size later; its size event then tells the scene again.
+    backend_.GetRenderer().Resize(width, height);
+    RefreshScreenSize();
+}
+
+void HostLoop::RefreshScreenSize() {
     Renderer& renderer = backend_.GetRenderer();
-    renderer.Resize(width, height);
     scene_.SetScreenSize({float(renderer.Width()), float(renderer.Height())});
     OnScreenSize(renderer.Width(), renderer.Height());
 }
@@ -93,16 +108,26 @@ void HostLoop::DefineCommands() {
     commands_.Define("wait", {A::Number}, "wait SECONDS", [this](const ScriptCommand& c) {
         if (c.Number(0) < 0) throw std::runtime_error("cannot wait a negative time");
         if (c.Number(0) > MaxScriptSeconds) throw std::runtime_error("at most 3600 seconds at a time");
-        Advance(c.Number(0));
+        if (inWindow_)
+            hold_.until = WindowClock() + c.Number(0);
+        else
+            Advance(c.Number(0));
     });
     commands_.Define("frames", {A::Size}, "frames N", [this](const ScriptCommand& c) {
         if (c.Integer(0) > MaxScriptSeconds * 60) throw std::runtime_error("at most 216000 frames at a time");
+        if (inWindow_) {
+            hold_.frames = frames_ + uint64_t(c.Integer(0));
+            return;
+        }
         for (long long i = 0; i < c.Integer(0) && !QuitRequested(); ++i) Frame(FrameSeconds);
     });
     commands_.Define("idle", {A::Number}, "idle SECONDS", [this](const ScriptCommand& c) {
         if (c.Number(0) < 0) throw std::runtime_error("cannot idle a negative time");
         if (c.Number(0) > MaxScriptSeconds) throw std::runtime_error("at most 3600 seconds at a time");
-        Idle(c.Number(0));
+        if (inWindow_)
+            hold_.until = WindowClock() + c.Number(0);
+        else
+            Idle(c.Number(0));
     });
     commands_.Define("screenshot", {A::Path}, "screenshot FILE.png", [this](const ScriptCommand& c) {
         std::filesystem::path path(c.args[0]);
@@ -115,6 +140,11 @@ void HostLoop::DefineCommands() {
     commands_.Define("resize", {A::Size, A::Size}, "resize W H", [this](const ScriptCommand& c) {
         if (c.Integer(0) > 8192 || c.Integer(1) > 8192) throw std::runtime_error("at most 8192 x 8192 pixels");
         Resize(int(c.Integer(0)), int(c.Integer(1)));
+        if (inWindow_) {
+            hold_.width = int(c.Integer(0));
+            hold_.height = int(c.Integer(1));
+            hold_.sizeDeadline = WindowClock() + ResizeTimeoutSeconds;
+        }
     });
     commands_.Define("dump", {}, "dump", [this](const ScriptCommand&) { DumpScene(scene_, output_); });
     commands_.Define("quit", {}, "quit", [this](const ScriptCommand&) { RequestQuit(); });
@@ -174,14 +204,13 @@ void HostLoop::HandleEvent(const SDL_Event& event, bool& paused) {
             break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
-                case SDL_WINDOWEVENT_SIZE_CHANGED: {
-                    Renderer& renderer = backend_.GetRenderer();
-                    if (renderer.RefreshSize()) {
-                        scene_.SetScreenSize({float(renderer.Width()), float(renderer.Height())});
-                        OnScreenSize(renderer.Width(), renderer.Height());
-                    }
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    if (backend_.GetRenderer().RefreshSize()) RefreshScreenSize();
                     break;
-                }
+                case SDL_WINDOWEVENT_EXPOSED:
+                    // The window system lost the picture: show the last frame again.
+                    presentPending_ = true;
+                    break;
                 case SDL_WINDOWEVENT_MINIMIZED:
                     if (!paused) {
                         paused = true;
@@ -189,6 +218,7 @@ void HostLoop::HandleEvent(const SDL_Event& event, bool& paused) {
                     }
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
+                    presentPending_ = true;
                     if (paused) {
                         paused = false;
                         app_.Resume();
@@ -197,34 +227,111 @@ void HostLoop::HandleEvent(const SDL_Event& event, bool& paused) {
                 default: break;
             }
             break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            // The pictures of the render targets are gone: the next frame draws them again.
+            backend_.Drawer().Invalidate();
+            break;
         default: break;
     }
 }
 
-int HostLoop::RunWindow() {
-    Start();
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    bool paused = false;
+double HostLoop::WindowClock() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - windowStart_).count();
+}
+
+bool HostLoop::Holding() {
+    if (hold_.until >= 0) {
+        if (WindowClock() < hold_.until) return true;
+        hold_.until = -1;
+    }
+    if (frames_ < hold_.frames) return true;
+    if (hold_.width > 0) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(backend_.GetRenderer().Window(), &w, &h);
+        if (w != hold_.width || h != hold_.height) {
+            if (WindowClock() < hold_.sizeDeadline) return true;
+            std::string asked = std::to_string(hold_.width) + "x" + std::to_string(hold_.height);
+            hold_ = Hold{};
+            throw std::runtime_error("the window did not take the size " + asked + " (it is " + std::to_string(w) + "x" +
+                                     std::to_string(h) + ")");
+        }
+        // The size event may still be on its way: the scene learns the size now, and the
+        // script goes on after a frame laid out for it.
+        if (backend_.GetRenderer().RefreshSize()) RefreshScreenSize();
+        hold_.width = hold_.height = 0;
+        hold_.frames = frames_ + 1;
+        return true;
+    }
+    return false;
+}
+
+bool HostLoop::PlayWindowScript(const std::vector<ScriptCommand>& script, size_t& next) {
     while (!QuitRequested()) {
+        try {
+            if (Holding()) return true;
+        } catch (const std::exception& e) {
+            throw ScriptError(script[next - 1].line, script[next - 1].name + ": " + e.what());
+        }
+        if (next >= script.size()) return false;
+        commands_.Run(script[next++]);
+    }
+    return false;
+}
+
+int HostLoop::RunWindow(const std::vector<ScriptCommand>& script) {
+    Start();
+    inWindow_ = true;
+    hold_ = Hold{};
+    windowStart_ = std::chrono::steady_clock::now();
+    size_t next = 0;
+    bool paused = false;
+    // Active: frames at the frame rate, because the last one drew something new or the
+    // application has work every frame. Otherwise the window sleeps until `wake` has passed.
+    bool active = true;
+    double wake = 0;
+    double lastStep = 0;  // the window clock the application has been run to
+    while (!QuitRequested()) {
+        const double interval = std::clamp(app_.FrameInterval(), 1.0 / 240, 1.0);
+        const double sleep = paused ? 0.1 : active ? interval : std::min(wake, MaxIdleSeconds);
+        double dueAt = lastStep + sleep;
+        if (hold_.until >= 0) dueAt = std::min(dueAt, std::max(hold_.until, lastStep));
+        double now = WindowClock();
+        // Input and window events end the wait early.
+        if (dueAt > now) SDL_WaitEventTimeout(nullptr, int(std::ceil((dueAt - now) * 1000)));
+        now = WindowClock();
+        if (paused) {
+            // A minimised game gets no frames; its clock resumes where it stopped.
+            lastStep = now;
+        } else if (!active) {
+            // The time slept, in frames without drawing. A stall beyond the planned sleep (a
+            // debugger, a dragged window) counts as one slow frame below, as when running.
+            const double catchUpTo = std::min(now, lastStep + sleep + interval);
+            while (catchUpTo - lastStep > 1.5 * interval && !QuitRequested()) {
+                Step(interval);
+                lastStep += interval;
+            }
+        }
         SDL_Event event;
         while (SDL_PollEvent(&event)) HandleEvent(event, paused);
         if (QuitRequested()) break;
-        auto now = Clock::now();
-        double delta = std::chrono::duration<double>(now - last).count();
-        last = now;
         if (paused) {
-            // A minimised game gets no frames; its clock resumes where it stopped.
-            SDL_WaitEventTimeout(nullptr, 100);
-            last = Clock::now();
+            lastStep = WindowClock();
             continue;
         }
-        // A long stall (a debugger, a dragged window) counts as one slow frame, not a jump.
-        Frame(std::min(delta, 0.25));
-        auto spent = Clock::now() - now;
-        auto target = std::chrono::duration<double>(std::clamp(app_.FrameInterval(), 1.0 / 240, 1.0));
-        if (spent < target) std::this_thread::sleep_for(target - spent);
+        now = WindowClock();
+        const uint64_t drawn = drawnFrames_;
+        Frame(std::min(now - lastStep, 0.25));
+        lastStep = now;
+        wake = app_.SecondsUntilWake();
+        active = drawnFrames_ != drawn || wake <= 0 || mouseDown_;
+        if (script.empty()) continue;
+        const size_t played = next;
+        if (!PlayWindowScript(script, next)) RequestQuit();
+        // A command's touches come with no window event to wake the loop: the next frame is due.
+        if (next != played) active = true;
     }
     app_.Quit();
+    inWindow_ = false;
     return 0;
 }

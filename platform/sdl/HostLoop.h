@@ -4,6 +4,7 @@
 #include "platform/sdl/Backend.h"
 #include "platform/sdl/Script.h"
 
+#include <chrono>
 #include <iosfwd>
 #include <vector>
 
@@ -24,11 +25,21 @@ public:
     virtual bool WantsToQuit() const { return false; }
     // The time between frames the application asks for in a window (its target frame rate).
     virtual double FrameInterval() const { return 1.0 / 60.0; }
+    // Seconds of real time until a frame would change anything by itself (an animation, a timer,
+    // a clock that ticks): 0 for the next frame, rt::Never when only input can. A window sleeps
+    // that long when nothing moves.
+    virtual double SecondsUntilWake() { return 0; }
 };
 
 // Runs one application object with the SDL backend, either in a window on the real clock
 // (mouse as touch, Escape as the back key) or headless from a script, where time moves only
 // by the script's `wait` and `frames`, in steps of 1/60 s, so runs repeat exactly.
+//
+// Every frame steps the application; the picture is drawn only when it differs from the last
+// drawn one (SceneDrawer::DrawFrameIfChanged). A window whose picture stands still and whose
+// application has nothing due sleeps until input or the next wake-up (at most MaxIdleSeconds);
+// when it wakes it first runs the frames of 1/60 s it slept through, without drawing, so the
+// fixed step, the game clock and every timer see time pass exactly as if it had run all along.
 //
 // Script commands (coordinates in screen pixels, y down):
 //   tap X Y            press and release at once, without a frame between
@@ -44,11 +55,19 @@ public:
 //   resize W H         a new screen size (landscape when W > H)
 //   dump               the active objects as JSON lines on the output
 //   quit               ends the run (the rest of the script is not played)
+// A script can also be played in a window, on the real clock: `wait` and `idle` let the window
+// run that long, `frames N` until N more frames have run, and `resize` asks the window to take
+// the size and goes on once it has (the window system reports it as it would a user's drag).
 class HostLoop {
 public:
     static constexpr double FrameSeconds = 1.0 / 60.0;
     // The longest single wait a script may ask for; a typo of a few zeros must not hang a test.
     static constexpr long long MaxScriptSeconds = 3600;
+    // The longest a window sleeps without a frame: whatever counts time without saying so (a
+    // settings flush a few seconds after a change) runs at most this late.
+    static constexpr double MaxIdleSeconds = 0.5;
+    // How long a window script waits for the window to take a size it asked for.
+    static constexpr double ResizeTimeoutSeconds = 5.0;
 
     HostLoop(Backend& backend, IHostedApplication& app, rt::Scene& scene, std::ostream& output);
 
@@ -56,34 +75,52 @@ public:
     // when not done yet.
     void Start();
 
-    // Window mode: runs until the window is closed or the application quits. Returns 0.
-    int RunWindow();
+    // Window mode: runs until the window is closed or the application quits, or, with a script,
+    // until the script has been played. Returns 0; a failing script command throws ScriptError.
+    int RunWindow(const std::vector<ScriptCommand>& script = {});
     // Headless: runs the commands in order; throws ScriptError for a command that fails.
     void RunScript(const std::vector<ScriptCommand>& commands);
     // The commands a script may use; more can be defined before the script is parsed.
     ScriptCommandSet& Commands() { return commands_; }
 
-    // One frame: the application's frame, then drawing.
+    // One frame: the application's frame, then drawing when the picture changed.
     void Frame(double realDelta);
     // Runs whole frames of 1/60 s (the last one shorter) until `seconds` have passed.
     void Advance(double seconds);
     // Runs frames on the real clock until `seconds` of wall-clock time have passed.
     void Idle(double seconds);
+    // Draws the current state into the screen picture, changed or not (screenshots).
     void Draw();
     void Resize(int width, int height);
     void RequestQuit() { quit_ = true; }
     bool QuitRequested() const { return quit_ || app_.WantsToQuit(); }
+    // Frames stepped, and of them the frames drawn.
     uint64_t FrameCount() const { return frames_; }
+    uint64_t DrawnFrameCount() const { return drawnFrames_; }
 
-    // Raised after every drawn frame.
+    // Raised after every frame (not after the frames a window runs to catch up after a sleep).
     Event<> OnFrame;
     // Raised with the new screen size in pixels (start-up included), for the screen device.
     Event<int, int> OnScreenSize;
 
 private:
+    // What a window script waits for before its next command.
+    struct Hold {
+        double until = -1;       // real-clock seconds of the window loop
+        uint64_t frames = 0;     // FrameCount() to reach
+        int width = 0, height = 0;  // a window size asked for
+        double sizeDeadline = 0;
+    };
     void DefineCommands();
+    // Steps the application by one frame without drawing.
+    void Step(double realDelta);
     void HandleEvent(const SDL_Event& event, bool& paused);
+    void RefreshScreenSize();
     rt::Vec2 WindowToScreen(int x, int y) const;
+    double WindowClock() const;
+    // Window script: runs the commands until one must wait; false once the script is over.
+    bool PlayWindowScript(const std::vector<ScriptCommand>& script, size_t& next);
+    bool Holding();
 
     Backend& backend_;
     IHostedApplication& app_;
@@ -93,5 +130,10 @@ private:
     bool started_ = false;
     bool quit_ = false;
     bool mouseDown_ = false;
+    bool inWindow_ = false;
+    bool presentPending_ = false;
     uint64_t frames_ = 0;
+    uint64_t drawnFrames_ = 0;
+    std::chrono::steady_clock::time_point windowStart_{};
+    Hold hold_;
 };

@@ -2,10 +2,68 @@
 
 #include <SDL_image.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 [[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what + ": " + SDL_GetError()); }
+
+// An SDL stream that collects what is written to it, so the encoded picture can be written to
+// its file with every error seen (SDL's file stream does not report a failed final write).
+SDL_RWops* CollectingStream(std::vector<unsigned char>& bytes) {
+    SDL_RWops* stream = SDL_AllocRW();
+    if (!stream) return nullptr;
+    stream->type = SDL_RWOPS_UNKNOWN;
+    stream->hidden.unknown.data1 = &bytes;
+    stream->size = [](SDL_RWops* s) -> Sint64 { return Sint64(static_cast<std::vector<unsigned char>*>(s->hidden.unknown.data1)->size()); };
+    stream->seek = [](SDL_RWops* s, Sint64 offset, int whence) -> Sint64 {
+        // Only telling the position (the end) is needed by an encoder that writes straight on.
+        if (offset != 0 || whence == RW_SEEK_SET) return SDL_SetError("the stream cannot seek");
+        return Sint64(static_cast<std::vector<unsigned char>*>(s->hidden.unknown.data1)->size());
+    };
+    stream->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    stream->write = [](SDL_RWops* s, const void* data, size_t size, size_t count) -> size_t {
+        auto* out = static_cast<std::vector<unsigned char>*>(s->hidden.unknown.data1);
+        const auto* from = static_cast<const unsigned char*>(data);
+        out->insert(out->end(), from, from + size * count);
+        return count;
+    };
+    stream->close = [](SDL_RWops* s) -> int {
+        SDL_FreeRW(s);
+        return 0;
+    };
+    return stream;
+}
+
+// Writes the whole file, reporting the first error, the one of the final flush and close included.
+bool WriteFile(const std::string& path, const std::vector<unsigned char>& bytes, std::string* error) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        if (error) *error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    int failure = written ? 0 : errno;
+    if (std::fflush(file) != 0 && written) {
+        written = false;
+        failure = errno;
+    }
+    if (std::fclose(file) != 0 && written) {
+        written = false;
+        failure = errno;
+    }
+    if (written) return true;
+    if (error) *error = "cannot write " + path + ": " + std::strerror(failure ? failure : EIO);
+    // A regular file left half written would pass for a picture; a device (a full disk's
+    // stand-in /dev/full) is not ours to remove.
+    std::error_code ignored;
+    if (std::filesystem::is_regular_file(path, ignored)) std::filesystem::remove(path, ignored);
+    return false;
+}
 }  // namespace
 
 Renderer::Renderer(const RendererOptions& options) : headless_(options.headless) {
@@ -24,7 +82,9 @@ Renderer::Renderer(const RendererOptions& options) : headless_(options.headless)
         renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE));
         if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
         if (!renderer_) Fail("cannot create a renderer for the window");
-        SDL_GetRendererOutputSize(renderer_.get(), &width_, &height_);
+        SDL_Point size = WindowOutputSize();
+        width_ = size.x;
+        height_ = size.y;
     }
     SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_BLEND);
     software_ = RendererName() == "software";
@@ -44,7 +104,19 @@ std::string Renderer::RendererName() const {
     return info.name ? info.name : "";
 }
 
+SDL_Point Renderer::WindowOutputSize() const {
+    // With a texture as the render target SDL answers with the texture's size, not the window's:
+    // ask with the window itself as the target.
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_.get());
+    if (previous) SDL_SetRenderTarget(renderer_.get(), nullptr);
+    SDL_Point size{0, 0};
+    SDL_GetRendererOutputSize(renderer_.get(), &size.x, &size.y);
+    if (previous) SDL_SetRenderTarget(renderer_.get(), previous);
+    return size;
+}
+
 void Renderer::CreateScreenTarget() {
+    ++screenGeneration_;
     screen_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width_, height_));
     if (!screen_) Fail("cannot create the screen target");
     SDL_SetRenderTarget(renderer_.get(), screen_.get());
@@ -66,8 +138,8 @@ void Renderer::Resize(int width, int height) {
 
 bool Renderer::RefreshSize() {
     if (headless_) return false;
-    int width = 0, height = 0;
-    SDL_GetRendererOutputSize(renderer_.get(), &width, &height);
+    SDL_Point size = WindowOutputSize();
+    int width = size.x, height = size.y;
     if (width <= 0 || height <= 0 || (width == width_ && height == height_)) return false;
     width_ = width;
     height_ = height;
@@ -75,12 +147,22 @@ bool Renderer::RefreshSize() {
     return true;
 }
 
-void Renderer::BeginFrame(SDL_Color clear) {
+void Renderer::BeginFrame(SDL_Color clear, const SDL_Rect* part) {
     scaled_.EndFrame();
     SDL_SetRenderTarget(renderer_.get(), screen_.get());
     SDL_SetRenderDrawColor(renderer_.get(), clear.r, clear.g, clear.b, clear.a);
-    SDL_RenderClear(renderer_.get());
+    if (!part) {
+        SDL_RenderClear(renderer_.get());
+        return;
+    }
+    // Clearing ignores the clip rectangle: the part is filled instead.
+    SDL_RenderSetClipRect(renderer_.get(), part);
+    SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_NONE);
+    SDL_RenderFillRect(renderer_.get(), part);
+    SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_BLEND);
 }
+
+void Renderer::EndPart() { SDL_RenderSetClipRect(renderer_.get(), nullptr); }
 
 int Renderer::Draw(DrawList& list, RenderTarget* target) {
     if (target) target->BeginDrawing();
@@ -113,11 +195,14 @@ bool Renderer::SaveScreenshot(const std::string& path, std::string* error) const
         // The screen is opaque; saving it without alpha keeps the files small and comparable.
         SurfacePtr opaque(SDL_ConvertSurfaceFormat(pixels.get(), SDL_PIXELFORMAT_RGB24, 0));
         if (!opaque) Fail("cannot convert the screen");
-        if (IMG_SavePNG(opaque.get(), path.c_str()) != 0) {
-            if (error) *error = "cannot write " + path + ": " + IMG_GetError();
+        std::vector<unsigned char> png;
+        SDL_RWops* stream = CollectingStream(png);
+        if (!stream) Fail("cannot encode the screen");
+        if (IMG_SavePNG_RW(opaque.get(), stream, 1) != 0 || png.empty()) {
+            if (error) *error = "cannot encode " + path + ": " + IMG_GetError();
             return false;
         }
-        return true;
+        return WriteFile(path, png, error);
     } catch (const std::exception& e) {
         if (error) *error = e.what();
         return false;

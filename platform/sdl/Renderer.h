@@ -36,17 +36,27 @@ public:
     void Resize(int width, int height);
     // Re-reads the window's drawable size after SDL reports a resize; returns true when it changed.
     bool RefreshSize();
+    // Counts the screen pictures made (start, every new size): a new one starts black, so a
+    // frame drawn on an older one must be drawn again.
+    uint64_t ScreenGeneration() const { return screenGeneration_; }
 
     // The unchanging texture (the atlas) whose stretched parts the software renderer keeps
     // ready-made; a new texture or generation lets the old pictures go.
     void KeepScaledPartsOf(SDL_Texture* texture, uint64_t generation) { scaled_.SetSource(texture, generation); }
     const ScaledCopyCache& ScaledParts() const { return scaled_; }
 
-    // Starts a frame on the screen, cleared to the colour.
-    void BeginFrame(SDL_Color clear);
+    // Starts a frame on the screen, cleared to the colour; with `part`, only that rectangle is
+    // cleared and drawn until EndPart().
+    void BeginFrame(SDL_Color clear, const SDL_Rect* part = nullptr);
+    void EndPart();
+    // Whether drawing clipped to a rectangle gives there exactly the pixels of a whole frame:
+    // an accelerated renderer clips pixel by pixel; the software one shifts stretched pictures
+    // it clips, so it always draws whole frames.
+    bool DrawsPartsExactly() const { return !software_; }
     // Draws a list into the screen, or into a target when one is given.
     int Draw(DrawList& list, RenderTarget* target = nullptr);
-    // Shows the frame (window) - headless frames simply stay in the screen target.
+    // Shows the frame (window) - headless frames simply stay in the screen target. Also shows
+    // the last frame again when the window's picture was lost (uncovered, restored).
     void EndFrame();
 
     // The last drawn frame's pixels (ARGB8888). Throws std::runtime_error when SDL fails.
@@ -56,6 +66,7 @@ public:
 
 private:
     void CreateScreenTarget();
+    SDL_Point WindowOutputSize() const;
 
     bool headless_;
     bool software_ = false;
@@ -64,6 +75,7 @@ private:
     WindowPtr window_;
     SurfacePtr headlessBacking_;
     RendererPtr renderer_;
-    TexturePtr screen_;  // headless only
+    TexturePtr screen_;  // what every frame is drawn into; a window shows it scaled to its size
+    uint64_t screenGeneration_ = 0;
     ScaledCopyCache scaled_;  // software renderer only
 };

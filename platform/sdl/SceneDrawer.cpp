@@ -40,13 +40,31 @@ SDL_Color ToSdlColor(const rt::Color& c) { return {Channel(c.r), Channel(c.g), C
 
 RenderTarget& SceneDrawer::Target(const std::string& name) {
     auto found = targets_.find(name);
-    if (found == targets_.end())
+    if (found == targets_.end()) {
         found = targets_.emplace(name, std::make_unique<RenderTarget>(renderer_.Get(), renderer_.Width(), renderer_.Height(), true)).first;
+        invalid_ = true;
+    }
     return *found->second;
 }
 
-void SceneDrawer::DrawFrame(rt::Scene& scene) {
-    stats_ = {};
+void SceneDrawer::ClearTarget(const std::string& name) {
+    Target(name).Clear();
+    invalid_ = true;
+}
+
+void SceneDrawer::ReleaseTarget(const std::string& name) {
+    if (targets_.erase(name) != 0) invalid_ = true;
+}
+
+SceneDrawer::Pass& SceneDrawer::NextPass() {
+    if (passCount_ == passes_.size()) passes_.emplace_back();
+    Pass& pass = passes_[passCount_++];
+    pass.list.Clear();  // nothing left over from a frame that failed half-way
+    return pass;
+}
+
+void SceneDrawer::Collect(rt::Scene& scene) {
+    passCount_ = 0;
     renderer_.KeepScaledPartsOf(atlas_.Texture(), atlas_.Generation());
     std::vector<int> layers = scene.LayerNumbers();
     std::sort(layers.begin(), layers.end());
@@ -56,43 +74,122 @@ void SceneDrawer::DrawFrame(rt::Scene& scene) {
         const rt::Camera& camera = scene.CameraFor(layer);
         if (!camera.enabled || camera.renderTarget.empty()) continue;
         RenderTarget& target = Target(camera.renderTarget);
-        target.Resize(renderer_.Width(), renderer_.Height());
+        if (target.Width() != renderer_.Width() || target.Height() != renderer_.Height()) {
+            target.Resize(renderer_.Width(), renderer_.Height());
+            invalid_ = true;
+        }
         target.SetKeepsDrawing(!camera.clear);
-        CollectLayer(scene, layer, camera);
-        target.BeginDrawing(ToSdlColor(camera.clearColor));
-        stats_.quads += list_.Size();
-        stats_.drawCalls += renderer_.Draw(list_);
-        target.EndDrawing();
-        list_.Clear();
+        Pass& pass = NextPass();
+        pass.target = camera.renderTarget;
+        pass.keepsDrawing = !camera.clear;
+        pass.clear = ToSdlColor(camera.clearColor);
+        CollectLayer(scene, layer, camera, pass.list);
     }
 
-    SDL_Color clear{0, 0, 0, 255};
+    screenClear_ = SDL_Color{0, 0, 0, 255};
     for (int layer : layers) {
         const rt::Camera& camera = scene.CameraFor(layer);
         if (!camera.enabled || !camera.renderTarget.empty()) continue;
-        if (camera.clear) clear = ToSdlColor(camera.clearColor);
-        clear.a = 255;
+        if (camera.clear) screenClear_ = ToSdlColor(camera.clearColor);
+        screenClear_.a = 255;
         break;
     }
-    renderer_.BeginFrame(clear);
     for (int layer : layers) {
         const rt::Camera& camera = scene.CameraFor(layer);
         if (!camera.enabled || !camera.renderTarget.empty()) continue;
-        CollectLayer(scene, layer, camera);
-        Flush(nullptr);
+        Pass& pass = NextPass();
+        pass.target.clear();
+        pass.keepsDrawing = false;
+        CollectLayer(scene, layer, camera, pass.list);
     }
 }
 
-void SceneDrawer::Flush(RenderTarget* target) {
-    stats_.quads += list_.Size();
-    stats_.drawCalls += renderer_.Draw(list_, target);
-    list_.Clear();
+SceneDrawer::Change SceneDrawer::Compare(SDL_Rect& part) const {
+    auto same = [](SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
+    // A rebuilt atlas (cards redrawn at a new size) may keep every quad where it was.
+    if (invalid_ || drawnScreen_ != renderer_.ScreenGeneration() || drawnAtlas_ != atlas_.Generation() ||
+        passCount_ != drawnCount_ ||
+        !same(screenClear_, drawnScreenClear_))
+        return Change::Whole;
+    DrawList::Area area;
+    for (size_t i = 0; i < passCount_; ++i) {
+        const Pass& now = passes_[i];
+        const Pass& before = drawn_[i];
+        // A picture that keeps its drawing grows with every frame drawn into it.
+        if (now.keepsDrawing || now.target != before.target || now.keepsDrawing != before.keepsDrawing ||
+            !same(now.clear, before.clear))
+            return Change::Whole;
+        if (!now.target.empty()) {
+            // What a target shows may be anywhere on the screen.
+            if (!now.list.SameAs(before.list)) return Change::Whole;
+        } else if (!now.list.AddChangedArea(before.list, area)) {
+            return Change::Whole;
+        }
+    }
+    if (area.empty) return Change::None;
+    // A pixel more on every side: edges that a quad's corners do not reach exactly.
+    const int x0 = std::max(0, int(std::floor(area.x0)) - 2), y0 = std::max(0, int(std::floor(area.y0)) - 2);
+    const int x1 = std::min(renderer_.Width(), int(std::ceil(area.x1)) + 2);
+    const int y1 = std::min(renderer_.Height(), int(std::ceil(area.y1)) + 2);
+    if (x1 <= x0 || y1 <= y0) return Change::None;  // changes off the screen
+    part = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+    return Change::Part;
 }
 
-void SceneDrawer::CollectLayer(rt::Scene& scene, int layer, const rt::Camera& camera) {
+void SceneDrawer::Submit(const SDL_Rect* part) {
+    stats_ = {};
+    for (size_t i = 0; i < passCount_; ++i) {
+        Pass& pass = passes_[i];
+        if (pass.target.empty()) continue;
+        RenderTarget& target = Target(pass.target);
+        target.BeginDrawing(pass.clear);
+        stats_.quads += pass.list.Size();
+        stats_.drawCalls += renderer_.Draw(pass.list);
+        target.EndDrawing();
+    }
+    renderer_.BeginFrame(screenClear_, part);
+    for (size_t i = 0; i < passCount_; ++i) {
+        Pass& pass = passes_[i];
+        if (!pass.target.empty()) continue;
+        stats_.quads += pass.list.Size();
+        stats_.drawCalls += renderer_.Draw(pass.list);
+    }
+    if (part) renderer_.EndPart();
+    // This frame becomes the one the next is compared with.
+    std::swap(passes_, drawn_);
+    std::swap(passCount_, drawnCount_);
+    drawnScreenClear_ = screenClear_;
+    drawnScreen_ = renderer_.ScreenGeneration();
+    drawnAtlas_ = atlas_.Generation();
+    invalid_ = false;
+}
+
+void SceneDrawer::DrawFrame(rt::Scene& scene) {
+    Collect(scene);
+    Submit();
+}
+
+bool SceneDrawer::DrawFrameIfChanged(rt::Scene& scene) {
+    Collect(scene);
+    SDL_Rect part{};
+    switch (Compare(part)) {
+        case Change::None: return false;
+        case Change::Part:
+            if (renderer_.DrawsPartsExactly()) {
+                Submit(&part);
+                ++partialFrames_;
+                return true;
+            }
+            break;
+        case Change::Whole: break;
+    }
+    Submit();
+    return true;
+}
+
+void SceneDrawer::CollectLayer(rt::Scene& scene, int layer, const rt::Camera& camera, DrawList& list) {
     const rt::Vec2 screen{float(renderer_.Width()), float(renderer_.Height())};
     const rt::Affine2 view = camera.ViewMatrix(screen);
-    list_.Clear();  // nothing left over from a frame that failed half-way
     for (rt::SceneObject* object : scene.DrawList(layer)) {
         const rt::Affine2 world = object->WorldMatrix();
         const float determinant = world.Determinant();
@@ -100,17 +197,17 @@ void SceneDrawer::CollectLayer(rt::Scene& scene, int layer, const rt::Camera& ca
         for (const auto& component : object->Components()) {
             if (!component->Enabled() || component->IsRemoved()) continue;
             if (auto* sprite = dynamic_cast<const rt::SpriteRenderer*>(component.get())) {
-                if (SideVisible(sprite->side, determinant)) AddSprite(*sprite, toScreen, camera.yUp);
+                if (SideVisible(sprite->side, determinant)) AddSprite(list, *sprite, toScreen, camera.yUp);
             } else if (auto* quad = dynamic_cast<const rt::QuadRenderer*>(component.get())) {
-                if (SideVisible(quad->side, determinant)) AddQuad(*quad, toScreen);
+                if (SideVisible(quad->side, determinant)) AddQuad(list, *quad, toScreen);
             } else if (auto* text = dynamic_cast<const rt::TextRenderer*>(component.get())) {
-                if (std::fabs(determinant) > 1e-9f) AddText(*text, toScreen, camera.yUp);
+                if (std::fabs(determinant) > 1e-9f) AddText(list, *text, toScreen, camera.yUp);
             }
         }
     }
 }
 
-void SceneDrawer::AddSprite(const rt::SpriteRenderer& sprite, const rt::Affine2& toScreen, bool yUp) {
+void SceneDrawer::AddSprite(DrawList& list, const rt::SpriteRenderer& sprite, const rt::Affine2& toScreen, bool yUp) {
     float x0 = -sprite.pivot.x * sprite.size.x, x1 = x0 + sprite.size.x;
     float y0 = -sprite.pivot.y * sprite.size.y, y1 = y0 + sprite.size.y;
     // The image's top edge is the side that is up on the screen before any rotation.
@@ -118,7 +215,7 @@ void SceneDrawer::AddSprite(const rt::SpriteRenderer& sprite, const rt::Affine2&
     DrawList::Corners corners = {ToPoint(toScreen.Apply({x0, top})), ToPoint(toScreen.Apply({x1, top})),
                                  ToPoint(toScreen.Apply({x1, bottom})), ToPoint(toScreen.Apply({x0, bottom}))};
     if (sprite.sprite.empty()) {
-        list_.AddSolid(corners, ToSdlColor(sprite.color), 0);
+        list.AddSolid(corners, ToSdlColor(sprite.color), 0);
         return;
     }
     const AtlasSprite& image = atlas_.Get(sprite.sprite);
@@ -132,11 +229,11 @@ void SceneDrawer::AddSprite(const rt::SpriteRenderer& sprite, const rt::Affine2&
     float du = image.u1 - image.u0, dv = image.v1 - image.v0;
     float u0 = image.u0 + du * part.x, u1 = image.u0 + du * (part.x + part.w);
     float v0 = image.v0 + dv * part.y, v1 = image.v0 + dv * (part.y + part.h);
-    list_.AddQuad(atlas_.Texture(), corners, {SDL_FPoint{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}},
+    list.AddQuad(atlas_.Texture(), corners, {SDL_FPoint{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}},
                   ToSdlColor(sprite.color), 0);
 }
 
-void SceneDrawer::AddQuad(const rt::QuadRenderer& quad, const rt::Affine2& toScreen) {
+void SceneDrawer::AddQuad(DrawList& list, const rt::QuadRenderer& quad, const rt::Affine2& toScreen) {
     SDL_Texture* texture = atlas_.Texture();
     if (!quad.texture.empty()) {
         auto found = targets_.find(quad.texture);
@@ -149,10 +246,10 @@ void SceneDrawer::AddQuad(const rt::QuadRenderer& quad, const rt::Affine2& toScr
         corners[i] = ToPoint(toScreen.Apply(quad.corners[i]));
         uvs[i] = ToPoint(quad.uv[i]);
     }
-    list_.AddQuad(texture, corners, uvs, ToSdlColor(quad.color), 0);
+    list.AddQuad(texture, corners, uvs, ToSdlColor(quad.color), 0);
 }
 
-void SceneDrawer::AddText(const rt::TextRenderer& text, const rt::Affine2& toScreen, bool yUp) {
+void SceneDrawer::AddText(DrawList& list, const rt::TextRenderer& text, const rt::Affine2& toScreen, bool yUp) {
     if (text.text.empty()) return;
     // Screen pixels per local unit along the object's vertical axis: the text is drawn at the
     // pixel size it will have on the screen, so it stays sharp at any zoom.
@@ -187,5 +284,5 @@ void SceneDrawer::AddText(const rt::TextRenderer& text, const rt::Affine2& toScr
         float dx = std::round(corners[0].x) - corners[0].x, dy = std::round(corners[0].y) - corners[0].y;
         for (auto& corner : corners) corner = {corner.x + dx, corner.y + dy};
     }
-    list_.AddQuad(image.texture, corners, {SDL_FPoint{0, 0}, {1, 0}, {1, 1}, {0, 1}}, ToSdlColor(text.color), 0);
+    list.AddQuad(image.texture, corners, {SDL_FPoint{0, 0}, {1, 0}, {1, 1}, {0, 1}}, ToSdlColor(text.color), 0);
 }

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 // Draws a scene: every layer in increasing number with its camera, its active objects in the
 // scene's drawing order, each object's sprites, quads and texts.
@@ -19,37 +20,70 @@
 // leaves the target's earlier frames in place, the keep-the-drawing surface. Then the cameras of
 // the screen draw in layer order; the first enabled one clears the screen when it clears.
 // A QuadRenderer naming a target shows that target's picture.
+//
+// A frame is first collected (every layer's quads), then drawn. DrawFrameIfChanged compares the
+// collection with the last drawn one and draws only when the picture would differ, so a table
+// where nothing moves costs no drawing; a layer that keeps its drawing is drawn every frame
+// (each frame adds to it). When only some quads changed (a clock's text) and the renderer draws
+// clipped parts exactly (an accelerated one), only the rectangle around them is drawn again.
 class SceneDrawer {
 public:
     SceneDrawer(Renderer& renderer, Atlas& atlas, TextCache& text) : renderer_(renderer), atlas_(atlas), text_(text) {}
 
+    // Draws the frame, whatever the last one was.
     void DrawFrame(rt::Scene& scene);
+    // Draws the frame when its picture differs from the last drawn one; returns whether it drew.
+    bool DrawFrameIfChanged(rt::Scene& scene);
+    // The next DrawFrameIfChanged draws (the screen's picture was lost or must be shown again).
+    void Invalidate() { invalid_ = true; }
 
     // A named target (created at screen size when missing).
     RenderTarget& Target(const std::string& name);
     bool HasTarget(const std::string& name) const { return targets_.count(name) != 0; }
-    void ClearTarget(const std::string& name) { Target(name).Clear(); }
-    void ReleaseTarget(const std::string& name) { targets_.erase(name); }
+    void ClearTarget(const std::string& name);
+    void ReleaseTarget(const std::string& name);
 
     struct Stats {
         size_t quads = 0;
         int drawCalls = 0;
     };
+    // Of the last drawn frame.
     const Stats& LastFrame() const { return stats_; }
+    // Frames drawn again only in part (DrawFrameIfChanged).
+    uint64_t PartialFrames() const { return partialFrames_; }
 
 private:
-    void CollectLayer(rt::Scene& scene, int layer, const rt::Camera& camera);
-    void AddSprite(const rt::SpriteRenderer& sprite, const rt::Affine2& toScreen, bool yUp);
-    void AddQuad(const rt::QuadRenderer& quad, const rt::Affine2& toScreen);
-    void AddText(const rt::TextRenderer& text, const rt::Affine2& toScreen, bool yUp);
-    void Flush(RenderTarget* target);
+    // One camera's quads, for the screen or a target.
+    struct Pass {
+        std::string target;  // empty: the screen
+        bool keepsDrawing = false;
+        SDL_Color clear{};
+        DrawList list;
+    };
+    enum class Change { None, Part, Whole };
+    void Collect(rt::Scene& scene);
+    // How this frame differs from the last drawn one; for a Part, the screen rectangle.
+    Change Compare(SDL_Rect& part) const;
+    void Submit(const SDL_Rect* part = nullptr);
+    Pass& NextPass();
+    void CollectLayer(rt::Scene& scene, int layer, const rt::Camera& camera, DrawList& list);
+    void AddSprite(DrawList& list, const rt::SpriteRenderer& sprite, const rt::Affine2& toScreen, bool yUp);
+    void AddQuad(DrawList& list, const rt::QuadRenderer& quad, const rt::Affine2& toScreen);
+    void AddText(DrawList& list, const rt::TextRenderer& text, const rt::Affine2& toScreen, bool yUp);
 
     Renderer& renderer_;
     Atlas& atlas_;
     TextCache& text_;
-    DrawList list_;
     std::map<std::string, std::unique_ptr<RenderTarget>> targets_;
+    // This frame's passes (the first `passCount_` of them) and the last drawn frame's.
+    std::vector<Pass> passes_, drawn_;
+    size_t passCount_ = 0, drawnCount_ = 0;
+    SDL_Color screenClear_{}, drawnScreenClear_{};
+    uint64_t drawnScreen_ = 0;  // the renderer's screen generation the last frame was drawn on
+    uint64_t drawnAtlas_ = 0;   // the atlas's generation the last frame was drawn from
+    bool invalid_ = true;
     Stats stats_;
+    uint64_t partialFrames_ = 0;
 };
 
 SDL_Color ToSdlColor(const rt::Color& color);

@@ -28,6 +28,16 @@ bool IsWhole(const std::string& word, long long minimum) {
     return std::stoll(word) >= minimum;
 }
 
+// Where the comment of a line starts: a "#" at its start or after a blank, outside double quotes.
+size_t CommentStart(const std::string& line) {
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '"') quoted = !quoted;
+        if (line[i] == '#' && !quoted && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) return i;
+    }
+    return std::string::npos;
+}
+
 const char* KindName(ScriptArg kind) {
     switch (kind) {
         case ScriptArg::Number: return "a number";
@@ -69,6 +79,12 @@ ScriptCommand ScriptCommandSet::ParseLine(const std::string& line, int number) c
         if (kind == ScriptArg::Path) {
             std::getline(words, word);
             word = Trim(word);
+            if (!word.empty() && word.front() == '"') {
+                if (word.size() < 2 || word.back() != '"')
+                    throw ScriptError(number, "a file name opened with \" must end with \" (" + definition.usage + ")");
+                word = word.substr(1, word.size() - 2);
+                if (word.empty()) throw ScriptError(number, "an empty file name (" + definition.usage + ")");
+            }
         } else {
             words >> word;
         }
@@ -95,7 +111,7 @@ std::vector<ScriptCommand> ScriptCommandSet::Parse(std::istream& input) const {
     int number = 0;
     while (std::getline(input, line)) {
         ++number;
-        size_t comment = line.find('#');
+        size_t comment = CommentStart(line);
         if (comment != std::string::npos) line.erase(comment);
         line = Trim(line);
         if (line.empty()) continue;

@@ -6,20 +6,23 @@
 #include <string>
 #include <vector>
 
-// The headless mode's script: one command per line, words separated by spaces, "#" starts a
-// comment. The whole script is checked before anything runs, so a typo on line 40 is reported at
-// once, with its line number, instead of after a long run.
+// The headless mode's script: one command per line, words separated by spaces. A "#" at the start
+// of a line or after a blank starts a comment; inside a word it is part of it (shot#2.png). A file
+// name may be written in double quotes to hold blanks or a "#" after a blank. The whole script is
+// checked before anything runs, so a typo on line 40 is reported at once, with its line number,
+// instead of after a long run.
 //
 //   tap 270 480
-//   wait 0.5
+//   wait 0.5          # the deal is over
 //   screenshot out/start.png
+//   screenshot "out/after move #3.png"
 
 enum class ScriptArg {
     Number,    // any finite decimal number
     Count,     // a whole number >= 0
     Size,      // a whole number >= 1
     Word,      // one word; the command's handler checks which words it takes
-    Path,      // the rest of the line, spaces included
+    Path,      // the rest of the line, spaces included; in double quotes when it holds " #"
 };
 
 struct ScriptCommand {

@@ -31,6 +31,8 @@ public:
     void Advance(float seconds);
     // Jumps a running non-looping state to its end (length × (1 − normalised time)).
     void FinishCurrentState();
+    // Every frame while a state plays, none while it holds a looping pose.
+    double SecondsUntilWake() const override { return machine_ && machine_->IsPlaying() ? 0 : rt::Never; }
 
 protected:
     void Update(double dt) override;

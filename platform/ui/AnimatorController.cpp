@@ -63,6 +63,11 @@ bool AnimatorStateMachine::CurrentStateEnded() const {
     return current_ && !current_->loop && NormalizedTime() >= 1;
 }
 
+bool AnimatorStateMachine::IsPlaying() const {
+    if (!current_ || current_->loop) return false;
+    return NormalizedTime() < 1 || !current_->next.empty();
+}
+
 void AnimatorStateMachine::Update(float seconds) {
     if (!current_) return;
     ApplyPendingTrigger();

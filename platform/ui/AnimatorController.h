@@ -56,6 +56,9 @@ public:
     bool CurrentStateLoops() const { return current_ && current_->loop; }
     // A non-looping state that has played to its end and has no next state to go to.
     bool CurrentStateEnded() const;
+    // Whether updates change the pose: a non-looping state is still playing or about to go on to
+    // its next state. Looping states hold one pose here (screens' Idle and Off).
+    bool IsPlaying() const;
 
     const AnimatorController& Controller() const { return *controller_; }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,64 @@ TEST_F(FrameLoopTest, LogLinesCarryTheFrameNumberAndFailuresDoNotStopTheFrame) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[0].find("]-1-[System]: Frame update failed: broken handler"), std::string::npos) << lines[0];
     EXPECT_NE(lines[1].find("]-2-["), std::string::npos) << lines[1];
+}
+
+}  // namespace
+
+namespace {
+
+// A component that counts time in its own Update and says when it next changes something.
+struct Alarm : rt::Component {
+    double due = 0.5;
+    double SecondsUntilWake() const override { return due; }
+};
+
+// How long a host may sleep before the loop changes anything by itself: never while something
+// moves, until the earliest timer or component wake-up otherwise, followed at the time scale.
+TEST_F(FrameLoopTest, SaysHowLongNothingHappensByItself) {
+    EXPECT_EQ(loop.SecondsUntilNextWake(), 0.0) << "not started yet";
+    loop.Step();
+    EXPECT_EQ(loop.SecondsUntilNextWake(), rt::Never);
+
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        double expected;
+    };
+    auto wait = [](double seconds, bool real) -> rt::Task<void> {
+        if (real)
+            co_await rt::WaitRealSeconds(seconds);
+        else
+            co_await rt::WaitSeconds(seconds);
+    };
+    rt::TaskScope tasks;
+    const Case cases[] = {
+        {"a scaled timer", [&] { tasks.Start(wait(2.0, false), "wait", scheduler); }, 2.0},
+        {"an earlier real timer", [&] { tasks.Start(wait(1.5, true), "wait", scheduler); }, 1.5},
+        {"a component due sooner", [&] { scene.CreateObject("alarm").Add<Alarm>(); }, 0.0},  // not started yet
+        {"the component started", [&] { RunFrames(loop, clock, 1); }, 0.5},
+        {"twice the time scale", [&] { loop.SetTimeScale(2.0); }, 0.25},
+        {"a tween", [&] { tweens.Timer(3.0); }, 0.0},
+    };
+    for (const Case& c : cases) {
+        c.make();
+        EXPECT_NEAR(loop.SecondsUntilNextWake(), c.expected, 0.02) << c.what;
+    }
+    loop.Pause();
+    EXPECT_EQ(loop.SecondsUntilNextWake(), rt::Never) << "paused";
+}
+
+TEST_F(FrameLoopTest, ARoutineThatWaitsForEveryFrameNeedsEveryFrame) {
+    bool stop = false;
+    auto poll = [&]() -> rt::Task<void> {
+        while (!stop) co_await rt::NextFrame();
+    };
+    loop.Step();
+    auto task = scheduler.Start(poll());
+    EXPECT_EQ(loop.SecondsUntilNextWake(), 0.0);
+    stop = true;
+    RunFrames(loop, clock, 1);
+    EXPECT_EQ(loop.SecondsUntilNextWake(), rt::Never);
 }
 
 }  // namespace

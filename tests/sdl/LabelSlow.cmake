@@ -1,2 +1,5 @@
-# Read by ctest after the test cases were discovered: the window test starts a virtual X server.
-set_tests_properties(ProgramTest.SlowWindowOpensUnderAVirtualDisplay PROPERTIES LABELS slow TIMEOUT 120)
+# Read by ctest after the test cases were discovered: the window tests start a virtual X server.
+set_tests_properties(ProgramTest.SlowWindowOpensUnderAVirtualDisplay ProgramTest.SlowTheWindowLaysTheTableOutForItsNewShape
+                     ProgramTest.SlowTheClockKeepsTimeInAnIdleWindow
+                     WindowDrawingTest.SlowAFrameDrawnAgainInPartHasThePixelsOfTheWholeFrame
+                     WindowDrawingTest.SlowTheOutputSizeFollowsTheWindow PROPERTIES LABELS slow TIMEOUT 120)

@@ -3,12 +3,14 @@
 #include "platform/sdl/SdlHandles.h"
 
 #include <SDL_image.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <unistd.h>
 
@@ -50,9 +52,10 @@ protected:
     void TearDown() override {
         if (!HasFailure()) fs::remove_all(dir);
     }
-    RunResult Run(const std::string& arguments, const std::string& environment = "") {
-        std::string command = "cd '" + dir.string() + "' && " + environment + " '" + Program().string() + "' --showcase " +
-                              arguments + " --data-dir '" + (dir / "data").string() + "' >'" +
+    // The showcase screen unless `game`.
+    RunResult Run(const std::string& arguments, const std::string& environment = "", bool game = false) {
+        std::string command = "cd '" + dir.string() + "' && " + environment + " '" + Program().string() + "' " +
+                              (game ? "" : "--showcase ") + arguments + " --data-dir '" + (dir / "data").string() + "' >'" +
                               (dir / "out.txt").string() + "' 2>'" + (dir / "err.txt").string() + "'";
         int status = std::system(command.c_str());
         RunResult result;
@@ -159,6 +162,26 @@ TEST_F(ProgramTest, ScriptMistakesAreReportedWithTheirLineBeforeAnythingRuns) {
     EXPECT_FALSE(fs::exists(dir / "early.png"));  // the bad line stopped the run before it began
 }
 
+// A screenshot that cannot be written ends the run with the reason, instead of passing for
+// written; a "#" inside a file name (or in quotes) is part of the name.
+TEST_F(ProgramTest, ScreenshotsAreWrittenOrTheRunFailsSayingWhy) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to stand for a full disk";
+    RunResult full = RunScript("frames 1\nscreenshot /dev/full\nscreenshot after.png\n");
+    EXPECT_EQ(full.exitCode, 1);
+    EXPECT_NE(full.err.find("script line 2: screenshot: cannot write /dev/full: No space left on device"),
+              std::string::npos)
+        << full.err;
+    EXPECT_FALSE(fs::exists(dir / "after.png"));
+
+    RunResult named = RunScript("frames 1\nscreenshot shot#1.png  # the first\nscreenshot \"shot #2.png\"\n");
+    ASSERT_EQ(named.exitCode, 0) << named.err;
+    for (const char* name : {"shot#1.png", "shot #2.png"}) {
+        SurfacePtr shot = LoadPixels(dir / name);
+        ASSERT_TRUE(shot) << name;
+        EXPECT_EQ(shot->w, 540);
+    }
+}
+
 TEST_F(ProgramTest, ResizeAndScriptFromStandardInput) {
     std::ofstream(dir / "stdin.txt") << "resize 960 540\nframes 2\nscreenshot wide.png\nquit\nscreenshot never.png\n";
     RunResult run = Run("--headless < stdin.txt");
@@ -177,19 +200,89 @@ TEST_F(ProgramTest, WithoutADisplayItSaysHowToRunHeadless) {
 }
 
 TEST_F(ProgramTest, BadOptionsAreRefused) {
-    EXPECT_NE(Run("--script x.txt").exitCode, 0);  // a script needs --headless
+    EXPECT_NE(Run("--script missing.txt").exitCode, 0);  // a window script must exist too
     EXPECT_NE(Run("--headless --script missing.txt").exitCode, 0);
     EXPECT_NE(Run("--headless --seed many").exitCode, 0);
 }
 
+// The desktop libraries under SDL (D-Bus, the X client) keep small allocations to the end,
+// which the leak checker of a sanitizer build would report as the program's. The software
+// renderer gives the same pixels as headless.
+constexpr const char* VirtualDisplay =
+    "env -u SDL_VIDEODRIVER SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 xvfb-run -a";
+
+bool HaveVirtualDisplay() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+
+// Screen positions of the cards in a dump, by name.
+std::map<std::string, std::pair<double, double>> CardPlaces(const std::string& dump) {
+    std::map<std::string, std::pair<double, double>> places;
+    std::istringstream lines(dump);
+    std::string line;
+    while (std::getline(lines, line)) {
+        nlohmann::json object = nlohmann::json::parse(line);
+        if (object["name"].get<std::string>().rfind("Card(", 0) == 0)
+            places[object["name"]] = {object["screenX"].get<double>(), object["screenY"].get<double>()};
+    }
+    return places;
+}
+
 // Needs xvfb-run; takes a second or two.
 TEST_F(ProgramTest, SlowWindowOpensUnderAVirtualDisplay) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
-    // The desktop libraries under SDL (D-Bus, the X client) keep small allocations to the end,
-    // which the leak checker of a sanitizer build would report as the program's.
-    RunResult run = Run("--window-frames 20", "env -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 xvfb-run -a");
+    if (!HaveVirtualDisplay()) GTEST_SKIP() << "xvfb-run is not installed";
+    RunResult run = Run("--window-frames 20", VirtualDisplay);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.err.find("Window opened: 540x960"), std::string::npos) << run.err;
+}
+
+// A window turned to landscape (or square) lays the table out for that shape, as headless
+// `resize` does, instead of stretching the portrait picture.
+TEST_F(ProgramTest, SlowTheWindowLaysTheTableOutForItsNewShape) {
+    if (!HaveVirtualDisplay()) GTEST_SKIP() << "xvfb-run is not installed";
+    for (auto [w, h] : {std::pair{960, 540}, std::pair{700, 700}}) {
+        const std::string size = std::to_string(w) + " " + std::to_string(h);
+        const std::string script = "wait 2.5\nresize " + size + "\nwait 0.3\nscreenshot shot.png\ndump\n";
+        fs::remove_all(dir / "data");
+        std::ofstream(dir / "window.txt") << script;
+        RunResult window = Run("--seed 5 --script window.txt", VirtualDisplay, true);
+        ASSERT_EQ(window.exitCode, 0) << window.err;
+        SurfacePtr shot = LoadPixels(dir / "shot.png");
+        ASSERT_TRUE(shot);
+        EXPECT_EQ(shot->w, w);
+        EXPECT_EQ(shot->h, h);
+
+        fs::remove_all(dir / "data");
+        std::ofstream(dir / "headless.txt") << script;
+        RunResult headless = Run("--seed 5 --headless --script headless.txt", "", true);
+        ASSERT_EQ(headless.exitCode, 0) << headless.err;
+        auto expected = CardPlaces(headless.out);
+        ASSERT_EQ(expected.size(), 52u);
+        EXPECT_EQ(CardPlaces(window.out), expected) << size;
+    }
+}
+
+// A window that sleeps while nothing moves still counts the game's time as it passes.
+TEST_F(ProgramTest, SlowTheClockKeepsTimeInAnIdleWindow) {
+    if (!HaveVirtualDisplay()) GTEST_SKIP() << "xvfb-run is not installed";
+    // The first move (a card from the stock) starts the clock.
+    std::ofstream(dir / "clock.txt") << "wait 2.5\ntap 495 105\nwait 8\ndump\n";
+    auto timeText = [](const std::string& dump) {
+        std::istringstream lines(dump);
+        std::string line;
+        while (std::getline(lines, line)) {
+            nlohmann::json object = nlohmann::json::parse(line);
+            if (object["name"] == "Time" && object["path"].get<std::string>().find("portrait") != std::string::npos)
+                return object["text"].get<std::string>();
+        }
+        return std::string("none");
+    };
+    RunResult headless = Run("--seed 5 --headless --script clock.txt", "", true);
+    ASSERT_EQ(headless.exitCode, 0) << headless.err;
+    ASSERT_EQ(timeText(headless.out), "00:08");
+    fs::remove_all(dir / "data");
+    RunResult window = Run("--seed 5 --script clock.txt", VirtualDisplay, true);
+    ASSERT_EQ(window.exitCode, 0) << window.err;
+    // The window's frames follow the real clock: its tick may fall either side of the dump.
+    EXPECT_THAT(timeText(window.out), ::testing::AnyOf("00:07", "00:08", "00:09")) << window.err;
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include "tests/sdl/SdlFixture.h"
 
+#include <functional>
+
 namespace {
 
 constexpr SDL_Color Red{255, 0, 0, 255}, Blue{0, 0, 255, 255}, Black{0, 0, 0, 255}, Grey{40, 40, 40, 255};
@@ -171,6 +173,66 @@ TEST_F(SceneDrawerTest, AMissingSpriteNamesItself) {
     } catch (const std::out_of_range& e) {
         EXPECT_NE(std::string(e.what()).find("no_such_sprite"), std::string::npos);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A frame is drawn only when its picture would differ from the last drawn one: each change a
+// scene can make, alone, is drawn; a frame after it with nothing changed is not.
+TEST_F(SceneDrawerTest, OnlyAChangedPictureIsDrawnAgain) {
+    rt::SceneObject& card = Card(-10, 0);
+    rt::SceneObject& behind = Card(20, 1);
+    rt::SceneObject& label = scene.CreateObject("Label", nullptr, rt::Layers::UI);
+    label.SetLocalPosition({32, 40, 0});
+    auto& words = label.Add<rt::TextRenderer>();
+    words.text = "00:01";
+    words.fontSize = 10;
+    EXPECT_TRUE(drawer->DrawFrameIfChanged(scene));  // the first frame
+    EXPECT_FALSE(drawer->DrawFrameIfChanged(scene));
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"a position", [&] { card.SetLocalPosition({-9.5f, 0, 0}); }},
+        {"a half turn", [&] { card.SetLocalYaw(180); }},
+        {"the drawing order", [&] { behind.SetLocalPosition({20, 0, -1}); }},
+        {"a tint", [&] { card.GetAll<rt::SpriteRenderer>()[1]->color = rt::Color::Rgba8(200, 200, 200); }},
+        {"a sprite", [&] { card.GetAll<rt::SpriteRenderer>()[1]->sprite = "back"; }},
+        {"a text", [&] { words.text = "00:02"; }},
+        {"an object hidden", [&] { label.SetActive(false); }},
+        {"a camera moved", [&] { scene.CameraFor(rt::Layers::Table).position = {1, 0}; }},
+        {"a clear colour", [&] { scene.CameraFor(rt::Layers::Table).clearColor = rt::Color::Rgba8(0, 90, 0); }},
+        {"a layer switched off", [&] { scene.CameraFor(rt::Layers::UI).enabled = false; }},
+        {"a new screen size", [&] { renderer->Resize(60, 48); }},
+        {"an invalidated picture", [&] { drawer->Invalidate(); }},
+    };
+    for (const Change& change : changes) {
+        change.make();
+        EXPECT_TRUE(drawer->DrawFrameIfChanged(scene)) << change.what;
+        EXPECT_FALSE(drawer->DrawFrameIfChanged(scene)) << "nothing changed after " << change.what;
+    }
+    // What the screen shows after the skipped frames is the scene as it is.
+    SDL_Color shown = TableAt(-8.5f, 0);  // the tinted back
+    EXPECT_TRUE(shown.r < 20 && shown.g < 20 && shown.b > 150);
+    EXPECT_TRUE(SameColor(PixelAt(1, 1), SDL_Color{0, 90, 0, 255}));
+}
+
+TEST_F(SceneDrawerTest, ALayerThatKeepsItsDrawingIsDrawnEveryFrame) {
+    rt::Camera& table = scene.CameraFor(rt::Layers::Table);
+    table.renderTarget = "trails";
+    table.clear = false;
+    Card(0, 0);
+    EXPECT_TRUE(drawer->DrawFrameIfChanged(scene));
+    EXPECT_TRUE(drawer->DrawFrameIfChanged(scene));  // each frame paints over the earlier ones
+    table.clear = true;
+    EXPECT_TRUE(drawer->DrawFrameIfChanged(scene));
+    EXPECT_FALSE(drawer->DrawFrameIfChanged(scene));
+    drawer->ClearTarget("trails");  // its picture is gone: shown again
+    EXPECT_TRUE(drawer->DrawFrameIfChanged(scene));
 }
 
 }  // namespace

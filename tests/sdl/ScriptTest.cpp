@@ -44,6 +44,24 @@ TEST(ScriptTest, ParsesCommandsSkippingCommentsAndBlankLines) {
     EXPECT_EQ(log.back(), "quit");
 }
 
+// A "#" starts a comment only at the start of a line or after a blank, outside quotes: file
+// names may hold one.
+TEST(ScriptTest, AHashInsideAWordOrInQuotesBelongsToTheFileName) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"screenshot shots/game#2.png", "shots/game#2.png"},
+        {"screenshot shots/game#2.png   # the second", "shots/game#2.png"},
+        {"screenshot \"shots/after move #3.png\"", "shots/after move #3.png"},
+        {"screenshot \"a #b.png\"  # quoted, then a comment", "a #b.png"},
+        {"#screenshot 1.png\nscreenshot x.png", "x.png"},  // a whole comment line
+    };
+    ScriptCommandSet set = Commands();
+    for (const auto& [script, path] : cases) {
+        auto commands = set.ParseText(script);
+        ASSERT_EQ(commands.size(), 1u) << script;
+        EXPECT_EQ(commands[0].args[0], path) << script;
+    }
+}
+
 TEST(ScriptTest, ErrorsNameTheLineAndWhatWasExpected) {
     struct Case {
         std::string script;
@@ -58,6 +76,8 @@ TEST(ScriptTest, ErrorsNameTheLineAndWhatWasExpected) {
         {"frames 2.5", "script line 1: \"2.5\" is not a whole number of at least 1 (frames N)"},
         {"\n\nquit now", "script line 3: unexpected \"now\" after quit (quit)"},
         {"screenshot", "script line 1: screenshot needs 1 argument(s): screenshot FILE.png"},
+        {"screenshot \"open.png", "script line 1: a file name opened with \" must end with \" (screenshot FILE.png)"},
+        {"screenshot \"\"", "script line 1: an empty file name (screenshot FILE.png)"},
     };
     ScriptCommandSet set = Commands();
     for (const Case& c : cases) {

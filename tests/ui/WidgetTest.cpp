@@ -236,6 +236,23 @@ TEST_F(WidgetTest, ScreenAnimatorStatesAndTriggers) {
     EXPECT_EQ(shown, 0);
 }
 
+// A host that sleeps while nothing moves must give a playing animator every frame, and only then.
+TEST_F(WidgetTest, AnAnimatorNeedsFramesOnlyWhileAStatePlays) {
+    Animator& animator = root->Add<Animator>();
+    animator.SetController(ScreenAnimations::Make([](float) {}));
+    EXPECT_EQ(animator.SecondsUntilWake(), rt::Never) << "Idle holds its pose";
+    animator.SetTrigger("Open");
+    EXPECT_EQ(animator.SecondsUntilWake(), 0.0);
+    animator.Advance(ScreenAnimations::OpenSeconds);  // played to its end: Idle follows
+    EXPECT_EQ(animator.CurrentStateName(), "Idle");
+    EXPECT_EQ(animator.SecondsUntilWake(), rt::Never);
+    animator.SetTrigger("Close");
+    EXPECT_EQ(animator.SecondsUntilWake(), 0.0);
+    animator.Advance(1.0f);
+    EXPECT_EQ(animator.CurrentStateName(), "Off");
+    EXPECT_EQ(animator.SecondsUntilWake(), rt::Never);
+}
+
 TEST_F(WidgetTest, PendingTriggerWaitsForAMatchingTransition) {
     auto controller = std::make_shared<AnimatorController>();
     controller->initialState = "A";

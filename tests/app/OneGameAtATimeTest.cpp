@@ -1,0 +1,75 @@
+// The process-wide scene, tweens, screens' hooks and settings store serve one application object
+// at a time: a second one is refused while the first runs, and the one that goes takes exactly
+// its own objects and hooks with it.
+#include "app/ShowcaseApp.h"
+#include "platform/SettingsStore.h"
+#include "screens/GameScreens.h"
+#include "table/SolitaireSessionScript.h"
+#include "tests/app/HeadlessGame.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class OneGameAtATimeTest : public ::testing::Test, protected HeadlessGame {
+protected:
+    void SetUp() override { dataDir = FreshDataDir("solitaire-one-"); }
+    void TearDown() override {
+        Stop();
+        fs::remove_all(dataDir);
+    }
+    fs::path dataDir;
+};
+
+TEST_F(OneGameAtATimeTest, ASecondApplicationIsRefusedAndTheFirstPlaysOn) {
+    Launch(dataDir, 2.5);
+    ISettingsStore* store = &Settings::Instance();
+    EXPECT_THROW(CreateSolitaireApplication(*backend, {dataDir / "second"}), std::logic_error);
+    EXPECT_THROW(ShowcaseApp(backend->Options().fontPath, backend->Options().boldFontPath), std::logic_error);
+    EXPECT_EQ(&Settings::Instance(), store) << "the running game keeps its settings store";
+    app->session->game->DealCardsFromWasteStack();
+    host->Advance(0.5);
+    host->Draw();
+    EXPECT_EQ(app->session->game->MoveCount, 1);
+}
+
+TEST_F(OneGameAtATimeTest, TheGameTakesOnlyItsOwnObjectsAndHooksWithIt) {
+    // Another owner's object, named as one of the game's own.
+    rt::Scene& scene = rt::Scene::Instance();
+    rt::ObjectRef other = scene.CreateObject("UI Panel").Ref();
+    const size_t before = scene.RootObjects().size();
+    Launch(dataDir, 0.5);
+    EXPECT_GT(scene.RootObjects().size(), before);
+    EXPECT_TRUE(zendro::ui::GameScreen::PauseSession());
+    Stop();
+    EXPECT_TRUE(other) << "an object the game did not make outlives it";
+    EXPECT_EQ(scene.RootObjects().size(), before);
+    EXPECT_FALSE(zendro::ui::GameScreen::PauseSession()) << "no hook calls into the destroyed game";
+    EXPECT_FALSE(zendro::ui::WinScript::StartGameRandomDeck());
+    other->Destroy();
+    scene.EndOfFrame();
+}
+
+// The order of the benchmark program: the showcase, then the game, in one process.
+TEST_F(OneGameAtATimeTest, TheShowcaseAndThenTheGameEachDrawTheirOwn) {
+    {
+        BackendOptions options;
+        options.headless = true;
+        Backend showcaseBackend(options);
+        ShowcaseApp showcase(options.fontPath, options.boldFontPath);
+        std::ostringstream out;
+        HostLoop showcaseHost(showcaseBackend, showcase, showcase.Loop().GetScene(), out);
+        showcaseHost.Start();
+        showcaseHost.Advance(0.5);
+    }
+    Launch(dataDir, 2.5);
+    EXPECT_NO_THROW(host->Draw());  // no object of the showcase is left, asking for its art
+    EXPECT_EQ(app->session->CardCount(), 52);
+}
+
+}  // namespace

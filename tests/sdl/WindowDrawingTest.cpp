@@ -1,0 +1,109 @@
+// Drawing in a real window, under a virtual X server, with the accelerated renderer there is:
+// a frame drawn again only around what changed has the pixels of the whole frame, and the
+// window's output size follows the window (not the picture it draws into).
+#include "platform/sdl/SceneDrawer.h"
+#include "platform/sdl/SdlSystem.h"
+#include "tests/sdl/SdlFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace {
+
+constexpr const char* UnderDisplay = "SOLITAIRE_WINDOW_TEST_CHILD";
+
+// Outside a display this test runs itself again under xvfb-run and reports the child's result.
+bool RunUnderVirtualDisplay(const std::string& test) {
+    if (std::getenv(UnderDisplay)) return false;
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
+        ADD_FAILURE() << "xvfb-run is not installed";
+        return true;
+    }
+    const std::string self = std::filesystem::canonical("/proc/self/exe").string();
+    const std::string command = std::string("env ") + UnderDisplay +
+                                "=1 SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0 xvfb-run -a '" + self +
+                                "' --gtest_filter=" + test + " >/dev/null 2>&1";
+    int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "under xvfb-run: " << command;
+    return true;
+}
+
+bool SamePixels(const SurfacePtr& a, const SurfacePtr& b) {
+    if (a->w != b->w || a->h != b->h) return false;
+    for (int row = 0; row < a->h; ++row)
+        if (std::memcmp(static_cast<const Uint8*>(a->pixels) + row * a->pitch,
+                        static_cast<const Uint8*>(b->pixels) + row * b->pitch, size_t(a->w) * 4) != 0)
+            return false;
+    return true;
+}
+
+TEST(WindowDrawingTest, SlowAFrameDrawnAgainInPartHasThePixelsOfTheWholeFrame) {
+    if (RunUnderVirtualDisplay("WindowDrawingTest.SlowAFrameDrawnAgainInPartHasThePixelsOfTheWholeFrame")) return;
+    SdlSystem sdl(false);
+    Renderer renderer(RendererOptions{false, 160, 120, "partial frames"});
+    if (!renderer.DrawsPartsExactly()) GTEST_SKIP() << "no accelerated renderer here: " << renderer.RendererName();
+    Atlas atlas;
+    atlas.Add("face", SolidSurface(8, 8, {200, 30, 30, 255}));
+    atlas.Add("back", SolidSurface(8, 8, {30, 30, 200, 255}));
+    atlas.Build(renderer.Get());
+    TextCache text(renderer.Get());
+    SceneDrawer drawer(renderer, atlas, text);
+    rt::Scene scene;
+    scene.SetScreenSize({160, 120});
+    scene.CameraFor(rt::Layers::Table).clearColor = rt::Color::Rgba8(20, 90, 40);
+
+    auto card = [&](const char* sprite, float x, float y, float z) -> rt::SceneObject& {
+        rt::SceneObject& o = scene.CreateObject(sprite);
+        o.SetLocalPosition({x, y, z});
+        auto& s = o.Add<rt::SpriteRenderer>();
+        s.sprite = sprite;
+        s.size = {30, 42};
+        return o;
+    };
+    rt::SceneObject& under = card("back", -20, 0, 1);
+    rt::SceneObject& over = card("face", -5, 5, 0);  // overlaps the one under it
+    rt::SceneObject& label = scene.CreateObject("Clock", nullptr, rt::Layers::UI);
+    label.SetLocalPosition({80, 105, 0});
+    auto& clock = label.Add<rt::TextRenderer>();
+    clock.text = "00:01";
+    clock.fontSize = 14;
+    clock.color = rt::Color::White();
+    drawer.DrawFrame(scene);
+
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"the clock's text", [&] { clock.text = "00:02"; }},
+        {"the upper card moved", [&] { over.SetLocalPosition({-3.5f, 6.25f, 0}); }},
+        {"the lower card tinted", [&] { under.Get<rt::SpriteRenderer>()->color = rt::Color::Rgba8(150, 150, 150); }},
+        {"the upper card turned", [&] { over.SetLocalRotation(12); }},
+    };
+    for (const auto& [what, change] : changes) {
+        change();
+        ASSERT_TRUE(drawer.DrawFrameIfChanged(scene)) << what;
+        SurfacePtr part = renderer.ReadPixels();
+        drawer.DrawFrame(scene);
+        EXPECT_TRUE(SamePixels(part, renderer.ReadPixels())) << what;
+    }
+    EXPECT_EQ(drawer.PartialFrames(), 4u);
+}
+
+TEST(WindowDrawingTest, SlowTheOutputSizeFollowsTheWindow) {
+    if (RunUnderVirtualDisplay("WindowDrawingTest.SlowTheOutputSizeFollowsTheWindow")) return;
+    SdlSystem sdl(false);
+    Renderer renderer(RendererOptions{false, 120, 200, "resized"});
+    SDL_SetWindowSize(renderer.Window(), 300, 180);
+    // The window system takes the size a little later.
+    for (int i = 0; i < 200 && !renderer.RefreshSize(); ++i) {
+        SDL_PumpEvents();
+        SDL_Delay(10);
+    }
+    EXPECT_EQ(renderer.Width(), 300);
+    EXPECT_EQ(renderer.Height(), 180);
+    EXPECT_EQ(renderer.ReadPixels()->w, 300);
+}
+
+}  // namespace
