@@ -5,7 +5,6 @@
 #include "analytics/SolitaireAnalytics.h"
 #include "app/CalendarAndStatsWiring.h"
 #include "app/CardArt.h"
-#include "app/DealSeeds.h"
 #include "app/GameSounds.h"
 #include "app/SdlAudioOutput.h"
 #include "app/SessionToolbarBridge.h"
@@ -104,10 +103,7 @@ SolitaireApplication::SolitaireApplication(Backend& backend, SolitaireAppOptions
     instance = this;
     settingsStore_ = FileStore();
     loop_.InstallAsFrameCounter();
-    // Every move the game model counts reaches the game analytics, for its move milestones.
-    moveCounted_ = Subscription<>(Solitaire::OnMoveCountIncreased(), [] {
-        if (auto* a = Analytics()) a->OnCardMoved();
-    });
+    if (!options_.seedClock) options_.seedClock = &SeedClock::Local();
 }
 
 SolitaireApplication::~SolitaireApplication() {
@@ -159,13 +155,13 @@ double SolitaireApplication::SecondsUntilWake() {
     double wake = loop_.SecondsUntilNextWake();
     // The cards for a new size are drawn a few each frame, and shown in the frame after.
     if (cardArt_.Pending() || cardArt_.JustSwapped()) return 0;
-    if (wake <= 0 || !session || !session->game || SessionLocks::paused || loop_.TimeScale() <= 0) return wake;
+    if (wake <= 0 || !session || !session->game || session->Paused() || loop_.TimeScale() <= 0) return wake;
     // The session counts time in its own steps, which the frame loop does not see: the clock
     // ticks on the first fixed step after more than a second since the last tick (a few frames
     // later at most), the idle hint reminder when its count passes the first timeout. Waking a
     // little early only costs a frame that draws nothing.
     const double margin = 4 * loop_.TargetFrameInterval();
-    const double tick = session->fractionOfSecond + 1.0 - SessionLocks::Now();
+    const double tick = session->SecondsUntilNextTick();
     wake = std::min(wake, std::max(0.0, tick) / loop_.TimeScale() + margin);
     if (session->hintFirstAttractTimeout > 0) {
         const double reminder = session->hintFirstAttractTimeout - session->hintTimeOut;
@@ -197,7 +193,6 @@ void SolitaireApplication::AppStart() {
     loop_.SetTargetFrameRate(60);
     Connection::Instance().SetPersistentDataPath(options_.dataDir.string());
     if (auto* ads = Ads()) ads->ShowBanner();
-    StoredGamePreferences::Install();
     solitaire::app::GameConfig config =
         options_.configDir.empty() ? solitaire::app::GameConfig{} : solitaire::app::GameConfig::Load(options_.configDir / "game.json");
     if (!options_.configDir.empty()) Preferences::Instance().SetBuildFlags(config.variant);
@@ -459,7 +454,7 @@ void SolitaireApplication::StartWithStoredGame(const GameStateStore::LoadResult&
     std::shared_ptr<GameState::Game> last = read.game;
     if (!last) {
         if (auto* a = Analytics()) a->TrackNewGame(true, false);
-        Deck deck = WinnableDeck(solitaire::app::NewDealSeed());
+        Deck deck = WinnableDeck(NewDealSeed());
         Preferences::Instance().SetStatus("", GameType::Winnable);
         MakeNewSession(deck);
     } else if (!session) {
@@ -480,6 +475,7 @@ SolitaireSessionScript* SolitaireApplication::ConfigureNewSolitaireSession() {
     s.solitaire95 = Solitaire95;
     s.stackConfiguration = fan_;
     s.toolbar = toolbarBridge_.get();
+    s.seedClock = options_.seedClock;
     s.winAnimations.push_back([](rt::SceneObject& holder) -> WinAnimation& {
         auto& a = holder.Add<AnimateToClipsScript>();
         a.leftHand = [] { return Preferences::Instance().LeftHandMode(); };
@@ -499,6 +495,10 @@ SolitaireSessionScript* SolitaireApplication::ConfigureNewSolitaireSession() {
     };
     s.hooks.onGameLostAnalytics = [](Solitaire& g) {
         if (auto* a = Analytics()) a->OnGameLost(AnalyticsRecord(g));
+    };
+    // Every move the game model counts reaches the game analytics, for its move milestones.
+    s.hooks.onMoveCounted = [] {
+        if (auto* a = Analytics()) a->OnCardMoved();
     };
     s.hooks.onPlayCard = [] {
         if (auto* a = Analytics()) a->TrackEvent("PlayCard");
@@ -546,7 +546,7 @@ void SolitaireApplication::StartGameWithDeck(const Deck& deck, const std::string
 void SolitaireApplication::StartGameRandomDeck() {
     if (auto* a = Analytics()) a->TrackNewGame(false, false);
     Preferences::Instance().SetStatus("", GameType::Random);
-    StartGameWithDeck(Deck::GetRandomDeck(solitaire::app::NewDealSeed()), "new_game", nullptr);
+    StartGameWithDeck(Deck::GetRandomDeck(NewDealSeed()), "new_game", nullptr);
 }
 
 void SolitaireApplication::StartGameWinDeck() { StartGameWinDeck(0); }
@@ -560,10 +560,12 @@ void SolitaireApplication::StartGameWinDeck(int32_t seed) {
     Preferences::Instance().SetStatus("", GameType::Winnable);
     // A new deal, or one a seed below 1 cannot name: a seed of the whole range (the engine's 0
     // would take one from the clock's millisecond).
-    if (seed < 1) seed = solitaire::app::NewDealSeed();
+    if (seed < 1) seed = NewDealSeed();
     StartGameWithDeck(WinnableDeck(seed), "new_game", nullptr);
     if (auto* a = Analytics()) a->TrackNewGame(true, false);
 }
+
+int32_t SolitaireApplication::NewDealSeed() const { return options_.seedClock->WholeRangeSeed(); }
 
 Deck SolitaireApplication::WinnableDeck(int32_t seed) {
     // The one way to a winnable deal; the session builds the draw mode of the settings on it.
@@ -587,7 +589,7 @@ void SolitaireApplication::OnReplayGameClick() {
             }
         }
     }
-    Deck deck = session && session->game ? *session->game->Deck : Deck::GetRandomDeck(solitaire::app::NewDealSeed());
+    Deck deck = session && session->game ? *session->game->Deck : Deck::GetRandomDeck(NewDealSeed());
     StartGameWithDeck(deck, "new_game", nullptr);
 }
 
@@ -670,7 +672,7 @@ void SolitaireApplication::HoldSessionUnderCover() {
     // held even against a new session (which starts unpaused); it is lifted once, when the
     // table shows again.
     const bool covered = TableCovered();
-    if (covered && session && !SessionLocks::paused) session->Pause();
+    if (covered && session && !session->Paused()) session->Pause();
     if (!covered && heldUnderCover_ && session) session->Resume();
     heldUnderCover_ = covered;
 }

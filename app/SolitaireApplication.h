@@ -35,6 +35,9 @@ struct SolitaireAppOptions {
     std::string version = "1.0.0";
     std::filesystem::path configDir{};  // the build's config/ (game.json); empty: the defaults
     bool installSettingsStore = true;  // false: the caller installed one (tests)
+    // Where deals asked for with seed 0 take their seed from; a repeatable run (--seed) hands
+    // in SeedClock::FromRandom().
+    const SeedClock* seedClock = &SeedClock::Local();
 };
 
 // The game's application object: the start-up sequence, the one running session, every way to
@@ -105,6 +108,9 @@ private:
     void ReserveBannerInset();
     std::pair<float, float> BannerInsetPixels(bool screenChanged);
     void TrackEvent(const std::string& name);
+    // The seed of a new deal: 1 to 2^31 - 1, so that a deal comes back about once in two billion
+    // (a repeatable run's seed clock draws it from the seeded generator).
+    int32_t NewDealSeed() const;
     static Deck WinnableDeck(int32_t seed);
     // The deal being played as the new-game dialog and the win screen name it.
     std::string CurrentDealCaption() const;
@@ -131,7 +137,6 @@ private:
     bool lastPortrait_ = true;
     bool dontClear_ = false;
     bool heldUnderCover_ = false;
-    Subscription<> moveCounted_;
     bool settingsSaveNoticeShown_ = false;
     StoredGameStart storedGameStart_;
 };

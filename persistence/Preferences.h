@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/IGamePreferences.h"
+#include "engine/ScoringSetup.h"
 #include "platform/DateTime.h"
 #include "platform/Event.h"
 
@@ -102,14 +102,7 @@ private:
     DesignCounts designCounts_;
 };
 
-// The engine's view of the scoring preferences, backed by Preferences.
-class StoredGamePreferences : public IGamePreferences {
-public:
-    bool VegasScoring() const override { return Preferences::Instance().VegasScoring(); }
-    bool CumulativeVegasScoring() const override { return Preferences::Instance().CumulativeVegasScoring(); }
-    int CumulativeScore() const override { return Preferences::Instance().CumulativeScore(); }
-    void SetCumulativeScore(int value) override { Preferences::Instance().SetCumulativeScore(value); }
-
-    // Makes the engine read and write the stored preferences.
-    static void Install();
-};
+// The scoring of a new game as the stored settings choose it, with the carried Vegas score.
+// A game hands the carried score back through OnCumulativeScoreChanged; its owner stores it
+// with SetCumulativeScore.
+ScoringSetup NewGameScoring(const Preferences& preferences = Preferences::Instance());

@@ -169,7 +169,7 @@ TEST_F(CalendarAndStatisticsTest, TheDailyTabOpensTheCalendarOverThePausedGameAn
     DailyChallengeScreenScript* calendar = OpenCalendarByTab(2);
     ASSERT_NE(calendar, nullptr);
     EXPECT_EQ(app->Navigation->Stack().size(), 2u) << "a second quick tap opens no second calendar";
-    EXPECT_TRUE(SessionLocks::paused);
+    EXPECT_TRUE(app->session->Paused());
     EXPECT_EQ(calendar->monthText->Text(), "March 2025");
     host->Advance(1.2);  // the menu events are recorded a second later
     EXPECT_EQ(Count("Daily_Challenge_Menu"), 1);
@@ -179,7 +179,7 @@ TEST_F(CalendarAndStatisticsTest, TheDailyTabOpensTheCalendarOverThePausedGameAn
     app->Scene().BackKey();
     host->Advance(1.0);
     EXPECT_NE(TopAs<zendro::ui::GameScreen>(), nullptr);
-    EXPECT_FALSE(SessionLocks::paused);
+    EXPECT_FALSE(app->session->Paused());
     EXPECT_EQ(app->session, session) << "the game goes on";
 }
 

@@ -40,12 +40,24 @@ protected:
     void SetUp() override { dataDir = FreshDataDir("solitaire-deal-numbers-"); }
     void TearDown() override {
         Stop();
-        Deck::DeriveClockSeedsFromRandom(false);
         fs::remove_all(dataDir);
     }
     void Launch() {
         HeadlessGame::Launch(dataDir);
         host->Advance(2.5);  // the deal animation is over
+    }
+    // As the program starts with --seed: deals take their seeds from the seeded generator.
+    void LaunchRepeatable() {
+        BackendOptions headless;
+        headless.headless = true;
+        backend = std::make_unique<Backend>(headless);
+        SolitaireAppOptions options;
+        options.dataDir = dataDir;
+        options.seedClock = &SeedClock::FromRandom();
+        app = CreateSolitaireApplication(*backend, options);
+        host = std::make_unique<HostLoop>(*backend, *app, app->Scene(), output);
+        host->Start();
+        host->Advance(2.5);
     }
     const Deck& Dealt() { return *app->session->game->Deck; }
 
@@ -118,8 +130,7 @@ TEST_F(DealNumbersTest, NewDealsTakeSeedsFromTheWholePositiveRange) {
 }
 
 TEST_F(DealNumbersTest, ARepeatableRunDealsTheSameSeedsAgain) {
-    Deck::DeriveClockSeedsFromRandom(true);  // as --seed does
-    Launch();
+    LaunchRepeatable();
     auto deals = [&](int32_t runSeed) {
         Random::Seed(runSeed);
         std::vector<int32_t> seeds;

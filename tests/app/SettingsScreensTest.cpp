@@ -161,12 +161,12 @@ TEST_F(SettingsScreensTest, TheBackKeyAppliesTheSettingsAndTheTableFollowsWithou
     ASSERT_NE(tables, nullptr);
     Tap(tables->Options()[2]->Owner());
     ASSERT_EQ(Top(), &settings);
-    EXPECT_TRUE(SessionLocks::paused) << "the game is paused while the settings are shown";
+    EXPECT_TRUE(app->session->Paused()) << "the game is paused while the settings are shown";
 
     app->Scene().BackKey();
     host->Advance(1.0);
     EXPECT_NE(TopAs<zendro::ui::GameScreen>(), nullptr) << "the back key applies and closes the settings";
-    EXPECT_FALSE(SessionLocks::paused);
+    EXPECT_FALSE(app->session->Paused());
     EXPECT_TRUE(Preferences::Instance().LeftHandMode());
     EXPECT_EQ(Preferences::Instance().CardBackground(), 3);
     EXPECT_EQ(Preferences::Instance().TableBackground(), 2);
