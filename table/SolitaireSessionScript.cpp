@@ -33,7 +33,10 @@ bool SolitaireSessionScript::LeftHand() { return Prefs().LeftHandMode(); }
 
 void SolitaireSessionScript::NewGame(std::optional<Deck> deck) {
     if (hooks.cleanupStoredGame) hooks.cleanupStoredGame();
-    Deck d = deck ? *deck : Deck::GetRandomDeck(0, seedClock ? *seedClock : SeedClock::Local());
+    // A deal of its own (a stored game that could not be restored) takes a seed from the whole range,
+    // as every other new deal does.
+    const SeedClock& clock = seedClock ? *seedClock : SeedClock::Local();
+    Deck d = deck ? *deck : Deck::GetRandomDeck(clock.WholeRangeSeed(), clock);
     auto shared = std::make_shared<const Deck>(std::move(d));
     const ScoringSetup scoring = NewGameScoring(Prefs());
     if (Prefs().DealThreeCards())
