@@ -3,10 +3,12 @@
 #include "ads/AdManagerScript.h"
 #include "ads/StandInAdView.h"
 #include "analytics/SolitaireAnalytics.h"
+#include "app/CalendarAndStatsWiring.h"
 #include "app/CardArt.h"
 #include "app/GameSounds.h"
 #include "app/SdlAudioOutput.h"
 #include "app/SessionToolbarBridge.h"
+#include "app/SettingsWiring.h"
 #include "daily/DailyChallenge.h"
 #include "engine/Solitaire.h"
 #include "persistence/Connection.h"
@@ -24,10 +26,14 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/UIRect.h"
 #include "platform/ui/Widgets.h"
+#include "screens/BackgroundUIScript.h"
 #include "screens/GameScreens.h"
 #include "screens/Insets.h"
 #include "screens/NavigationScreen.h"
+#include "screens/CustomizationManager.h"
+#include "screens/DealNumber.h"
 #include "screens/RateUsScript.h"
+#include "screens/SettingsScript.h"
 #include "screens/SimplePopup.h"
 #include "screens/UIManager.h"
 #include "sound/SoundManager.h"
@@ -96,10 +102,7 @@ SolitaireApplication::SolitaireApplication(Backend& backend, SolitaireAppOptions
     instance = this;
     settingsStore_ = FileStore();
     loop_.InstallAsFrameCounter();
-    // Every move the game model counts reaches the game analytics, for its move milestones.
-    moveCounted_ = Subscription<>(Solitaire::OnMoveCountIncreased(), [] {
-        if (auto* a = Analytics()) a->OnCardMoved();
-    });
+    if (!options_.seedClock) options_.seedClock = &SeedClock::Local();
 }
 
 SolitaireApplication::~SolitaireApplication() {
@@ -115,7 +118,10 @@ SolitaireApplication::~SolitaireApplication() {
     zendro::ui::WinScript::StartGameRandomDeck() = nullptr;
     zendro::ui::WinScript::OnReplayGameClick() = nullptr;
     zendro::ui::WinScript::DisableDontClearAnimation() = nullptr;
+    solitaire::screens::CurrentDealCaption() = nullptr;
+    solitaire::app::UnwireCalendarAndStatistics();
     if (settingsStore_) settingsStore_->OnQuit();
+    solitaire::app::UnwireSettingsServices();
     if (instance == this) instance = nullptr;
 }
 
@@ -148,13 +154,13 @@ double SolitaireApplication::SecondsUntilWake() {
     double wake = loop_.SecondsUntilNextWake();
     // The cards for a new size are drawn a few each frame, and shown in the frame after.
     if (cardArt_.Pending() || cardArt_.JustSwapped()) return 0;
-    if (wake <= 0 || !session || !session->game || SessionLocks::paused || loop_.TimeScale() <= 0) return wake;
+    if (wake <= 0 || !session || !session->game || session->Paused() || loop_.TimeScale() <= 0) return wake;
     // The session counts time in its own steps, which the frame loop does not see: the clock
     // ticks on the first fixed step after more than a second since the last tick (a few frames
     // later at most), the idle hint reminder when its count passes the first timeout. Waking a
     // little early only costs a frame that draws nothing.
     const double margin = 4 * loop_.TargetFrameInterval();
-    const double tick = session->fractionOfSecond + 1.0 - SessionLocks::Now();
+    const double tick = session->SecondsUntilNextTick();
     wake = std::min(wake, std::max(0.0, tick) / loop_.TimeScale() + margin);
     if (session->hintFirstAttractTimeout > 0) {
         const double reminder = session->hintFirstAttractTimeout - session->hintTimeOut;
@@ -186,17 +192,24 @@ void SolitaireApplication::AppStart() {
     loop_.SetTargetFrameRate(60);
     Connection::Instance().SetPersistentDataPath(options_.dataDir.string());
     if (auto* ads = Ads()) ads->ShowBanner();
-    StoredGamePreferences::Install();
-    Preferences::Instance().SetDesignCounts({CardArt::CardBackCount, CardArt::TableDesignCount});
+    solitaire::app::GameConfig config =
+        options_.configDir.empty() ? solitaire::app::GameConfig{} : solitaire::app::GameConfig::Load(options_.configDir / "game.json");
+    if (!options_.configDir.empty()) Preferences::Instance().SetBuildFlags(config.variant);
+    auto& designs = solitaire::screens::CustomizationManager::Instance();
+    solitaire::app::FillDesignCatalogue(designs);
+    Preferences::Instance().SetDesignCounts({designs.GetCardBackCount(), designs.GetTableBackgroundCount()});
 
     // A hinted stock card rises only as far as the room kept above the top row, so it stays on
     // the table instead of slipping under the top bar.
     AnimationSettingsScript::Instance().Hint.SelectOffset = {0, TableMetrics::HintLift, 0};
 
     CardSkin& skin = CardSkin::Default();
-    skin.faceSprite = [](const Card& c) { return CardArt::FaceSpriteName(c); };
-    skin.backSprite = [](int index) { return CardArt::BackSpriteName(index); };
+    skin.faceSprite = [](const Card& c) {
+        return solitaire::screens::CustomizationManager::Instance().Skin.GetSpriteForCard(c).value_or("");
+    };
+    skin.backSprite = [](int index) { return solitaire::screens::CustomizationManager::Instance().GetCardBack(index).sprite; };
     skin.cardBackground = [] { return Preferences::Instance().CardBackground(); };
+    solitaire::app::WireSettingsServices(*this, config, options_.dataDir, backend_.Headless());
 
     SdlAudioOutput::CreateClips(backend_.Audio());
     audioOutput_ = std::make_unique<SdlAudioOutput>(backend_.Audio());
@@ -217,6 +230,7 @@ void SolitaireApplication::BuildScene() {
     background.SetLayer(BackgroundLayer);
     background.Add<rt::SpriteRenderer>().pivot = {0, 0};
     background_ = background.Ref();
+    auto& backgroundUi = solitaire::screens::BackgroundUIScript::Create(scene, BackgroundLayer);
     rt::SceneObject& trails = scene.CreateObject("DontClearWinAnimation");
     trails.SetLayer(BackgroundLayer);
     auto& quad = trails.Add<rt::QuadRenderer>();
@@ -238,10 +252,12 @@ void SolitaireApplication::BuildScene() {
     if (!factory.FindByName("GameScreen")) {
         zendro::ui::RegisterGameScreens(factory);
         zendro::ui::SimplePopup::Register(factory);
+        solitaire::screens::RegisterSettingsScreens(factory);
     }
     Navigation = &container.Add<zendro::ui::NavigationScreen>();
     uiManager_ = &zendro::ui::UIManager::Create(*gameUi, Navigation);
     uiManager_->Owner().SetSiblingIndex(0);
+    uiManager_->backgroundUi = &backgroundUi;
     toolbarBridge_ = std::make_unique<SessionToolbarBridge>(*uiManager_);
 
     auto& commands = uiManager_->commands;
@@ -260,7 +276,11 @@ void SolitaireApplication::BuildScene() {
         Logger::Info(LogGroups::System, "Leaving the game: the application goes to the background");
     };
     commands.showTableBackground = [this](int index) {
-        if (auto* bg = background_.Get()) bg->Get<rt::SpriteRenderer>()->sprite = CardArt::TableSpriteName(index);
+        const auto& design = solitaire::screens::CustomizationManager::Instance().GetTableBackground(index);
+        if (auto* bg = background_.Get()) {
+            bg->Get<rt::SpriteRenderer>()->sprite = design.sprite;
+            bg->Get<rt::SpriteRenderer>()->color = design.color;
+        }
         rt::Color c = rt::Color::Rgba8(CardArt::TableColour(index).r, CardArt::TableColour(index).g,
                                        CardArt::TableColour(index).b);
         Scene().CameraFor(BackgroundLayer).clearColor = c;
@@ -295,10 +315,11 @@ void SolitaireApplication::BuildScene() {
     zendro::ui::GameOptionsScript::OnNewGameClick() = [] {
         if (auto* a = Analytics()) a->OnNewGameClick();
     };
-    zendro::ui::GameOptionsScript::DailyAvailable() = [] { return false; };  // the daily screen comes later
+    solitaire::app::WireCalendarAndStatistics(factory);
     zendro::ui::WinScript::StartGameRandomDeck() = [this] { StartGameRandomDeck(); };
     zendro::ui::WinScript::OnReplayGameClick() = [this] { OnReplayGameClick(); };
     zendro::ui::WinScript::DisableDontClearAnimation() = [this] { DisableDontClearAnimation(); };
+    solitaire::screens::CurrentDealCaption() = [this] { return CurrentDealCaption(); };
     ReserveBannerInset();
     FitTable();
 }
@@ -432,7 +453,7 @@ void SolitaireApplication::StartWithStoredGame(const GameStateStore::LoadResult&
     std::shared_ptr<GameState::Game> last = read.game;
     if (!last) {
         if (auto* a = Analytics()) a->TrackNewGame(true, false);
-        Deck deck = Solitaire::GenerateSolvableDeck(0);
+        Deck deck = WinnableDeck(NewDealSeed());
         Preferences::Instance().SetStatus("", GameType::Winnable);
         MakeNewSession(deck);
     } else if (!session) {
@@ -453,6 +474,7 @@ SolitaireSessionScript* SolitaireApplication::ConfigureNewSolitaireSession() {
     s.solitaire95 = Solitaire95;
     s.stackConfiguration = fan_;
     s.toolbar = toolbarBridge_.get();
+    s.seedClock = options_.seedClock;
     s.winAnimations.push_back([](rt::SceneObject& holder) -> WinAnimation& {
         auto& a = holder.Add<AnimateToClipsScript>();
         a.leftHand = [] { return Preferences::Instance().LeftHandMode(); };
@@ -472,6 +494,10 @@ SolitaireSessionScript* SolitaireApplication::ConfigureNewSolitaireSession() {
     };
     s.hooks.onGameLostAnalytics = [](Solitaire& g) {
         if (auto* a = Analytics()) a->OnGameLost(AnalyticsRecord(g));
+    };
+    // Every move the game model counts reaches the game analytics, for its move milestones.
+    s.hooks.onMoveCounted = [] {
+        if (auto* a = Analytics()) a->OnCardMoved();
     };
     s.hooks.onPlayCard = [] {
         if (auto* a = Analytics()) a->TrackEvent("PlayCard");
@@ -519,18 +545,36 @@ void SolitaireApplication::StartGameWithDeck(const Deck& deck, const std::string
 void SolitaireApplication::StartGameRandomDeck() {
     if (auto* a = Analytics()) a->TrackNewGame(false, false);
     Preferences::Instance().SetStatus("", GameType::Random);
-    StartGameWithDeck(Deck::GetRandomDeck(0), "new_game", nullptr);
+    StartGameWithDeck(Deck::GetRandomDeck(NewDealSeed()), "new_game", nullptr);
 }
 
-void SolitaireApplication::StartGameWinDeck() {
+void SolitaireApplication::StartGameWinDeck() { StartGameWinDeck(0); }
+
+void SolitaireApplication::StartGameWinDeck(int32_t seed) {
     if (Preferences::Instance().VegasScoring()) {
         ::ui::NativeDialogs::Instance().ShowDialog("Vegas scoring", "Winning deals are not available with Vegas scoring",
                                                   {"OK"}, nullptr);
         return;
     }
     Preferences::Instance().SetStatus("", GameType::Winnable);
-    StartGameWithDeck(Solitaire::GenerateSolvableDeck(0), "new_game", nullptr);
+    // A new deal, or one a seed below 1 cannot name: a seed of the whole range (the engine's 0
+    // would take one from the clock's millisecond).
+    if (seed < 1) seed = NewDealSeed();
+    StartGameWithDeck(WinnableDeck(seed), "new_game", nullptr);
     if (auto* a = Analytics()) a->TrackNewGame(true, false);
+}
+
+int32_t SolitaireApplication::NewDealSeed() const { return options_.seedClock->WholeRangeSeed(); }
+
+Deck SolitaireApplication::WinnableDeck(int32_t seed) {
+    // The one way to a winnable deal; the session builds the draw mode of the settings on it.
+    return Solitaire::GenerateSolvableDeck(seed);
+}
+
+std::string SolitaireApplication::CurrentDealCaption() const {
+    if (!session || !session->game || !session->game->Deck) return "";
+    const Preferences& prefs = Preferences::Instance();
+    return solitaire::screens::DealCaption(*session->game->Deck, prefs.GameInfo(), prefs.PlayingDaily());
 }
 
 void SolitaireApplication::OnReplayGameClick() {
@@ -544,7 +588,7 @@ void SolitaireApplication::OnReplayGameClick() {
             }
         }
     }
-    Deck deck = session && session->game ? *session->game->Deck : Deck::GetRandomDeck(0);
+    Deck deck = session && session->game ? *session->game->Deck : Deck::GetRandomDeck(NewDealSeed());
     StartGameWithDeck(deck, "new_game", nullptr);
 }
 
@@ -567,6 +611,7 @@ void SolitaireApplication::ShowNewGameOptions() {
         session->Pause();
     }
     if (!uiManager_) return;
+    auto playDeal = [this](int32_t dealNumber) { StartGameWinDeck(dealNumber); };
     uiManager_->ShowNewGameScreen([this](int result) {
         using R = zendro::ui::GameOptionsScript::Result;
         switch (result) {
@@ -576,11 +621,21 @@ void SolitaireApplication::ShowNewGameOptions() {
             case R::RandomDeck: StartGameRandomDeck(); break;
             case R::WinningDeck: StartGameWinDeck(); break;
             case R::ReplayDeck: OnReplayGameClick(); break;
+            case R::DailyChallenge:
+                // The dialog closes right after its answer: the calendar follows a frame later,
+                // so that it opens above the game screen instead of under the closing dialog.
+                loop_.GetScheduler().Start(
+                    []() -> rt::Task<void> {
+                        co_await rt::NextFrame();
+                        if (auto* ui = zendro::ui::UIManager::Instance()) ui->ShowDaily();
+                    }(),
+                    "open the daily challenges");
+                break;
             default:
                 if (session) session->Resume();
                 break;
         }
-    });
+    }, playDeal);
 }
 
 // ---------------------------------------------------------------- toolbar commands
@@ -616,7 +671,7 @@ void SolitaireApplication::HoldSessionUnderCover() {
     // held even against a new session (which starts unpaused); it is lifted once, when the
     // table shows again.
     const bool covered = TableCovered();
-    if (covered && session && !SessionLocks::paused) session->Pause();
+    if (covered && session && !session->Paused()) session->Pause();
     if (!covered && heldUnderCover_ && session) session->Resume();
     heldUnderCover_ = covered;
 }

@@ -33,7 +33,11 @@ class UIManager;
 struct SolitaireAppOptions {
     std::filesystem::path dataDir;  // the database, the settings file and the logs
     std::string version = "1.0.0";
+    std::filesystem::path configDir{};  // the build's config/ (game.json); empty: the defaults
     bool installSettingsStore = true;  // false: the caller installed one (tests)
+    // Where deals asked for with seed 0 take their seed from; a repeatable run (--seed) hands
+    // in SeedClock::FromRandom().
+    const SeedClock* seedClock = &SeedClock::Local();
 };
 
 // The game's application object: the start-up sequence, the one running session, every way to
@@ -61,7 +65,10 @@ public:
     void CheckSessionAndStartGame();
     void ShowNewGameOptions();
     void StartGameRandomDeck();
+    // A winnable deal of a new seed, or of the seed a player typed (1 to 2147483647; below 1: a
+    // new seed).
     void StartGameWinDeck();
+    void StartGameWinDeck(int32_t seed);
     void OnReplayGameClick();
     void StartChallenge(DateTime::Date date);
     void StartGameWithDeck(const Deck& deck, const std::string& adPlacement, std::function<void()> callback);
@@ -101,6 +108,12 @@ private:
     void ReserveBannerInset();
     std::pair<float, float> BannerInsetPixels(bool screenChanged);
     void TrackEvent(const std::string& name);
+    // The seed of a new deal: 1 to 2^31 - 1, so that a deal comes back about once in two billion
+    // (a repeatable run's seed clock draws it from the seeded generator).
+    int32_t NewDealSeed() const;
+    static Deck WinnableDeck(int32_t seed);
+    // The deal being played as the new-game dialog and the win screen name it.
+    std::string CurrentDealCaption() const;
     void HoldSessionUnderCover();
     // The status line says so while the settings file cannot be written.
     void ShowSettingsSaveState();
@@ -124,7 +137,6 @@ private:
     bool lastPortrait_ = true;
     bool dontClear_ = false;
     bool heldUnderCover_ = false;
-    Subscription<> moveCounted_;
     bool settingsSaveNoticeShown_ = false;
     StoredGameStart storedGameStart_;
 };

@@ -135,7 +135,6 @@ int Run(const ProgramOptions& options) {
     }
     if (options.seed) {
         Random::Seed(*options.seed);
-        Deck::DeriveClockSeedsFromRandom(true);
     }
 
     // Read the whole script first, so a mistake is reported before anything runs.
@@ -177,6 +176,8 @@ int Run(const ProgramOptions& options) {
     } else {
         SolitaireAppOptions appOptions;
         appOptions.dataDir = dataDir;
+        if (options.seed) appOptions.seedClock = &SeedClock::FromRandom();
+        if (auto shipped = ShippedConfigFolder()) appOptions.configDir = *shipped;
         game = CreateSolitaireApplication(*backend, appOptions);
         ServicesHost::Options servicesOptions = ServicesOptions(options, dataDir);
         servicesOptions.appVersion = game->Version;

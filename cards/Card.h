@@ -38,6 +38,13 @@ struct Card {
     bool IsRed() const { return Suit == ::Suit::Hearts || Suit == ::Suit::Diamonds; }
     int Rank() const { return static_cast<int>(Denomination); }
 
+    // The tableau rule for a card onto a column's top card: one rank lower and the other
+    // colour. A king goes onto no card, only into an empty column; and as the ace is 14,
+    // nothing goes onto an ace.
+    bool CanBuildOn(const Card& top) const {
+        return Denomination != ::Denomination::King && top.Rank() == Rank() + 1 && top.IsRed() != IsRed();
+    }
+
     // "(Ace of Spades)"; numbers stand in for values outside the enumerations.
     std::string ToString() const;
 

@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <ctime>
 #include <stdexcept>
 
-#include "platform/DateTime.h"
 #include "platform/Random.h"
 
 namespace {
@@ -51,34 +49,10 @@ std::vector<Card> Deck::CanonicalCards() {
     return cards;
 }
 
-namespace {
-bool clockSeedsFromRandom = false;
-}
-
-void Deck::DeriveClockSeedsFromRandom(bool on) { clockSeedsFromRandom = on; }
-
-int32_t Deck::SeedFromMillisecond() {
-    if (clockSeedsFromRandom) return Random::Index(1000);
-    int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(DateTime::Now().time_since_epoch()).count();
-    return static_cast<int32_t>(((ms % 1000) + 1000) % 1000);
-}
-
-int32_t Deck::SeedFromTimeOfDay() {
-    if (clockSeedsFromRandom) return Random::Index(6'000'000);
-    auto now = DateTime::Now();
-    auto sinceEpoch = now.time_since_epoch();
-    int64_t totalMs = std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count();
-    std::time_t seconds = static_cast<std::time_t>(totalMs / 1000);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    int ms = static_cast<int>(((totalMs % 1000) + 1000) % 1000);
-    return ms + 1000 * std::min(local.tm_sec, 59) + 100000 * local.tm_min;
-}
-
 // One draw of Random::Value() (a double in [0, 1]) per card in canonical order, then a stable
 // sort by the drawn values: equal values keep the canonical order.
-Deck Deck::GetRandomDeck(int32_t seed) {
-    if (seed == 0) seed = SeedFromTimeOfDay();
+Deck Deck::GetRandomDeck(int32_t seed, const SeedClock& clock) {
+    if (seed == 0) seed = clock.TimeOfDaySeed();
     Random::Seed(seed);
     struct Keyed {
         double key;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cards/Card.h"
+#include "cards/SeedClock.h"
 
 // The ordered cards a game is dealt from (dealing takes them from the front), with the seed
 // that produced them and whether the winnable-deal generator made them.
@@ -23,9 +24,9 @@ public:
     Card operator[](std::string_view id) const;
     bool Contains(const Card& card) const;
 
-    // 52 cards shuffled by the process-wide generator seeded with `seed` (0: a seed from the
-    // local time of day, 0..5959999).
-    static Deck GetRandomDeck(int32_t seed);
+    // 52 cards shuffled by the process-wide generator seeded with `seed` (0: the clock's seed of
+    // the time of day, 0..5959999).
+    static Deck GetRandomDeck(int32_t seed, const SeedClock& clock = SeedClock::Local());
     // The 52 cards, spades to clubs, two to ace.
     static std::vector<Card> CanonicalCards();
 
@@ -34,14 +35,6 @@ public:
     // The inverse; a malformed card list throws std::invalid_argument, a malformed suffix
     // reads as "random" / seed 0.
     static Deck DeserializeFromString(std::string_view data);
-
-    // The seed of GetRandomDeck(0): milliseconds + 1000 x seconds + 100000 x minutes, local time.
-    static int32_t SeedFromTimeOfDay();
-    // The seed of a winnable deal asked for with 0: the millisecond of the current time (0 to 999).
-    static int32_t SeedFromMillisecond();
-    // A repeatable run (the program's --seed) takes these clock seeds from the seeded random
-    // generator instead, in the same ranges, so that its first deal is the same every time.
-    static void DeriveClockSeedsFromRandom(bool on);
 
 private:
     // Bit (suit * 16 + denomination) for every card with in-range values; others are

@@ -88,15 +88,20 @@ Stack Stack::CreateFromCard(const Card& card) {
     return s;
 }
 
-const std::shared_ptr<GameState::Stack>& Stack::Record() {
+const std::shared_ptr<StackRecord>& Stack::Record() {
     if (!record_) {
-        record_ = std::make_shared<GameState::Stack>();
+        record_ = std::make_shared<StackRecord>();
         record_->Kind = KindName();
     }
     return record_;
 }
 
-std::shared_ptr<GameState::Stack> Stack::Entity() {
+void Stack::KeepRecord(std::shared_ptr<StackRecord> record) {
+    if (!record) throw std::invalid_argument("Stack::KeepRecord: no record");
+    record_ = std::move(record);
+}
+
+std::shared_ptr<StackRecord> Stack::Entity() {
     auto& r = Record();
     r->Uid = Uid;
     r->FaceDown = JoinCardIds(FaceDown);
@@ -119,7 +124,7 @@ void ReadCards(const std::string& text, const Deck& deck, CardList& out) {
 
 }  // namespace
 
-std::unique_ptr<Stack> Stack::Deserialize(std::shared_ptr<GameState::Stack> record, const Deck& deck) {
+std::unique_ptr<Stack> Stack::Deserialize(std::shared_ptr<StackRecord> record, const Deck& deck) {
     if (!record) throw std::invalid_argument("Stack::Deserialize: no record");
     std::unique_ptr<Stack> stack = record->Kind == "Stack" ? std::make_unique<Stack>() : std::make_unique<DealThree>();
     stack->Uid = record->Uid;

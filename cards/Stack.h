@@ -6,9 +6,18 @@
 
 #include "cards/Card.h"
 #include "cards/Deck.h"
-#include "cards/GameState.h"
 
 using CardList = std::vector<Card>;
+
+// A pile in text form, as it is stored: its class, its name and both lists as card
+// identifiers joined with "," (empty text for none). The stored row that adds the database
+// ids to it belongs to the layers above.
+struct StackRecord {
+    std::string Kind;      // "Stack" or "DealThree"
+    std::string Uid;       // "Foundation #0".."Foundation #3", "Tableau #0".."Tableau #6", "Waste"
+    std::string FaceDown;  // card identifiers joined with ","; empty for none
+    std::string FaceUp;
+};
 
 // One pile: a face-down list and a face-up list, bottom first (the last element is the top).
 // On the stock-and-waste pile the face-down list is the stock and the face-up list the waste.
@@ -57,18 +66,20 @@ public:
     static Stack CreateFromCard(const Card& card);
 
     // The pile's record, refreshed from the pile (Uid and both lists as identifiers).
-    std::shared_ptr<GameState::Stack> Entity();
+    std::shared_ptr<StackRecord> Entity();
     // The record as it is, without refreshing it (created on first use).
-    const std::shared_ptr<GameState::Stack>& Record();
+    const std::shared_ptr<StackRecord>& Record();
+    // Makes `record` the pile's record from now on (a game keeps its stored rows this way).
+    void KeepRecord(std::shared_ptr<StackRecord> record);
     // Rebuilds a pile from its record; the pile keeps that record. Kind "Stack" gives a
     // plain Stack, any other Kind a DealThree. An identifier the deck lacks throws.
-    static std::unique_ptr<Stack> Deserialize(std::shared_ptr<GameState::Stack> record, const Deck& deck);
+    static std::unique_ptr<Stack> Deserialize(std::shared_ptr<StackRecord> record, const Deck& deck);
 
     // A copy of this pile's class, name and cards, with a record of its own.
     virtual std::unique_ptr<Stack> CloneStack() const;
 
 private:
-    std::shared_ptr<GameState::Stack> record_;
+    std::shared_ptr<StackRecord> record_;
 };
 
 // The stock-and-waste pile of the draw-three game: three cards per draw, three fanned.

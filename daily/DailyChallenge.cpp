@@ -185,10 +185,10 @@ void Save(DailyChallenge& c) {
     s.exec();
 }
 
-std::unique_ptr<Solitaire> DealChallenge(const DailyChallenge& challenge, bool dealThree) {
+std::unique_ptr<Solitaire> DealChallenge(const DailyChallenge& challenge, bool dealThree, const ScoringSetup& scoring) {
     auto deck = std::make_shared<const ::Deck>(::Deck::DeserializeFromString(DeckFor(challenge, dealThree)));
-    std::unique_ptr<Solitaire> game =
-        dealThree ? std::unique_ptr<Solitaire>(new DealThreeSolitaire(deck)) : std::make_unique<Solitaire>(deck);
+    std::unique_ptr<Solitaire> game = dealThree ? std::unique_ptr<Solitaire>(new DealThreeSolitaire(deck, scoring))
+                                                : std::make_unique<Solitaire>(deck, scoring);
     game->DealCards();
     return game;
 }

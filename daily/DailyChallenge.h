@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/FinishedGame.h"
+#include "engine/ScoringSetup.h"
 #include "platform/DateTime.h"
 
 #include <cstdint>
@@ -58,9 +59,10 @@ void Save(DailyChallenge& challenge);
 
 // The deck text to deal for the challenge in the current draw mode (Deck3 for draw three).
 std::string DeckFor(const DailyChallenge& challenge, bool dealThree);
-// A new game dealt from that deck (no manager yet: the caller installs the real one, then
-// schedules the link).
-std::unique_ptr<Solitaire> DealChallenge(const DailyChallenge& challenge, bool dealThree);
+// A new game dealt from that deck, scored as `scoring` says (no manager yet: the caller
+// installs the real one, then schedules the link).
+std::unique_ptr<Solitaire> DealChallenge(const DailyChallenge& challenge, bool dealThree,
+                                         const ScoringSetup& scoring = {});
 // Schedules, after everything already queued (the new game's first writes, the challenge's own
 // save), the link of the challenge to the game: unless the stored challenge is already solved
 // by its linked game, its GameId becomes gameId and it is saved.

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "cards/Card.h"
-#include "cards/GameState.h"
+#include "engine/GameState.h"
 
 class Solitaire;
 class Stack;

@@ -78,7 +78,7 @@ std::optional<ActionList> Solitaire::GetAutocompleteActions() {
         Stack* target = foundationOf[suitSlot(chosen->Suit)];
         if (!target) return std::nullopt;
         auto move = std::make_shared<Move>(*this, *chosen, *target, 0);
-        move->ScoreReward = GetReward(1);
+        move->ScoreReward = GetReward(RewardCode::TableauToFoundation);
         move->Do();
         preparing.push_back(std::move(move));
 

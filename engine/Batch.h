@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "cards/GameState.h"
+#include "engine/GameState.h"
 #include "engine/Action.h"
 
 // The actions of one player step: the unit of the undo history.

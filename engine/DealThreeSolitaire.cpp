@@ -4,14 +4,17 @@
 
 DealThreeSolitaire::DealThreeSolitaire(std::shared_ptr<const ::Deck> deck, std::shared_ptr<GameState::Game> record,
                                        bool toWatch)
-    : Solitaire(std::move(deck), std::move(record), toWatch, DealThreeVariant{}) {}
+    : Solitaire(std::move(deck), std::move(record), toWatch, ScoringSetup{}, DealThreeVariant{}) {}
+
+DealThreeSolitaire::DealThreeSolitaire(std::shared_ptr<const ::Deck> deck, const ScoringSetup& scoring, bool toWatch)
+    : Solitaire(std::move(deck), nullptr, toWatch, scoring, DealThreeVariant{}) {}
 
 bool DealThreeSolitaire::CanRotateStack() const {
     return scoreType == ScoreType::Standard || WastePileFlipCount < 2;
 }
 
-int DealThreeSolitaire::GetReward(int actionCode) const {
-    if (actionCode == 5) return -20;
+int DealThreeSolitaire::GetReward(RewardCode actionCode) const {
+    if (actionCode == RewardCode::RecycleWaste) return -20;
     return Solitaire::GetReward(actionCode);
 }
 
@@ -21,7 +24,7 @@ bool DealThreeSolitaire::RotateWasteStack() {
     if (!CanRotateStack() || !Waste->FaceDown.empty()) return false;
     WastePileFlipCount = Saturating::Increment(WastePileFlipCount);  // a restored count may be extreme
     auto rotate = std::make_shared<Rotate>(*this, *Waste);
-    rotate->ScoreReward = WastePileFlipCount > 3 ? GetReward(5) : 0;
+    rotate->ScoreReward = WastePileFlipCount > 3 ? GetReward(RewardCode::RecycleWaste) : 0;
     rotate->Do();
     AddHistoryEntry(std::make_shared<Batch>(rotate));
     SaveStacksState();

@@ -7,9 +7,10 @@ class DealThreeSolitaire : public Solitaire {
 public:
     DealThreeSolitaire(std::shared_ptr<const ::Deck> deck, std::shared_ptr<GameState::Game> record = nullptr,
                        bool toWatch = false);
+    DealThreeSolitaire(std::shared_ptr<const ::Deck> deck, const ScoringSetup& scoring, bool toWatch = false);
 
     bool CanRotateStack() const override;
     bool RotateWasteStack() override;
-    int GetReward(int actionCode) const override;
+    int GetReward(RewardCode actionCode) const override;
     void ShuffleWasteStack() override {}  // the draw-three stock keeps its order
 };

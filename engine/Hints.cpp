@@ -13,12 +13,6 @@ void EveryThird(const CardList& order, CardList& out) {
     if (!order.empty() && order.size() % 3 != 0) out.push_back(order.back());
 }
 
-// The tableau rule for a root onto a pile whose top card is `top`.
-bool BuildsOnCard(const Card& root, const Card& top) {
-    if (root.Denomination == Denomination::King) return false;
-    return top.Rank() == root.Rank() + 1 && top.IsRed() != root.IsRed();
-}
-
 }  // namespace
 
 ActionList Solitaire::Hint() {
@@ -101,7 +95,7 @@ ActionList Solitaire::Hint() {
                 if (u == t || u->FaceDown.empty() || u->FaceUp.empty()) continue;
                 const Card& d = u->FaceUp.front();
                 // d's run could lie on X by the tableau rule (X as if it lay in a column).
-                if (BuildsOnCard(d, x))
+                if (d.CanBuildOn(x))
                     return {move(x, *t), move(d, *t, -1)};
             }
         }

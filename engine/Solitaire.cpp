@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "engine/IGamePreferences.h"
 #include "platform/Saturating.h"
 
 namespace {
@@ -14,12 +13,9 @@ std::shared_ptr<Manager> SharedDummy() {
 }
 
 bool BuildsOnTableau(const Card& root, const Stack& destination) {
-    // Only a king goes into an empty pile, and a king never goes onto a card.
-    if (root.Denomination == Denomination::King || destination.Size() == 0)
-        return destination.Size() == 0 && root.Denomination == Denomination::King;
-    if (destination.FaceUp.empty()) return false;
-    const Card& top = destination.FaceUp.back();
-    return top.Rank() == root.Rank() + 1 && top.IsRed() != root.IsRed();
+    // Only a king goes into an empty pile.
+    if (destination.Size() == 0) return root.Denomination == Denomination::King;
+    return !destination.FaceUp.empty() && root.CanBuildOn(destination.FaceUp.back());
 }
 
 }  // namespace
@@ -27,24 +23,25 @@ bool BuildsOnTableau(const Card& root, const Stack& destination) {
 Solitaire::Solitaire(std::shared_ptr<const ::Deck> deck, std::shared_ptr<GameState::Game> record, bool toWatch)
     : dealThree_(false), watchOnly_(toWatch) {
     Deck = std::move(deck);
-    Construct(std::move(record));
+    Construct(std::move(record), ScoringSetup{});
+}
+
+Solitaire::Solitaire(std::shared_ptr<const ::Deck> deck, const ScoringSetup& scoring, bool toWatch)
+    : dealThree_(false), watchOnly_(toWatch) {
+    Deck = std::move(deck);
+    Construct(nullptr, scoring);
 }
 
 Solitaire::Solitaire(std::shared_ptr<const ::Deck> deck, std::shared_ptr<GameState::Game> record, bool toWatch,
-                     DealThreeVariant)
+                     const ScoringSetup& scoring, DealThreeVariant)
     : dealThree_(true), watchOnly_(toWatch) {
     Deck = std::move(deck);
-    Construct(std::move(record));
+    Construct(std::move(record), scoring);
 }
 
 Solitaire::~Solitaire() = default;
 
-Event<>& Solitaire::OnMoveCountIncreased() {
-    static Event<> event;
-    return event;
-}
-
-void Solitaire::Construct(std::shared_ptr<GameState::Game> record) {
+void Solitaire::Construct(std::shared_ptr<GameState::Game> record, const ScoringSetup& scoring) {
     if (!Deck) throw std::invalid_argument("A game needs a deck");
     persistenceManager_ = SharedDummy();
     SetupStacks();
@@ -57,7 +54,7 @@ void Solitaire::Construct(std::shared_ptr<GameState::Game> record) {
     }
     // A look-ahead game makes its record only when asked for it: it is never stored.
     if (!watchOnly_) CreateEntity();
-    ChooseScoring();
+    ChooseScoring(scoring);
     SaveGameState();
     SaveStacksState();
 }
@@ -96,14 +93,35 @@ void Solitaire::RefreshIndexes() {
 void Solitaire::RefreshRecordStacks(bool columnsFirst) {
     auto& stacks = Entity()->Stacks;
     stacks.clear();
+    constexpr int firstColumn = kFoundationCount + 1;
     if (columnsFirst) {
-        for (auto& s : Tableau) stacks.push_back(s->Entity());
-        for (auto& s : Foundations) stacks.push_back(s->Entity());
+        for (int i = 0; i < kTableauCount; ++i) stacks.push_back(PileEntity(firstColumn + i));
+        for (int i = 0; i < kFoundationCount; ++i) stacks.push_back(PileEntity(i));
     } else {
-        for (auto& s : Foundations) stacks.push_back(s->Entity());
-        for (auto& s : Tableau) stacks.push_back(s->Entity());
+        for (int i = 0; i < kFoundationCount; ++i) stacks.push_back(PileEntity(i));
+        for (int i = 0; i < kTableauCount; ++i) stacks.push_back(PileEntity(firstColumn + i));
     }
-    stacks.push_back(Waste->Entity());
+    stacks.push_back(PileEntity(kFoundationCount));
+}
+
+const std::shared_ptr<GameState::Stack>& Solitaire::PileRecord(int index) {
+    Stack& pile = StackAt(index);
+    auto& row = pileRows_[index];
+    // A pile set up (or put in place) since the row was made gets a row of its own, which
+    // starts from the pile's record and becomes that record.
+    if (!row || pile.Record().get() != static_cast<StackRecord*>(row.get())) {
+        auto fresh = std::make_shared<GameState::Stack>();
+        static_cast<StackRecord&>(*fresh) = *pile.Record();
+        pile.KeepRecord(fresh);
+        row = std::move(fresh);
+    }
+    return row;
+}
+
+std::shared_ptr<GameState::Stack> Solitaire::PileEntity(int index) {
+    std::shared_ptr<GameState::Stack> row = PileRecord(index);
+    StackAt(index).Entity();  // refreshes the row: it is the pile's record
+    return row;
 }
 
 void Solitaire::DealCards() {
@@ -216,18 +234,26 @@ bool Solitaire::CanMergeWithFoundationOrWaste(const Stack& stack, const Stack& d
 void Solitaire::MoveCardOntoStack(const Card& card, Stack& targetStack) {
     Stack& source = GetStackByCard(card);
     auto batch = std::make_shared<Batch>();
-    int code = 0;
-    if (IsFoundation(targetStack))
-        code = IsWaste(source) ? 2 : IsTableau(source) ? 1 : 0;
-    else if (IsTableau(targetStack))
-        code = IsWaste(source) ? 3 : IsFoundation(source) ? 4 : 0;
+    // Column to column and foundation to foundation score nothing.
+    std::optional<RewardCode> code;
+    if (IsFoundation(targetStack)) {
+        if (IsWaste(source))
+            code = RewardCode::WasteToFoundation;
+        else if (IsTableau(source))
+            code = RewardCode::TableauToFoundation;
+    } else if (IsTableau(targetStack)) {
+        if (IsWaste(source))
+            code = RewardCode::WasteToTableau;
+        else if (IsFoundation(source))
+            code = RewardCode::FoundationToTableau;
+    }
     auto move = std::make_shared<Move>(*this, card, targetStack, 0);
-    move->ScoreReward = code ? GetReward(code) : 0;
+    move->ScoreReward = code ? GetReward(*code) : 0;
     move->Do();
     batch->Actions.push_back(std::move(move));
     while (source.NeedsFlip() && !IsWaste(source)) {
         auto flip = std::make_shared<Flip>(*this, source);
-        flip->ScoreReward = IsTableau(source) ? GetReward(6) : 0;
+        flip->ScoreReward = IsTableau(source) ? GetReward(RewardCode::TurnUpTableauCard) : 0;
         flip->Do();
         batch->Actions.push_back(std::move(flip));
     }
@@ -293,7 +319,7 @@ void Solitaire::TriggerGameWon() {
     // A won game is recorded once: a later detection of the same win (cards may leave the
     // foundations after it) neither scores nor records nor announces it again.
     if (Won) return;
-    int64_t withBonus = int64_t(Score) + GetReward(7);
+    int64_t withBonus = int64_t(Score) + GetReward(RewardCode::WinTimeBonus);
     Score = static_cast<int>(std::clamp<int64_t>(withBonus, INT32_MIN, INT32_MAX));
     Won = true;
     auto record = persistenceManager_->OnGameWon(*this);
@@ -320,7 +346,7 @@ void Solitaire::ReplacePersistenceManager(std::shared_ptr<Manager> manager) {
 
 void Solitaire::SaveGameState() {
     if (watchOnly_) return;
-    if (scoreType == ScoreType::VegasCumulative) GamePreferences::Current().SetCumulativeScore(Score);
+    if (scoreType == ScoreType::VegasCumulative) OnCumulativeScoreChanged(Score);
     persistenceManager_->SaveGameState(*this);
 }
 

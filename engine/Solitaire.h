@@ -7,14 +7,17 @@
 #include <vector>
 
 #include "cards/Deck.h"
-#include "cards/GameState.h"
+#include "cards/SeedClock.h"
 #include "cards/Stack.h"
 #include "engine/Action.h"
 #include "engine/Batch.h"
 #include "engine/FinishedGame.h"
 #include "engine/Game.h"
+#include "engine/GameState.h"
 #include "engine/Manager.h"
+#include "engine/RewardCode.h"
 #include "engine/ScoreType.h"
+#include "engine/ScoringSetup.h"
 #include "platform/Event.h"
 
 // One game of Klondike, draw one: the twelve piles, the deal, the move rules, the player's
@@ -30,11 +33,14 @@
 // card in no pile or an unknown pile name throws.
 class Solitaire : public Game {
 public:
-    // A new game (no record: one is created and the scoring chosen from the preferences), or
-    // the shell of a stored one (record given: piles empty, counters untouched; Deserialize
-    // fills them). Every game starts with a Manager::Dummy.
+    // A new game (no record: one is created, the game scores Standard), or the shell of a
+    // stored one (record given: piles empty, counters untouched; Deserialize fills them).
+    // Every game starts with a Manager::Dummy.
     Solitaire(std::shared_ptr<const ::Deck> deck, std::shared_ptr<GameState::Game> record = nullptr,
               bool toWatch = false);
+    // A new game scored as `scoring` says. A cumulative Vegas game opens at the carried score
+    // less 52 and hands its score out through OnCumulativeScoreChanged on every save.
+    Solitaire(std::shared_ptr<const ::Deck> deck, const ScoringSetup& scoring, bool toWatch = false);
     ~Solitaire() override;
     Solitaire(const Solitaire&) = delete;
     Solitaire& operator=(const Solitaire&) = delete;
@@ -93,8 +99,14 @@ public:
     std::string ScoreTypeName() const { return ToString(scoreType); }
     // What a manager copies when it saves: the counters and scoring mode into a game record,
     // and the twelve piles' refreshed records (foundations 0-3, columns 0-6, the waste).
-    void WriteCounters(GameState::Game& record) const;
+    void WriteCounters(GameState::GameCounters& record) const;
     std::vector<std::shared_ptr<GameState::Stack>> StackEntities();
+    // The counters and scoring mode back from a record; an unknown scoring name throws.
+    void ReadCounters(const GameState::GameCounters& record);
+    // The stored row of the pile at `index` (StackAt order): as it is, or refreshed from the
+    // pile. A pile keeps its row for its whole life; a restored pile keeps the row it was read from.
+    const std::shared_ptr<GameState::Stack>& PileRecord(int index);
+    std::shared_ptr<GameState::Stack> PileEntity(int index);
 
     // ---- History ----
     std::vector<std::shared_ptr<Batch>> History;
@@ -125,7 +137,7 @@ public:
     int DeckSeed = 0;
     bool DeckIsWinnable = false;
 
-    virtual int GetReward(int actionCode) const;
+    virtual int GetReward(RewardCode actionCode) const;
     void TriggerScoreReward(int scoreReward);
     void TickSecond();
     void TickMove();
@@ -139,8 +151,9 @@ public:
     ActionList Hint();
 
     // ---- Winnable deals ----
-    static ::Deck GenerateSolvableDeck(int32_t seed);
-    static std::unique_ptr<Solitaire> GenerateSolvableGame(int32_t seed);
+    // Seed 0: a seed from the clock's millisecond.
+    static ::Deck GenerateSolvableDeck(int32_t seed, const SeedClock& clock = SeedClock::Local());
+    static std::unique_ptr<Solitaire> GenerateSolvableGame(int32_t seed, const SeedClock& clock = SeedClock::Local());
     void ArrangeSolvableLayout();
     ::Deck ConvertGameToDeck() const;
 
@@ -158,8 +171,11 @@ public:
     Event<std::shared_ptr<Entities::Game>> OnGameLost;
     // The offered sequence (bound to this game, not done), or nullptr when none.
     Event<std::shared_ptr<const ActionList>> OnAutocompleteAvailable;
-    // One event shared by every game: raised after OnMoveCountChanged by every counted move.
-    static Event<>& OnMoveCountIncreased();
+    // Raised after OnMoveCountChanged by every counted move (the game analytics count them).
+    Event<> OnMoveCountIncreased;
+    // The carried Vegas score: raised with the score on every save of a cumulative Vegas game
+    // that is not watch-only. The application stores it for the next game's ScoringSetup.
+    Event<int> OnCumulativeScoreChanged;
 
     // ---- Used by the actions ----
     void TransferCards(const Card& card, Stack& from, Stack& to);
@@ -171,12 +187,12 @@ public:
 protected:
     struct DealThreeVariant {};
     Solitaire(std::shared_ptr<const ::Deck> deck, std::shared_ptr<GameState::Game> record, bool toWatch,
-              DealThreeVariant);
+              const ScoringSetup& scoring, DealThreeVariant);
 
 private:
-    void Construct(std::shared_ptr<GameState::Game> record);
+    void Construct(std::shared_ptr<GameState::Game> record, const ScoringSetup& scoring);
     void CreateEntity();
-    void ChooseScoring();
+    void ChooseScoring(const ScoringSetup& scoring);
     void RefreshRecordStacks(bool columnsFirst);
     void CheckAutocompleteAfterAction();
     static std::unique_ptr<Solitaire> MakeShell(bool dealThree, std::shared_ptr<const ::Deck> deck,
@@ -187,4 +203,5 @@ private:
     std::shared_ptr<GameState::Game> entity_;
     std::shared_ptr<Manager> persistenceManager_;
     std::array<Stack*, kStackCount> ordered_{};  // foundations, waste, columns
+    std::array<std::shared_ptr<GameState::Stack>, kStackCount> pileRows_{};  // in the same order
 };

@@ -11,7 +11,7 @@ void Solitaire::Undo() {
     std::shared_ptr<Batch> batch = History.back();
     UndoCount = Saturating::Increment(UndoCount);
     batch->Undo();
-    TriggerScoreReward(GetReward(8));
+    TriggerScoreReward(GetReward(RewardCode::Undo));
     TriggerScoreReward(Saturating::Clamp(-int64_t(batch->TotalReward())));
     History.pop_back();
     TickMove();
@@ -70,6 +70,10 @@ std::unique_ptr<Solitaire> Solitaire::Deserialize(std::shared_ptr<GameState::Gam
     for (int i = 0; i < kTableauCount; ++i) game->Tableau[i] = Stack::Deserialize(tableau[i], *deck);
     for (int i = 0; i < kFoundationCount; ++i) game->Foundations[i] = Stack::Deserialize(foundations[i], *deck);
     game->RefreshIndexes();
+    // Every pile keeps the row it was read from, so later saves replace the same rows.
+    game->pileRows_[kFoundationCount] = waste;
+    for (int i = 0; i < kTableauCount; ++i) game->pileRows_[kFoundationCount + 1 + i] = tableau[i];
+    for (int i = 0; i < kFoundationCount; ++i) game->pileRows_[i] = foundations[i];
     std::vector<Card> onTable;
     for (int i = 0; i < kStackCount; ++i) {
         const Stack& pile = game->StackAt(i);
@@ -80,14 +84,7 @@ std::unique_ptr<Solitaire> Solitaire::Deserialize(std::shared_ptr<GameState::Gam
 
     for (auto& batchRecord : record->Batches) game->History.push_back(Batch::Deserialize(batchRecord, *game));
 
-    game->SecondsOfGameTime = record->SecondsOfGameTime;
-    game->FoundationStreak = record->FoundationStreak;
-    game->scoreType = ScoreTypeFromName(record->ScoreType);
-    game->Score = record->Score;
-    game->WastePileFlipCount = record->WastePileFlipCount;
-    game->MoveCount = record->MoveCount;
-    game->UndoCount = record->UndoCount;
-    game->HintsCount = record->HintsCount;
+    game->ReadCounters(*record);
 
     // A history that cannot be taken back on these piles would fail at the player's undo;
     // such a stored game is refused here, where the caller can deal a new one instead.
@@ -122,18 +119,14 @@ std::unique_ptr<Solitaire> Solitaire::Clone() {
     game->History.reserve(History.size());
     for (auto& batch : History) game->History.push_back(batch->RebindTo(*game));
 
-    game->SecondsOfGameTime = SecondsOfGameTime;
-    game->FoundationStreak = FoundationStreak;
-    game->scoreType = scoreType;
-    game->Score = Score;
-    game->WastePileFlipCount = WastePileFlipCount;
-    game->MoveCount = MoveCount;
-    game->UndoCount = UndoCount;
-    game->HintsCount = HintsCount;
+    GameState::GameCounters counters;
+    WriteCounters(counters);
+    game->ReadCounters(counters);
     return game;
 }
 
-void Solitaire::WriteCounters(GameState::Game& record) const {
+// The one mapping between the game's counters and its stored row, both ways.
+void Solitaire::WriteCounters(GameState::GameCounters& record) const {
     record.FoundationStreak = FoundationStreak;
     record.SecondsOfGameTime = SecondsOfGameTime;
     record.MoveCount = MoveCount;
@@ -144,11 +137,22 @@ void Solitaire::WriteCounters(GameState::Game& record) const {
     record.HintsCount = HintsCount;
 }
 
+void Solitaire::ReadCounters(const GameState::GameCounters& record) {
+    scoreType = ScoreTypeFromName(record.ScoreType);
+    SecondsOfGameTime = record.SecondsOfGameTime;
+    FoundationStreak = record.FoundationStreak;
+    Score = record.Score;
+    WastePileFlipCount = record.WastePileFlipCount;
+    MoveCount = record.MoveCount;
+    UndoCount = record.UndoCount;
+    HintsCount = record.HintsCount;
+}
+
 std::vector<std::shared_ptr<GameState::Stack>> Solitaire::StackEntities() {
     std::vector<std::shared_ptr<GameState::Stack>> records;
     records.reserve(kStackCount);
-    for (auto& s : Foundations) records.push_back(s->Entity());
-    for (auto& s : Tableau) records.push_back(s->Entity());
-    records.push_back(Waste->Entity());
+    for (int i = 0; i < kFoundationCount; ++i) records.push_back(PileEntity(i));
+    for (int i = 0; i < kTableauCount; ++i) records.push_back(PileEntity(kFoundationCount + 1 + i));
+    records.push_back(PileEntity(kFoundationCount));
     return records;
 }

@@ -8,10 +8,12 @@
 // process-wide generator in a fixed order: a "value" is Random::Value() in [0, 1], an
 // "index below n" is Random::Index(n) in [0, n).
 
-::Deck Solitaire::GenerateSolvableDeck(int32_t seed) { return GenerateSolvableGame(seed)->ConvertGameToDeck(); }
+::Deck Solitaire::GenerateSolvableDeck(int32_t seed, const SeedClock& clock) {
+    return GenerateSolvableGame(seed, clock)->ConvertGameToDeck();
+}
 
-std::unique_ptr<Solitaire> Solitaire::GenerateSolvableGame(int32_t seed) {
-    if (seed == 0) seed = ::Deck::SeedFromMillisecond();
+std::unique_ptr<Solitaire> Solitaire::GenerateSolvableGame(int32_t seed, const SeedClock& clock) {
+    if (seed == 0) seed = clock.MillisecondSeed();
     // Seeds the generator; the deck itself is replaced by the layout.
     auto deck = std::make_shared<const ::Deck>(::Deck::GetRandomDeck(seed));
     auto game = std::make_unique<Solitaire>(deck, nullptr, true);

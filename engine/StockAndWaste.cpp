@@ -22,7 +22,7 @@ bool Solitaire::RotateWasteStack() {
     if (!CanRotateStack() || !Waste->FaceDown.empty()) return false;
     WastePileFlipCount = Saturating::Increment(WastePileFlipCount);  // a restored count may be extreme
     auto rotate = std::make_shared<Rotate>(*this, *Waste);
-    rotate->ScoreReward = GetReward(5);
+    rotate->ScoreReward = GetReward(RewardCode::RecycleWaste);
     rotate->Do();
     AddHistoryEntry(std::make_shared<Batch>(rotate));
     TickMove();
@@ -63,7 +63,8 @@ std::optional<ActionList> Solitaire::GetWasteStackActionsToWithdrawCard(const Ca
     auto playTop = [&](Stack& target) {
         const Card top = Waste->FaceUp.back();
         auto move = std::make_shared<Move>(*this, top, target, 0);
-        move->ScoreReward = GetReward(IsFoundation(target) ? 2 : 3);
+        move->ScoreReward =
+            GetReward(IsFoundation(target) ? RewardCode::WasteToFoundation : RewardCode::WasteToTableau);
         move->Do();
         return move;
     };
@@ -92,7 +93,7 @@ std::optional<ActionList> Solitaire::GetWasteStackActionsToWithdrawCard(const Ca
         std::shared_ptr<Action> step;
         if (Waste->FaceDown.empty()) {
             step = std::make_shared<::Rotate>(*this, *Waste);
-            step->ScoreReward = GetReward(5);
+            step->ScoreReward = GetReward(RewardCode::RecycleWaste);
         } else {
             step = std::make_shared<Flip>(*this, *Waste);
         }

@@ -28,23 +28,14 @@ GameState::Batch DeepCopy(const GameState::Batch& batch) {
 struct PersistenceManager::GameRow {
     int64_t Id = 0;
     std::shared_ptr<const std::string> Kind, Deck;
-    std::string ScoreType;
-    int32_t SecondsOfGameTime = 0, Score = 0, WastePileFlipCount = 0, MoveCount = 0, FoundationStreak = 0,
-            UndoCount = 0, HintsCount = 0;
+    GameState::GameCounters Counters;
 
     void Save() const {
         GameState::Game row;
+        static_cast<GameState::GameCounters&>(row) = Counters;
         row.Id = Id;
         row.Kind = *Kind;
         row.Deck = *Deck;
-        row.ScoreType = ScoreType;
-        row.SecondsOfGameTime = SecondsOfGameTime;
-        row.Score = Score;
-        row.WastePileFlipCount = WastePileFlipCount;
-        row.MoveCount = MoveCount;
-        row.FoundationStreak = FoundationStreak;
-        row.UndoCount = UndoCount;
-        row.HintsCount = HintsCount;
         GameStateStore::Save(row);
     }
 };
@@ -121,14 +112,7 @@ void PersistenceManager::CopyRow(const GameState::Game& record) {
     row->Id = record.Id;
     row->Kind = kind_;
     row->Deck = deck_;
-    row->ScoreType = record.ScoreType;
-    row->SecondsOfGameTime = record.SecondsOfGameTime;
-    row->Score = record.Score;
-    row->WastePileFlipCount = record.WastePileFlipCount;
-    row->MoveCount = record.MoveCount;
-    row->FoundationStreak = record.FoundationStreak;
-    row->UndoCount = record.UndoCount;
-    row->HintsCount = record.HintsCount;
+    row->Counters = record;  // the counters part of the record
     rowQueued_ = true;
 }
 
@@ -136,14 +120,7 @@ void PersistenceManager::SaveGameState(Solitaire& game) {
     if (finished_) return;
     EnsureGameId(game);
     auto& record = *game.Entity();
-    record.FoundationStreak = game.FoundationStreak;
-    record.SecondsOfGameTime = game.SecondsOfGameTime;
-    record.MoveCount = game.MoveCount;
-    record.ScoreType = game.ScoreTypeName();
-    record.Score = game.Score;
-    record.WastePileFlipCount = game.WastePileFlipCount;
-    record.UndoCount = game.UndoCount;
-    record.HintsCount = game.HintsCount;
+    game.WriteCounters(record);
     // A save that comes while the piles are as last stored, and outside a step, is a tick of
     // the clock (or a hint): it stands alone. Inside a step, the piles have always changed
     // before the step's first save.
@@ -170,26 +147,27 @@ void PersistenceManager::SaveStacksState(Solitaire& game) {
     if (finished_) return;
     EnsureGameId(game);
     auto& record = *game.Entity();
-    std::array<Stack*, Solitaire::kStackCount> piles{};
+    // Foundations 0-3, columns 0-6, the waste, by their place in the game's StackAt order.
+    std::array<int, Solitaire::kStackCount> piles{};
     size_t n = 0;
-    for (auto& pile : game.Foundations) piles[n++] = pile.get();
-    for (auto& pile : game.Tableau) piles[n++] = pile.get();
-    piles[n++] = game.Waste.get();
+    for (int i = 0; i < Solitaire::kFoundationCount; ++i) piles[n++] = i;
+    for (int i = 0; i < Solitaire::kTableauCount; ++i) piles[n++] = Solitaire::kFoundationCount + 1 + i;
+    piles[n++] = Solitaire::kFoundationCount;
 
     // The rows below refer to the game row: it goes first if it was never written.
     if (!rowQueued_) CopyRow(record);
     auto& step = OpenStep();
     record.Stacks.clear();
     for (size_t i = 0; i < piles.size(); ++i) {
-        Stack& pile = *piles[i];
+        Stack& pile = game.StackAt(piles[i]);
         uint64_t cards = CardsOf(pile);
-        const auto& current = pile.Record();
+        const auto& current = game.PileRecord(piles[i]);
         bool isNew = current->Id == 0 || current->GameId != record.Id || current->Uid != pile.Uid;
         if (!isNew && stacksPublished_ && writtenPiles_[i] == cards) {
             record.Stacks.push_back(current);  // already holds these cards' texts
             continue;
         }
-        auto stack = pile.Entity();
+        auto stack = game.PileEntity(piles[i]);
         if (stack->Id == 0) stack->Id = RowIds::Next(RowIds::Table::GameStateStack);
         stack->GameId = record.Id;
         writtenPiles_[i] = cards;

@@ -107,4 +107,10 @@ std::string Preferences::DailyInfoText(DateTime::Date date) {
     return fmt::format("{:02}/{:02}/{:02}", date.month, date.day, date.year % 100);
 }
 
-void StoredGamePreferences::Install() { GamePreferences::Install(std::make_shared<StoredGamePreferences>()); }
+ScoringSetup NewGameScoring(const Preferences& preferences) {
+    ScoringSetup setup;
+    setup.VegasScoring = preferences.VegasScoring();
+    setup.CumulativeVegasScoring = preferences.CumulativeVegasScoring();
+    setup.CumulativeScore = preferences.CumulativeScore();
+    return setup;
+}

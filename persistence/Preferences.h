@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/IGamePreferences.h"
+#include "engine/ScoringSetup.h"
 #include "platform/DateTime.h"
 #include "platform/Event.h"
 
@@ -13,10 +13,13 @@ enum class GameType { Winnable = 1, Random = 2, DailyChallenge = 3 };
 // settings store and is read afresh on every access; nothing is cached here. Main thread only.
 class Preferences {
 public:
-    // Build-variant flags of the global configuration that enter the defaults.
+    // Build-variant flags of the global configuration: the first two enter the defaults, the
+    // other two only hide rows of the settings screen.
     struct BuildFlags {
         bool Is3CardsOnly = false;
         bool IsVegasModeOnly = false;
+        bool IsNormalModeOnly = false;
+        bool Is1CardOnly = false;
     };
     // How many designs the customization catalogue offers; 0 means "not known yet", in which
     // case only negative indexes are refused.
@@ -43,6 +46,7 @@ public:
     static Preferences& Instance();
 
     void SetBuildFlags(BuildFlags flags) { buildFlags_ = flags; }
+    const BuildFlags& Flags() const { return buildFlags_; }
     void SetDesignCounts(DesignCounts counts) { designCounts_ = counts; }
 
     bool DealThreeCards() const;
@@ -98,14 +102,7 @@ private:
     DesignCounts designCounts_;
 };
 
-// The engine's view of the scoring preferences, backed by Preferences.
-class StoredGamePreferences : public IGamePreferences {
-public:
-    bool VegasScoring() const override { return Preferences::Instance().VegasScoring(); }
-    bool CumulativeVegasScoring() const override { return Preferences::Instance().CumulativeVegasScoring(); }
-    int CumulativeScore() const override { return Preferences::Instance().CumulativeScore(); }
-    void SetCumulativeScore(int value) override { Preferences::Instance().SetCumulativeScore(value); }
-
-    // Makes the engine read and write the stored preferences.
-    static void Install();
-};
+// The scoring of a new game as the stored settings choose it, with the carried Vegas score.
+// A game hands the carried score back through OnCumulativeScoreChanged; its owner stores it
+// with SetCumulativeScore.
+ScoringSetup NewGameScoring(const Preferences& preferences = Preferences::Instance());

@@ -2,7 +2,6 @@
 
 #include "daily/DailyChallenge.h"
 #include "persistence/Preferences.h"
-#include "platform/DateTime.h"
 #include "platform/Log.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/ui/Graphic.h"
@@ -14,10 +13,8 @@ namespace zendro::ui {
 void DailyStatsPanel::Show() {
     auto& prefs = Preferences::Instance();
     try {
-        const DateTime::Date today = DateTime::LocalDate(DateTime::Now());
         // A streak broken yesterday restarts: 1 when today's challenge is already solved.
-        if (!DailyChallenges::CheckSolved(DateTime::AddDays(today, -1)))
-            prefs.SetDailyStreak(DailyChallenges::CheckSolved(today) ? 1 : 0);
+        DailyChallenges::RefreshStreak();
     } catch (const std::exception& e) {
         // The figures stay as stored; the panel still shows.
         Logger::Error(LogGroups::UI, std::string("DailyStatsPanel::Show: ") + e.what());

@@ -5,13 +5,18 @@
 #include "platform/Log.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/UIRect.h"
 #include "platform/ui/Widgets.h"
+#include "screens/DealNumber.h"
+#include "screens/DealNumberPad.h"
 #include "screens/INavigation.h"
 #include "screens/ParticleBurst.h"
 
 #include <fmt/format.h>
+
+#include <vector>
 
 namespace zendro::ui {
 namespace {
@@ -32,6 +37,22 @@ rt::SceneObject& Dialog(rt::SceneObject& root, rt::Vec2 size) {
 void Place(rt::SceneObject& object, rt::Vec2 position) {
     if (auto* rect = object.Get<::ui::UIRect>()) rect->anchoredPosition = position;
 }
+
+// The new-game dialog's buttons, in their order, and its measures.
+constexpr const char* OptionNames[] = {"RandomDeck", "WinningDeck", "PlayDealNumber", "ReplayDeck", "DailyChallenge",
+                                       "Cancel"};
+constexpr float OptionWidth = 340;
+constexpr float OptionHeight = 64;
+constexpr float OptionGap = 16;
+constexpr float OptionStep = OptionHeight + OptionGap;
+constexpr float ColumnGap = 30;
+constexpr float OptionsSideMargin = 40;
+constexpr float OptionsPadding = 20;
+constexpr float OptionsTitleHeight = 60;
+constexpr float OptionsTitleGap = 20;
+constexpr float CaptionGap = 8;
+constexpr float CaptionHeight = 36;
+rt::Color CaptionColor() { return rt::Color::Rgba8(110, 110, 110); }
 
 }  // namespace
 
@@ -63,25 +84,73 @@ std::function<bool()>& GameOptionsScript::DailyAvailable() {
 }
 
 void GameOptionsScript::OnScreenLoaded() {
-    if (winnableButton) winnableButton->Owner().SetActive(!Preferences::Instance().VegasScoring());
+    const bool winnable = !Preferences::Instance().VegasScoring();
+    if (winnableButton) winnableButton->Owner().SetActive(winnable);
+    if (dealNumberButton) dealNumberButton->Owner().SetActive(winnable && Intent && Intent->playDeal);
     if (dailyButton) dailyButton->Owner().SetActive(DailyAvailable() && DailyAvailable()());
-    // The shown buttons close ranks from the top.
-    if (rt::SceneObject* panel = Owner().Find("Panel")) {
-        const char* names[] = {"RandomDeck", "WinningDeck", "ReplayDeck", "DailyChallenge", "Cancel"};
-        int hidden = 0;
-        for (const char* name : names)
-            if (rt::SceneObject* button = panel->Find(name); button && !button->ActiveSelf()) ++hidden;
-        const float shrink = 80.0f * hidden;
-        if (auto* rect = panel->Get<::ui::UIRect>()) rect->sizeDelta.y = 520 - shrink;
-        if (rt::SceneObject* title = panel->Find("Title")) Place(*title, {0, 200 - shrink / 2});
-        float y = 110 - shrink / 2;
-        for (const char* name : names) {
-            rt::SceneObject* button = panel->Find(name);
-            if (!button || !button->ActiveSelf()) continue;
-            Place(*button, {0, y});
-            y -= 80;
-        }
+    if (dealCaption) {
+        const std::string caption = solitaire::screens::CurrentDealCaptionText();
+        dealCaption->SetText(caption);
+        dealCaption->Owner().SetActive(!caption.empty());
     }
+    landscape_ = -1;
+    Update(0);
+}
+
+void GameOptionsScript::Update(double) {
+    auto* canvas = ::ui::Canvas::Of(Owner());
+    if (!canvas) return;
+    const rt::Vec2 size = canvas->Size();
+    const int landscape = size.x > size.y ? 1 : 0;
+    if (landscape == landscape_) return;
+    landscape_ = landscape;
+    Arrange(landscape == 1);
+}
+
+void GameOptionsScript::Arrange(bool landscape) {
+    rt::SceneObject* panel = Owner().Find("Panel");
+    if (!panel) return;
+    // The shown buttons close ranks from the top: one column, or two side by side on a
+    // landscape screen, where one would not fit the height.
+    std::vector<rt::SceneObject*> shown;
+    for (const char* name : OptionNames)
+        if (rt::SceneObject* button = panel->Find(name); button && button->ActiveSelf()) shown.push_back(button);
+    const int columns = landscape ? 2 : 1;
+    const int rows = (int(shown.size()) + columns - 1) / columns;
+    const bool caption = dealCaption && dealCaption->Owner().ActiveSelf();
+    const float height = OptionsPadding + OptionsTitleHeight + OptionsTitleGap + rows * OptionStep - OptionGap +
+                         (caption ? CaptionGap + CaptionHeight : 0) + OptionsPadding;
+    const float width = columns * OptionWidth + (columns - 1) * ColumnGap + 2 * OptionsSideMargin;
+    if (auto* rect = panel->Get<::ui::UIRect>()) rect->sizeDelta = {width, height};
+    const float top = height / 2 - OptionsPadding;
+    if (rt::SceneObject* title = panel->Find("Title")) Place(*title, {0, top - OptionsTitleHeight / 2});
+    const float first = top - OptionsTitleHeight - OptionsTitleGap - OptionHeight / 2;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const int column = int(i) / rows, row = int(i) % rows;
+        const float x = columns == 1 ? 0 : (column - 0.5f) * (OptionWidth + ColumnGap);
+        Place(*shown[i], {x, first - row * OptionStep});
+    }
+    if (caption) Place(dealCaption->Owner(), {0, -height / 2 + OptionsPadding + CaptionHeight / 2});
+}
+
+void GameOptionsScript::OnPlayDealNumberClick() {
+    if (answered_ || !Navigation) return;
+    solitaire::screens::DealNumberPadIntent intent;
+    intent.onNumber = [dialog = Owner().Ref()](int32_t number) {
+        if (rt::SceneObject* owner = dialog.Get())
+            if (auto* self = owner->Get<GameOptionsScript>()) self->PlayDeal(number);
+    };
+    Navigation->Push<solitaire::screens::DealNumberPad>(std::move(intent), true);
+}
+
+void GameOptionsScript::PlayDeal(int32_t dealNumber) {
+    if (answered_) return;
+    answered_ = true;
+    // Counted as the winnable deal it is.
+    if (TrackEvent()) TrackEvent()("NewGameWinnable");
+    if (Intent && Intent->playDeal) Intent->playDeal(dealNumber);
+    if (OnNewGameClick()) OnNewGameClick()();
+    Close();
 }
 
 void GameOptionsScript::CompleteDialog(int result) {
@@ -137,6 +206,11 @@ void WinScript::OnScreenLoaded() {
     bestTimeImage->SetActive(timeRecord);
     bestMovesLabel->Owner().SetActive(!movesRecord);
     bestMovesImage->SetActive(movesRecord);
+    if (dealCaption) {
+        const std::string caption = solitaire::screens::CurrentDealCaptionText();
+        dealCaption->SetText(caption);
+        dealCaption->Owner().SetActive(!caption.empty());
+    }
     if (fxParticles) fxParticles->SetActive(true);
     if (cardParticles) cardParticles->SetActive(true);
 }
@@ -168,7 +242,7 @@ void RegisterGameScreens(UIScreenFactory& factory) {
         rt::SceneObject& panel = Dialog(root, {420, 520});
         auto& screen = root.Add<GameOptionsScript>();
         screen.Transparent = true;
-        Place(::ui::Widgets::MakeText(panel, "Title", "New game", {380, 60}, 34).Owner(), {0, 200});
+        Place(::ui::Widgets::MakeText(panel, "Title", "New game", {380, OptionsTitleHeight}, 34).Owner(), {0, 200});
         struct Entry {
             const char* name;
             const char* caption;
@@ -180,13 +254,10 @@ void RegisterGameScreens(UIScreenFactory& factory) {
                                  {"ReplayDeck", "Replay this deal", "ReplayDeck", GameOptionsScript::Result::ReplayDeck},
                                  {"DailyChallenge", "Daily challenge", "", GameOptionsScript::Result::DailyChallenge},
                                  {"Cancel", "Cancel", "", GameOptionsScript::Result::Cancelled}};
-        float y = 110;
         for (const Entry& e : entries) {
             bool cancel = e.result == GameOptionsScript::Result::Cancelled;
-            auto& button = ::ui::Widgets::MakeButton(panel, e.name, e.caption, {340, 64},
+            auto& button = ::ui::Widgets::MakeButton(panel, e.name, e.caption, {OptionWidth, OptionHeight},
                                                      cancel ? rt::Color::Rgba8(120, 120, 120) : ::ui::Widgets::AccentColor());
-            Place(button.Owner(), {0, y});
-            y -= 80;
             std::string event = e.event;
             int result = e.result;
             button.OnClick += [&screen, event, result] {
@@ -196,7 +267,17 @@ void RegisterGameScreens(UIScreenFactory& factory) {
             if (result == GameOptionsScript::Result::WinningDeck) screen.winnableButton = &button;
             if (result == GameOptionsScript::Result::DailyChallenge) screen.dailyButton = &button;
         }
+        auto& byNumber = ::ui::Widgets::MakeButton(panel, "PlayDealNumber", "Play deal number\xE2\x80\xA6",
+                                                   {OptionWidth, OptionHeight});
+        byNumber.OnClick += [&screen] { screen.OnPlayDealNumberClick(); };
+        screen.dealNumberButton = &byNumber;
+        auto& caption = ::ui::Widgets::MakeText(panel, "DealCaption", "", {OptionWidth + 60, CaptionHeight}, 20,
+                                                CaptionColor());
+        caption.Owner().SetActive(false);
+        screen.dealCaption = &caption;
     });
+
+    solitaire::screens::DealNumberPad::Register(factory);
 
     factory.Add<WinScript>("WinScript", [](rt::SceneObject& root) {
         rt::SceneObject& panel = Dialog(root, {460, 560});
@@ -227,6 +308,11 @@ void RegisterGameScreens(UIScreenFactory& factory) {
             badge.Owner().SetActive(false);
             *badges[i] = &badge.Owner();
         }
+        // Between the results and the buttons: the deal, so it can be played again or shared.
+        auto& caption = ::ui::Widgets::MakeText(panel, "DealCaption", "", {420, 32}, 20, CaptionColor());
+        Place(caption.Owner(), {0, -88});
+        caption.Owner().SetActive(false);
+        screen.dealCaption = &caption;
         // Confetti from behind the title and the four aces thrown out from the panel's middle.
         rt::SceneObject& fx = ::ui::Widgets::Panel(panel, "FxParticles", {10, 10});
         Place(fx, {0, 220});

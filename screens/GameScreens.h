@@ -3,6 +3,7 @@
 #include "screens/UIScreen.h"
 #include "screens/UIScreenFactory.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -28,10 +29,14 @@ struct GameOptionsScript_Result {
 
 struct GameOptionsScriptIntent {
     std::function<void(int result)> callback;
+    // Plays the winnable deal of a number the player typed (instead of an answer to `callback`).
+    std::function<void(int32_t dealNumber)> playDeal;
 };
 
-// The new-game dialog: random deck, winning deck (not with Vegas scoring), replay, daily
-// challenge (when the daily screen exists), cancel. The back key cancels.
+// The new-game dialog: random deck, winning deck and a winnable deal by its number (not with
+// Vegas scoring), replay, daily challenge (when the daily screen exists), cancel, and under
+// the buttons the name of the deal being played. The back key cancels. One column of buttons
+// in portrait, two on a landscape screen.
 class GameOptionsScript : public UIScreen<GameOptionsScriptIntent> {
 public:
     using Result = GameOptionsScript_Result;
@@ -43,15 +48,23 @@ public:
     void CompleteDialog(int result);
     void OnCancelClick() { CompleteDialog(Result::Cancelled); }
     void OnAndroidBackPressed() override { OnCancelClick(); }
+    // Opens the keypad; a number typed there plays that winnable deal.
+    void OnPlayDealNumberClick();
+    void PlayDeal(int32_t dealNumber);
 
     ::ui::Button* winnableButton = nullptr;
+    ::ui::Button* dealNumberButton = nullptr;
     ::ui::Button* dailyButton = nullptr;
+    ::ui::Label* dealCaption = nullptr;
 
 protected:
     void OnScreenLoaded() override;
+    void Update(double dt) override;
 
 private:
+    void Arrange(bool landscape);
     bool answered_ = false;
+    int landscape_ = -1;  // the shape last arranged for: -1 none yet
 };
 
 struct WinScriptIntent {
@@ -70,6 +83,7 @@ public:
 
     ::ui::Label *scoreLabel = nullptr, *timeLabel = nullptr, *movesLabel = nullptr;
     ::ui::Label *bestScoreLabel = nullptr, *bestTimeLabel = nullptr, *bestMovesLabel = nullptr;
+    ::ui::Label* dealCaption = nullptr;  // the deal's number, or the daily challenge's date
     rt::SceneObject *bestScoreImage = nullptr, *bestTimeImage = nullptr, *bestMovesImage = nullptr;
     // Celebration effects, switched on when the screen shows its result.
     rt::SceneObject *fxParticles = nullptr, *cardParticles = nullptr;
@@ -83,7 +97,7 @@ protected:
     void OnScreenLoaded() override;
 };
 
-// Registers the templates of the three screens.
+// Registers the templates of the three screens and of the deal-number keypad.
 void RegisterGameScreens(UIScreenFactory& factory);
 
 }  // namespace zendro::ui

@@ -9,9 +9,13 @@
 #include "platform/ui/NativeDialogs.h"
 #include "platform/ui/UIRect.h"
 #include "platform/ui/Widgets.h"
+#include "screens/BackgroundUIScript.h"
+#include "screens/DailyChallengeScreenScript.h"
 #include "screens/DailyStatsPanel.h"
+#include "screens/DealNumberPad.h"
 #include "screens/GameScreens.h"
 #include "screens/INavigation.h"
+#include "screens/SettingsScript.h"
 #include "screens/SimplePopup.h"
 #include "screens/UndoButtonState.h"
 
@@ -22,6 +26,11 @@ UIManager* instance = nullptr;
 
 void Place(rt::SceneObject& object, rt::Vec2 position) {
     if (auto* rect = object.Get<::ui::UIRect>()) rect->anchoredPosition = position;
+}
+
+float TabWidth(size_t count) {
+    return count == 0 ? UIManager::TabBarWidth
+                      : (UIManager::TabBarWidth - UIManager::TabGap * float(count - 1)) / float(count);
 }
 
 template <typename Fn>
@@ -110,7 +119,7 @@ void UIManager::BuildPanel(BottomControlPanel& panel, rt::SceneObject& parent, b
 
     // The tab bar.
     rt::SceneObject& bar = panel.root->CreateChild("Bottom bar");
-    bar.Add<::ui::UIRect>().Anchor({0.5f, 0.5f}, {520, 70});
+    bar.Add<::ui::UIRect>().Anchor({0.5f, 0.5f}, {TabBarWidth, 70});
     Place(bar, {0, portrait ? -22.0f : -14.0f});
     panel.bottomBar = &bar;
     struct Tab {
@@ -121,14 +130,22 @@ void UIManager::BuildPanel(BottomControlPanel& panel, rt::SceneObject& parent, b
     };
     const Tab tabs[] = {{"NewGame", "New", &panel.newGameButton, &Commands::newGame},
                         {"Undo", "Undo", &panel.undoButton, &Commands::undo},
-                        {"Hint", "Hint", &panel.hintButton, &Commands::hint}};
+                        {"Hint", "Hint", &panel.hintButton, &Commands::hint},
+                        {"Daily", "Daily", &panel.dailyButton, nullptr},
+                        {"Settings", "Settings", &panel.settingsButton, nullptr}};
+    const float width = TabWidth(std::size(tabs));
+    // Five captions share the bar at a smaller size, so that "Settings" keeps inside its button.
+    const float captionSize = std::size(tabs) > 4 ? 20 : 26;
     for (const Tab& tab : tabs) {
-        auto& button = ::ui::Widgets::MakeButton(bar, tab.name, tab.caption, {150, 58}, rt::Color::Rgba8(46, 125, 50));
+        auto& button = ::ui::Widgets::MakeButton(bar, tab.name, tab.caption, {width, 58}, rt::Color::Rgba8(46, 125, 50));
+        if (::ui::Label* caption = ::ui::Widgets::Caption(button)) caption->Renderer().fontSize = captionSize;
         *tab.slot = &button;
         auto command = tab.command;
         std::string name = tab.name;
         button.OnClick += [this, command, name] {
-            if (commands.*command) (commands.*command)();
+            if (name == "Daily") ShowDaily();
+            if (name == "Settings") ShowSettings();
+            if (command && commands.*command) (commands.*command)();
             if (commands.trackEvent) {
                 if (name == "Hint") commands.trackEvent("Hint_Click");
                 if (name == "Undo") commands.trackEvent("Undo_Click");
@@ -157,9 +174,12 @@ void UIManager::BuildPanel(BottomControlPanel& panel, rt::SceneObject& parent, b
 
 void UIManager::AddUndoLook(::ui::Button& undo) {
     // A turn-back arrow beside the caption; crossed out while undo is switched off.
-    auto& icon = ::ui::Widgets::MakeImage(undo.Owner(), "Icon", {30, 30}, UndoIconSprite);
-    Place(icon.Owner(), {-46, 0});
-    if (::ui::Label* caption = ::ui::Widgets::Caption(undo)) Place(caption->Owner(), {18, 0});
+    const float width = undo.Owner().Get<::ui::UIRect>()->sizeDelta.x;
+    // A narrow button takes a smaller arrow, so that the caption beside it stays clear of it.
+    const float iconSize = width < 110 ? 24 : 30;
+    auto& icon = ::ui::Widgets::MakeImage(undo.Owner(), "Icon", {iconSize, iconSize}, UndoIconSprite);
+    Place(icon.Owner(), {-width / 2 + 6 + iconSize / 2, 0});
+    if (::ui::Label* caption = ::ui::Widgets::Caption(undo)) Place(caption->Owner(), {iconSize / 2 + 1, 0});
     auto& look = undo.Owner().Add<UndoButtonState>();
     look.button = &undo;
     look.label = ::ui::Widgets::Caption(undo);
@@ -290,12 +310,14 @@ void UIManager::ShowDailyStats() {
     ForBoth(*this, [](BottomControlPanel& p) {
         if (p.dailyStats) p.dailyStats->Show();
     });
+    if (backgroundUi) backgroundUi->ShowDailyLogo(Preferences::Instance().PlayingDaily());
 }
 
 void UIManager::HideDailyStats() {
     ForBoth(*this, [](BottomControlPanel& p) {
         if (p.dailyStats) p.dailyStats->Owner().SetActive(false);
     });
+    if (backgroundUi) backgroundUi->HideDailyLogo();
 }
 
 void UIManager::AttractAttentionToHint() {
@@ -316,9 +338,26 @@ void UIManager::ShowWinScreen(std::shared_ptr<Entities::Game> game) {
     navigation->Push<WinScript>(WinScriptIntent{std::move(game)}, true);
 }
 
-void UIManager::ShowNewGameScreen(std::function<void(int)> callback) {
+void UIManager::ShowNewGameScreen(std::function<void(int)> callback, std::function<void(int32_t)> playDeal) {
     if (!navigation) return;
-    navigation->Push<GameOptionsScript>(GameOptionsScriptIntent{std::move(callback)}, true);
+    navigation->Push<GameOptionsScript>(GameOptionsScriptIntent{std::move(callback), std::move(playDeal)}, true);
+}
+
+void UIManager::ShowDaily() {
+    if (!navigation) return;
+    // A second tap before the calendar covers the tab bar opens no second calendar.
+    const auto& stack = navigation->Stack();
+    if (!stack.empty() && dynamic_cast<solitaire::screens::DailyChallengeScreenScript*>(stack.back())) return;
+    navigation->Push<solitaire::screens::DailyChallengeScreenScript>(true);
+    if (GameScreen::PauseSession()) GameScreen::PauseSession()(true);
+    if (commands.trackEvent) {
+        commands.trackEvent("Daily_Challenge_Menu");
+        commands.trackEvent("MenuDailyChallenge");
+    }
+}
+
+void UIManager::ShowSettings() {
+    if (navigation) navigation->Push<solitaire::screens::SettingsScript>(true);
 }
 
 void UIManager::ApplyTabBarOrder() {
@@ -328,7 +367,7 @@ void UIManager::ApplyTabBarOrder() {
         for (int i = 0; i < count; ++i) {
             int slot = left ? count - 1 - i : i;
             if (auto* rect = p.tabBarButtons[i]->Get<::ui::UIRect>())
-                rect->anchoredPosition = {(slot - (count - 1) / 2.0f) * 168.0f, 0};
+                rect->anchoredPosition = {(slot - (count - 1) / 2.0f) * (TabWidth(size_t(count)) + TabGap), 0};
             p.tabBarButtons[i]->SetSiblingIndex(static_cast<size_t>(slot));
         }
     });
@@ -344,8 +383,14 @@ void UIManager::HandleBackKey() {
         return;
     }
     UIScreenWithoutIntent* top = stack.back();
-    if (auto* options = dynamic_cast<GameOptionsScript*>(top)) {
+    if (auto* daily = dynamic_cast<solitaire::screens::DailyChallengeScreenScript*>(top)) {
+        daily->OnBackClick();
+    } else if (auto* settings = dynamic_cast<solitaire::screens::SettingsScript*>(top)) {
+        settings->OnApplyClick();
+    } else if (auto* options = dynamic_cast<GameOptionsScript*>(top)) {
         options->OnCancelClick();
+    } else if (auto* pad = dynamic_cast<solitaire::screens::DealNumberPad*>(top)) {
+        pad->OnCancelClick();  // back to the new-game dialog
     } else if (dynamic_cast<SimplePopup*>(top)) {
         // nothing
     } else if (dynamic_cast<GameScreen*>(top)) {

@@ -4,6 +4,7 @@
 #include "platform/runtime/Component.h"
 #include "platform/runtime/SceneObject.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +15,10 @@ class Button;
 class Label;
 class Image;
 }  // namespace ui
+
+namespace solitaire::screens {
+class BackgroundUIScript;
+}
 
 namespace zendro::ui {
 
@@ -27,6 +32,8 @@ struct BottomControlPanel {
     ::ui::Button* undoButton = nullptr;
     ::ui::Button* hintButton = nullptr;
     ::ui::Button* newGameButton = nullptr;
+    ::ui::Button* settingsButton = nullptr;
+    ::ui::Button* dailyButton = nullptr;
     ::ui::Button* autocompleteButton = nullptr;
     ::ui::Label* textNoMoreMoves = nullptr;
     rt::SceneObject* bottomBar = nullptr;
@@ -60,6 +67,7 @@ public:
     } commands;
 
     BottomControlPanel bottomPanelPortrait, bottomPanelLandscape;
+    solitaire::screens::BackgroundUIScript* backgroundUi = nullptr;  // its daily-challenge logo
     ::ui::Label* statusLabel = nullptr;
     ::ui::Button* soundButton = nullptr;  // its caption tells whether sound is on
     std::string gameName = "Solitaire";
@@ -87,7 +95,11 @@ public:
     void HideDailyStats();
     void AttractAttentionToHint();
     void ShowWinScreen(std::shared_ptr<Entities::Game> game);
-    void ShowNewGameScreen(std::function<void(int)> callback);
+    // `playDeal` plays the winnable deal of a number typed in the dialog (none: no such button).
+    void ShowNewGameScreen(std::function<void(int)> callback, std::function<void(int32_t)> playDeal = {});
+    // The daily-challenge calendar over the paused game.
+    void ShowDaily();
+    void ShowSettings();
     void ApplyTabBarOrder();
     void HandleBackKey();
 
@@ -95,6 +107,9 @@ public:
     static constexpr float PortraitPanelHeight = 150;
     static constexpr float LandscapePanelHeight = 96;
     static constexpr float TopBarHeight = 44;
+    // The tab bar's width, shared evenly by its buttons.
+    static constexpr float TabBarWidth = 520;
+    static constexpr float TabGap = 14;
     bool Portrait() const;
     int AttractCount() const { return attracted_; }
 

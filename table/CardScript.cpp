@@ -86,8 +86,10 @@ rt::SceneObject* CardScript::Element() const {
 
 StackScript* CardScript::StackView() const { return Owner().GetInParent<StackScript>(); }
 
+bool CardScript::InputLocked() const { return locks && locks->IsCardsLock(); }
+
 void CardScript::Press(const rt::TouchEvent& e) {
-    if (SessionLocks::IsCardsLock()) return;
+    if (InputLocked()) return;
     rt::SceneObject* element = Element();
     if (!element) return;
     offset_ = element->Position().XY() - e.world;
@@ -99,7 +101,7 @@ void CardScript::Press(const rt::TouchEvent& e) {
 }
 
 void CardScript::Drag(const rt::TouchEvent& e) {
-    if (SessionLocks::IsCardsLock() || !mouseButtonDown_ || !flipped_ || nonTopmostWasteCard_) return;
+    if (InputLocked() || !mouseButtonDown_ || !flipped_ || nonTopmostWasteCard_) return;
     rt::SceneObject* element = Element();
     if (!element) return;
     rt::Vec3 p = element->Position();
@@ -113,7 +115,7 @@ void CardScript::Release(const rt::TouchEvent&) {
     OnPlayCard().Raise();
     DragIsActive = false;
     rt::SceneObject& self = Owner();
-    if (SessionLocks::IsCardsLock()) {
+    if (InputLocked()) {
         mouseButtonDown_ = false;
         MouseReleased.Raise(self);
         return;

@@ -6,9 +6,11 @@
 #include "platform/runtime/TouchArea.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 class StackScript;
+struct SessionLocks;
 
 // Depth control shared by card views and elements: lower depth is nearer the viewer.
 namespace Fly {
@@ -41,6 +43,9 @@ public:
     rt::SpriteRenderer* Back() const { return back_; }
     rt::TouchArea* Collider() const { return collider_; }
 
+    // The input state of the session this card belongs to; a card without one takes every touch.
+    std::shared_ptr<const SessionLocks> locks;
+
     Event<rt::SceneObject&> MouseClicked;
     Event<rt::SceneObject&> MouseReleased;
     static Event<>& OnMouseDownEvent();
@@ -63,6 +68,7 @@ private:
     void Drag(const rt::TouchEvent& e);
     void Release(const rt::TouchEvent& e);
     StackScript* StackView() const;
+    bool InputLocked() const;
 
     ::Card card_;
     bool flipped_ = false;

@@ -33,12 +33,17 @@ bool SolitaireSessionScript::LeftHand() { return Prefs().LeftHandMode(); }
 
 void SolitaireSessionScript::NewGame(std::optional<Deck> deck) {
     if (hooks.cleanupStoredGame) hooks.cleanupStoredGame();
-    Deck d = deck ? *deck : Deck::GetRandomDeck(0);
+    // A deal of its own (a stored game that could not be restored) takes a seed from the whole range,
+    // as every other new deal does.
+    const SeedClock& clock = seedClock ? *seedClock : SeedClock::Local();
+    Deck d = deck ? *deck : Deck::GetRandomDeck(clock.WholeRangeSeed(), clock);
     auto shared = std::make_shared<const Deck>(std::move(d));
+    const ScoringSetup scoring = NewGameScoring(Prefs());
     if (Prefs().DealThreeCards())
-        game = std::make_unique<DealThreeSolitaire>(shared);
+        game = std::make_unique<DealThreeSolitaire>(shared, scoring);
     else
-        game = std::make_unique<Solitaire>(shared);
+        game = std::make_unique<Solitaire>(shared, scoring);
+    CarryCumulativeScore(*game);  // the deal's save stores the opening score at once
     game->DealCards();
     game->ReplacePersistenceManager(hooks.makePersistenceManager ? hooks.makePersistenceManager()
                                                                  : std::make_shared<Manager::Dummy>());
@@ -48,6 +53,7 @@ void SolitaireSessionScript::NewGame(std::optional<Deck> deck) {
 void SolitaireSessionScript::ResumeGame(std::shared_ptr<GameState::Game> data) {
     try {
         auto restored = Solitaire::Deserialize(std::move(data));
+        CarryCumulativeScore(*restored);
         restored->ReplacePersistenceManager(hooks.makePersistenceManager ? hooks.makePersistenceManager()
                                                                          : std::make_shared<Manager::Dummy>());
         game = std::move(restored);
@@ -63,6 +69,11 @@ void SolitaireSessionScript::ResumeGame(std::shared_ptr<GameState::Game> data) {
     }
 }
 
+// A cumulative Vegas game hands its score out on every save; it is the next game's opening.
+void SolitaireSessionScript::CarryCumulativeScore(Solitaire& g) {
+    g.OnCumulativeScoreChanged += [](int score) { Prefs().SetCumulativeScore(score); };
+}
+
 void SolitaireSessionScript::SetupSession() {
     gameOver_ = false;
     SetupTable();
@@ -72,7 +83,7 @@ void SolitaireSessionScript::SetupSession() {
     SubscribeToGame();
     game->NotifyAboutScoreAndTime();
     game->CheckAutocomplete();
-    fractionOfSecond = Now();
+    fractionOfSecond = clockTime_;
     if (toolbar) {
         toolbar->SetTextNoMoreMovesActive(false);
         if (!Prefs().PlayingDaily().empty())
@@ -164,6 +175,7 @@ void SolitaireSessionScript::OnLeftHandModeChanged() {
 
 void SolitaireSessionScript::RecordCard(CardScript& card) {
     cards_[card.Card().Id()] = &card;
+    card.locks = locks_;
     card.MouseClicked += [this](rt::SceneObject& o) { OnCardClicked(o); };
     card.MouseReleased += [this](rt::SceneObject& o) { OnCardDropped(o); };
 }
@@ -228,6 +240,9 @@ void SolitaireSessionScript::SubscribeToGame() {
         bool offered = actions != nullptr && !actions->empty();
         if (toolbar) toolbar->SetAutocompleteButtonEnabled(offered && !game->WatchOnly() && !game->Won);
         autocompleteBatch = std::move(actions);
+    };
+    g.OnMoveCountIncreased += [this] {
+        if (hooks.onMoveCounted) hooks.onMoveCounted();
     };
     g.OnWatchOnlyChanged += [this](bool watchOnly) {
         if (!watchOnly) return;
@@ -341,7 +356,7 @@ void SolitaireSessionScript::MoveCardToStack(CardScript& view, StackScript& stac
         rt::Vec3 p = element->LocalPosition();
         TableAnim::MoveLocal(*element, {0, 0, p.z}, o);
     }
-    if (!SessionLocks::IsCardsLock()) PlayRandom(clips.cannotMoveSounds);
+    if (!locks_->IsCardsLock()) PlayRandom(clips.cannotMoveSounds);
 }
 
 void SolitaireSessionScript::OnCardDropped(rt::SceneObject& cardObject) {
@@ -363,7 +378,7 @@ void SolitaireSessionScript::OnCardDropped(rt::SceneObject& cardObject) {
 }
 
 void SolitaireSessionScript::OnStackClicked(rt::SceneObject& stackObject) {
-    if (SessionLocks::paused || !game || gameOver_) return;
+    if (locks_->paused || !game || gameOver_) return;
     hintTimeOut = 0;
     if (WasteStack && &stackObject == &WasteStack->Owner() && game->Waste->FaceDown.empty() &&
         !game->Waste->FaceUp.empty()) {
@@ -375,18 +390,18 @@ void SolitaireSessionScript::OnStackClicked(rt::SceneObject& stackObject) {
 }
 
 void SolitaireSessionScript::SetFreezeInput(float timeout) {
-    if (timeout > 0) SessionLocks::freezeTime = std::max(SessionLocks::freezeTime, Now() + timeout);
+    if (timeout > 0) locks_->freezeTime = std::max(locks_->freezeTime, Now() + timeout);
 }
 
 // ---------------------------------------------------------------- commands
 
-void SolitaireSessionScript::Pause() { SessionLocks::paused = true; }
-void SolitaireSessionScript::Resume() { SessionLocks::paused = false; }
+void SolitaireSessionScript::Pause() { locks_->paused = true; }
+void SolitaireSessionScript::Resume() { locks_->paused = false; }
 
 void SolitaireSessionScript::OnUndoClick() {
     if (!game || gameOver_) return;
-    if (Now() > SessionLocks::freezeUndoTime) {
-        SessionLocks::freezeUndoTime = Now() + undoFreezeTimeout;
+    if (Now() > locks_->freezeUndoTime) {
+        locks_->freezeUndoTime = Now() + undoFreezeTimeout;
         game->Undo();
     }
 }
@@ -633,21 +648,22 @@ void SolitaireSessionScript::WinSequence(std::shared_ptr<Entities::Game> record)
 // ---------------------------------------------------------------- frame steps
 
 void SolitaireSessionScript::FixedUpdate(double) {
-    if (SessionLocks::paused || !game || Retired()) return;
-    if (Now() - fractionOfSecond > 1.0) {
+    if (locks_->paused || !game || Retired()) return;
+    if (clockTime_ - fractionOfSecond > 1.0) {
         game->TickSecond();
-        fractionOfSecond = Now();
+        fractionOfSecond = clockTime_;
     }
 }
 
 void SolitaireSessionScript::Update(double dt) {
+    clockTime_ += dt;
     if (!Retired()) CheckAutoHint(dt);
 }
 
 void SolitaireSessionScript::CheckAutoHint(double dt) {
     if (hintFirstAttractTimeout <= 0) return;
-    bool counting = !SessionLocks::paused && game && !game->WatchOnly() && !gameOver_ &&
-                    Now() > SessionLocks::freezeUndoTime && !SessionLocks::IsFreezed() && !CardScript::DragIsActive;
+    bool counting = !locks_->paused && game && !game->WatchOnly() && !gameOver_ && Now() > locks_->freezeUndoTime &&
+                    !locks_->IsFreezed() && !CardScript::DragIsActive;
     if (!counting) {
         hintTimeOut = 0;
         return;
@@ -677,7 +693,7 @@ void SolitaireSessionScript::OnEnable() {
         if (hooks.onPlayCard) hooks.onPlayCard();
     });
     ApplySoundSwitch();
-    SessionLocks::paused = false;
+    locks_->paused = false;
 }
 
 void SolitaireSessionScript::OnDisable() {

@@ -1,5 +1,6 @@
 #pragma once
 #include "cards/Deck.h"
+#include "cards/SeedClock.h"
 #include "engine/Solitaire.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/SceneObject.h"
@@ -7,6 +8,7 @@
 #include "sound/SoundManager.h"
 #include "table/SessionToolbar.h"
 #include "table/StackLayout.h"
+#include "table/TableEnvironment.h"
 #include "table/TableMetrics.h"
 
 #include <functional>
@@ -34,6 +36,7 @@ struct SessionHooks {
     std::function<void(Solitaire&)> onGameWonAnalytics;   // SolitaireAnalytics.OnGameWon
     std::function<void(Solitaire&)> onGameLostAnalytics;  // SolitaireAnalytics.OnGameLost
     std::function<void()> onPlayCard;                     // the analytics event "PlayCard"
+    std::function<void()> onMoveCounted;                  // every move the game counts (analytics)
     std::function<void(const std::string&, const std::string&)> showMessage;  // a modal notice
     std::function<std::shared_ptr<Manager>()> makePersistenceManager;       // default: a dummy
     std::function<void()> cleanupStoredGame;                                 // delete the stored game
@@ -57,6 +60,8 @@ public:
     std::vector<std::function<WinAnimation&(rt::SceneObject&)>> winAnimations;
     ISessionToolbar* toolbar = nullptr;
     SessionHooks hooks;
+    // Where a random deal asked for without a deck takes its seed from.
+    const SeedClock* seedClock = &SeedClock::Local();
 
     // ---- State ----
     std::unique_ptr<Solitaire> game;
@@ -65,7 +70,7 @@ public:
     StackScript* WasteStack = nullptr;
     std::vector<StackScript*> FoundationStacks;
     std::vector<StackScript*> TableauStacks;
-    double fractionOfSecond = 0;
+    double fractionOfSecond = 0;  // the session's clock time of the last tick
     std::shared_ptr<const ActionList> autocompleteBatch;
     ActionList executingAutocompleteBatch;
     rt::ObjectRef glowHighlighter;
@@ -104,9 +109,13 @@ public:
     std::shared_ptr<GameState::Game> entity() const { return game ? game->Entity() : nullptr; }
     bool GameOver() const { return gameOver_; }
     // The session's object is going away (it is destroyed at the end of the frame): the session
-    // that replaces it already runs, shares the process-wide pause flag with it, and owns the
-    // toolbar, so this one's clock, reminder and routines must not run any more.
+    // that replaces it already runs and owns the toolbar, so this one's clock, reminder and
+    // routines must not run any more.
     bool Retired() const { return Owner().IsDestroyed(); }
+    bool Paused() const { return locks_->paused; }
+    // Scaled seconds until the clock's next tick is due (at most one second).
+    double SecondsUntilNextTick() const { return fractionOfSecond + 1.0 - clockTime_; }
+    const SessionLocks& Locks() const { return *locks_; }
     bool DealAnimationRunning() const;
     int CardCount() const { return static_cast<int>(cards_.size()); }
 
@@ -126,6 +135,7 @@ private:
     void SetupStacks();
     void DealCards();
     void SubscribeToGame();
+    void CarryCumulativeScore(Solitaire& game);
     void LayoutWasteStack();
     void UpdateWasteSprite();
     void OnCardMoved(const Card& card, Stack& target, Stack& source);
@@ -144,6 +154,11 @@ private:
     std::vector<StackScript*> Candidates() const;
     static bool LeftHand();
 
+    // Shared with the card views, which consult it before they react to a touch.
+    std::shared_ptr<SessionLocks> locks_ = std::make_shared<SessionLocks>();
+    // The scaled time this session has seen, frame by frame: the clock counts its seconds on
+    // it, so that its ticks do not depend on how long the process ran before the session began.
+    double clockTime_ = 0;
     TableScript* layout_ = nullptr;
     std::map<std::string, CardScript*> cards_;       // by card identifier
     std::map<const Stack*, StackScript*> stacks_;

@@ -19,8 +19,4 @@ Event<>& TableEnvironment::OrientationChanged() {
     return changed;
 }
 
-bool SessionLocks::paused = false;
-double SessionLocks::freezeTime = 0;
-double SessionLocks::freezeUndoTime = 0;
-
 double SessionLocks::Now() { return rt::Scheduler::Instance().ScaledTime(); }

@@ -3,9 +3,8 @@
 
 #include <functional>
 
-// What the table asks of its surroundings: the screen's shape and the locks of the one running
-// session. The application wires the orientation to its screen manager; without that the
-// table takes the scene's screen size.
+// What the table asks of its surroundings: the screen's shape. The application wires the
+// orientation to its screen manager; without that the table takes the scene's screen size.
 struct TableEnvironment {
     // Portrait or landscape; default: the scene's screen is taller than wide.
     static std::function<bool()>& PortraitQuery();
@@ -14,14 +13,13 @@ struct TableEnvironment {
     static Event<>& OrientationChanged();
 };
 
-// The process-wide input state of the session (at most one session exists, so they act as
-// its own state).
+// The input state of one session. Each session owns its own, and its card views share it, so
+// that a session being replaced and the one replacing it never see each other's pause or freeze.
 struct SessionLocks {
-    static bool paused;
-    static double freezeTime;      // card input frozen until this scaled time
-    static double freezeUndoTime;  // undo requests before this scaled time are dropped
-    static double Now();           // the scaled time of the scheduler
-    static bool IsFreezed() { return freezeTime > Now(); }
-    static bool IsCardsLock() { return paused || IsFreezed(); }
-    static void Reset() { paused = false, freezeTime = 0, freezeUndoTime = 0; }
+    bool paused = false;
+    double freezeTime = 0;      // card input frozen until this scaled time
+    double freezeUndoTime = 0;  // undo requests before this scaled time are dropped
+    static double Now();        // the scaled time of the scheduler
+    bool IsFreezed() const { return freezeTime > Now(); }
+    bool IsCardsLock() const { return paused || IsFreezed(); }
 };

@@ -213,6 +213,8 @@ void Scene::BackKey() {
     OnBackKey();
 }
 
+void Scene::TypedKey(char key) { OnTypedKey(key); }
+
 void Scene::ForEachActive(const std::function<void(SceneObject&)>& visit) {
     std::vector<SceneObject*> active;
     for (size_t i = 0; i < root_->ChildCount(); ++i) CollectActive(*root_->Child(i), active);

@@ -95,10 +95,14 @@ public:
     void PointerMove(Vec2 screen, int pointer = 0);
     void PointerUp(Vec2 screen, int pointer = 0);
     void BackKey();
+    // A key typed on a keyboard, for entries that take it: '0' to '9', '\b' (Backspace) or
+    // '\n' (Enter). Phones without a keyboard never send one.
+    void TypedKey(char key);
     // The front-most touch area under a screen point, or null.
     TouchArea* HitTest(Vec2 screen);
     bool BackKeyPressedThisFrame() const { return backKeyPressed_; }
     Event<> OnBackKey;
+    Event<char> OnTypedKey;
 
     // Frame passes, called by the frame loop in this order within a frame.
     void FixedUpdate(double fixedDt);

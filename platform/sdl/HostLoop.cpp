@@ -10,6 +10,23 @@
 #include <ostream>
 #include <thread>
 
+namespace {
+
+// The keys a text entry of the game takes from a keyboard, as Scene::TypedKey passes them.
+char TypedKeyOf(SDL_Keycode key) {
+    if (key >= SDLK_0 && key <= SDLK_9) return char('0' + (key - SDLK_0));
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return char('1' + (key - SDLK_KP_1));
+    switch (key) {
+        case SDLK_KP_0: return '0';
+        case SDLK_BACKSPACE: return '\b';
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return '\n';
+        default: return 0;
+    }
+}
+
+}  // namespace
+
 HostLoop::HostLoop(Backend& backend, IHostedApplication& app, rt::Scene& scene, std::ostream& output)
     : backend_(backend), app_(app), scene_(scene), output_(output) {
     DefineCommands();
@@ -101,9 +118,13 @@ void HostLoop::DefineCommands() {
                      [this, point](const ScriptCommand& c) { scene_.PointerMove(point(c)); });
     commands_.Define("release", {A::Number, A::Number}, "release X Y",
                      [this, point](const ScriptCommand& c) { scene_.PointerUp(point(c)); });
-    commands_.Define("key", {A::Word}, "key back", [this](const ScriptCommand& c) {
-        if (c.args[0] != "back") throw std::runtime_error("unknown key \"" + c.args[0] + "\" (keys: back)");
-        scene_.BackKey();
+    commands_.Define("key", {A::Word}, "key back|0-9|backspace|enter", [this](const ScriptCommand& c) {
+        const std::string& key = c.args[0];
+        if (key == "back") scene_.BackKey();
+        else if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') scene_.TypedKey(key[0]);
+        else if (key == "backspace") scene_.TypedKey('\b');
+        else if (key == "enter") scene_.TypedKey('\n');
+        else throw std::runtime_error("unknown key \"" + key + "\" (keys: back, 0 to 9, backspace, enter)");
     });
     commands_.Define("wait", {A::Number}, "wait SECONDS", [this](const ScriptCommand& c) {
         if (c.Number(0) < 0) throw std::runtime_error("cannot wait a negative time");
@@ -201,6 +222,7 @@ void HostLoop::HandleEvent(const SDL_Event& event, bool& paused) {
         case SDL_KEYDOWN:
             if (!event.key.repeat && (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK))
                 scene_.BackKey();
+            else if (char typed = TypedKeyOf(event.key.keysym.sym)) scene_.TypedKey(typed);
             break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {

@@ -45,6 +45,7 @@ public:
 //   tap X Y            press and release at once, without a frame between
 //   press / move / release X Y
 //   key back           the device back key
+//   key 0-9|backspace|enter   a key typed on a keyboard (text entries)
 //   wait SECONDS       frames of 1/60 s (the last one shorter) until SECONDS have passed
 //   frames N           N frames of 1/60 s
 //   idle SECONDS       frames on the real clock, paced at the application's frame rate, until

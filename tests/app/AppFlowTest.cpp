@@ -100,9 +100,9 @@ TEST_F(AppFlowTest, ReplayDealsTheSameDeck) {
 TEST_F(AppFlowTest, PauseSessionPausesAndResumes) {
     Launch();
     app->PauseSession(true);
-    EXPECT_TRUE(SessionLocks::paused);
+    EXPECT_TRUE(app->session->Paused());
     app->PauseSession(false);
-    EXPECT_FALSE(SessionLocks::paused);
+    EXPECT_FALSE(app->session->Paused());
 }
 
 }  // namespace
@@ -157,13 +157,13 @@ TEST_F(AppFlowTest, NewGameDialogCancelResumesTheSession) {
     host->Advance(1.0);
     app->ShowNewGameOptions();
     host->Advance(0.6);
-    EXPECT_TRUE(SessionLocks::paused);
+    EXPECT_TRUE(app->session->Paused());
     auto* dialog = dynamic_cast<zendro::ui::GameOptionsScript*>(app->Navigation->Stack().back());
     ASSERT_NE(dialog, nullptr);
     const SolitaireSessionScript* old = app->session;
     dialog->OnCancelClick();
     host->Advance(0.6);
-    EXPECT_FALSE(SessionLocks::paused);
+    EXPECT_FALSE(app->session->Paused());
     EXPECT_EQ(app->session, old);
 }
 

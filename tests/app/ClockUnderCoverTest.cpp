@@ -87,7 +87,7 @@ TEST_F(ClockUnderCoverTest, ANewGamePickedAfterALongLookAtTheDialogStartsAtZero)
         ASSERT_EQ(MovesText(), "0") << "frame " << frame;
     }
     EXPECT_EQ(Game().SecondsOfGameTime, 0);
-    EXPECT_FALSE(SessionLocks::paused);
+    EXPECT_FALSE(app->session->Paused());
 }
 
 TEST_F(ClockUnderCoverTest, TheClockAndItsPenaltyStandUnderTheLeavePopup) {
@@ -103,11 +103,11 @@ TEST_F(ClockUnderCoverTest, TheClockAndItsPenaltyStandUnderTheLeavePopup) {
     EXPECT_EQ(Game().SecondsOfGameTime, seconds);
     EXPECT_EQ(Game().Score, score);
     EXPECT_EQ(TimeText(), shown);
-    EXPECT_TRUE(SessionLocks::paused);
+    EXPECT_TRUE(app->session->Paused());
 
     popup->OnNoButton();
     host->Advance(3.5);
-    EXPECT_FALSE(SessionLocks::paused);
+    EXPECT_FALSE(app->session->Paused());
     // The end of a pause counts one second, then the clock goes on as before.
     EXPECT_GE(Game().SecondsOfGameTime, seconds + 3);
     EXPECT_LE(Game().SecondsOfGameTime, seconds + 4);
@@ -123,11 +123,11 @@ TEST_F(ClockUnderCoverTest, TheClockStandsUnderANativeDialogAndGoesOnWhenItIsAns
     const int seconds = Game().SecondsOfGameTime;
     host->Advance(6.0);
     EXPECT_EQ(Game().SecondsOfGameTime, seconds);
-    EXPECT_TRUE(SessionLocks::paused);
+    EXPECT_TRUE(app->session->Paused());
 
     dialogs.Answer(0);
     host->Advance(2.5);
-    EXPECT_FALSE(SessionLocks::paused);
+    EXPECT_FALSE(app->session->Paused());
     EXPECT_GE(Game().SecondsOfGameTime, seconds + 2);
 }
 
@@ -140,7 +140,7 @@ TEST_F(ClockUnderCoverTest, TheNewGameDialogStillPausesAndItsCancelResumes) {
     EXPECT_EQ(Game().SecondsOfGameTime, seconds);
     dynamic_cast<zendro::ui::GameOptionsScript&>(*Top()).OnCancelClick();
     host->Advance(2.5);
-    EXPECT_FALSE(SessionLocks::paused);
+    EXPECT_FALSE(app->session->Paused());
     EXPECT_GE(Game().SecondsOfGameTime, seconds + 2);
 }
 

@@ -48,3 +48,24 @@ TEST(Card, TextFormHashAndColour) {
     EXPECT_TRUE(Card(Suit::Hearts, Denomination::Two).IsRed());
     EXPECT_FALSE(Card(Suit::Clubs, Denomination::Two).IsRed());
 }
+
+TEST(Card, TableauRuleIsOneLowerAndTheOtherColour) {
+    const struct {
+        const char* card;
+        const char* top;
+        bool builds;
+    } cases[] = {
+        {"12:1", "13:0", true},   // red queen onto a black king
+        {"12:1", "13:2", false},  // onto a red king
+        {"6:3", "7:2", true},     // black six onto a red seven
+        {"6:1", "7:2", false},    // red six onto a red seven
+        {"6:0", "7:3", false},    // black six onto a black seven
+        {"5:1", "7:0", false},    // two lower
+        {"7:1", "7:0", false},    // the same rank
+        {"14:1", "2:0", false},   // the ace is 14: never onto a two
+        {"13:1", "14:0", false},  // a king onto no card, not even an ace of the other colour
+        {"2:2", "3:3", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Card::FromId(c.card).CanBuildOn(Card::FromId(c.top)), c.builds) << c.card << " on " << c.top;
+}

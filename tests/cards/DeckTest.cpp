@@ -6,6 +6,7 @@
 
 #include "cards/Deck.h"
 #include "platform/DateTime.h"
+#include "platform/Random.h"
 
 namespace {
 
@@ -47,6 +48,28 @@ TEST(Deck, SeedZeroComesFromTheTimeOfDay) {
     DateTime::SetNowForTesting(std::nullopt);
     EXPECT_EQ(deck.deckSeed, 678 + 45 * 1000 + 23 * 100000);
     EXPECT_EQ(deck.Cards, Deck::GetRandomDeck(deck.deckSeed).Cards);
+}
+
+TEST(Deck, SeedZeroComesFromTheClockItIsHanded) {
+    struct StoppedClock : SeedClock {
+        int32_t TimeOfDaySeed() const override { return 4242; }
+        int32_t MillisecondSeed() const override { return 7; }
+    } stopped;
+    Deck deck = Deck::GetRandomDeck(0, stopped);
+    EXPECT_EQ(deck.deckSeed, 4242);
+    EXPECT_EQ(deck.Cards, Deck::GetRandomDeck(4242).Cards);
+
+    // A repeatable run draws its clock seeds from the seeded generator, in the clock's ranges.
+    const SeedClock& drawn = SeedClock::FromRandom();
+    Random::Seed(99);
+    const int32_t timeOfDay = drawn.TimeOfDaySeed(), millisecond = drawn.MillisecondSeed();
+    Random::Seed(99);
+    EXPECT_EQ(drawn.TimeOfDaySeed(), timeOfDay);
+    EXPECT_EQ(drawn.MillisecondSeed(), millisecond);
+    EXPECT_GE(timeOfDay, 0);
+    EXPECT_LT(timeOfDay, 6'000'000);
+    EXPECT_GE(millisecond, 0);
+    EXPECT_LT(millisecond, 1000);
 }
 
 TEST(Deck, TextRoundTrips) {

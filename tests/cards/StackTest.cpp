@@ -120,7 +120,7 @@ TEST(Stack, RecordsRoundTrip) {
     EXPECT_EQ(back->FaceUp, waste.FaceUp);
     EXPECT_EQ(back->Entity().get(), record.get());  // keeps its stored row
 
-    auto plain = std::make_shared<GameState::Stack>();
+    auto plain = std::make_shared<StackRecord>();
     plain->Kind = "Stack";
     plain->Uid = "Tableau #3";
     plain->FaceUp = "," + deck.Cards[5].Id() + ",";
@@ -136,7 +136,7 @@ TEST(Stack, RecordsRoundTrip) {
 
 TEST(Stack, RecordsWithUnknownCardsThrow) {
     Deck deck = Deck::DeserializeFromString("14:0,13:0");
-    auto record = std::make_shared<GameState::Stack>();
+    auto record = std::make_shared<StackRecord>();
     record->Kind = "Stack";
     record->FaceDown = "14:0,12:0";
     EXPECT_THROW(Stack::Deserialize(record, deck), std::out_of_range);

@@ -7,8 +7,8 @@ using namespace TestTable;
 namespace {
 
 // Every suit on its foundation up to `upTo`, the rest face up in the columns, king lowest.
-std::unique_ptr<Solitaire> Endgame(int upTo, bool dealThree = false) {
-    auto game = EmptyTable(dealThree);
+std::unique_ptr<Solitaire> Endgame(int upTo, bool dealThree = false, const ScoringSetup& scoring = {}) {
+    auto game = EmptyTable(dealThree, scoring);
     for (int s = 0; s < 4; ++s) {
         Lay(*game, ("Foundation #" + std::to_string(s)).c_str(), {}, SuitRun(s, 14, upTo));
         CardList column;
@@ -28,7 +28,6 @@ struct Offers {
 }  // namespace
 
 TEST(Autocomplete, NothingWhileAColumnHidesACard) {
-    Preferences prefs;
     auto game = Endgame(10);
     game->Tableau[5]->FaceDown = Cards({"9:9"});
     Offers offers(*game);
@@ -39,7 +38,6 @@ TEST(Autocomplete, NothingWhileAColumnHidesACard) {
 }
 
 TEST(Autocomplete, OffersOneFoundationMovePerCard) {
-    Preferences prefs;
     auto game = Endgame(10);
     Offers offers(*game);
     game->CheckAutocomplete();
@@ -71,7 +69,6 @@ TEST(Autocomplete, OffersOneFoundationMovePerCard) {
 }
 
 TEST(Autocomplete, BlockedCardMeansNoOffer) {
-    Preferences prefs;
     auto game = Endgame(13);
     Lay(*game, "Foundation #0", {}, SuitRun(0, 14, 9));
     Lay(*game, "Tableau #0", {}, Cards({"10:0", "11:0"}));
@@ -84,8 +81,7 @@ TEST(Autocomplete, BlockedCardMeansNoOffer) {
 }
 
 TEST(Autocomplete, PlansDrawsAndRecyclesEvenWhereThePlayerMayNot) {
-    Preferences prefs(true);  // Vegas, draw one: the player may not recycle
-    auto game = Endgame(13);
+    auto game = Endgame(13, false, Vegas());  // Vegas, draw one: the player may not recycle
     Lay(*game, "Foundation #0", {}, SuitRun(0, 14, 10));
     Lay(*game, "Waste", Cards({"13:0"}), Cards({"11:0", "12:0"}));
     Offers offers(*game);
@@ -100,7 +96,6 @@ TEST(Autocomplete, PlansDrawsAndRecyclesEvenWhereThePlayerMayNot) {
 }
 
 TEST(Autocomplete, AcesGoToFoundationsInSuitOrder) {
-    Preferences prefs;
     auto game = EmptyTable();
     for (int s = 0; s < 4; ++s) {
         CardList column;

@@ -22,9 +22,8 @@ std::shared_ptr<GameState::Game> Stored(Solitaire& game) {
 }
 
 // A game with two batches: a tableau move that uncovers a card, then a card from the stock.
-std::shared_ptr<GameState::Game> PlayedRecord(bool dealThree) {
-    auto deck = std::make_shared<const Deck>(Deck::GetRandomDeck(5));
-    std::unique_ptr<Solitaire> game = dealThree ? std::make_unique<DealThreeSolitaire>(deck) : std::make_unique<Solitaire>(deck);
+std::shared_ptr<GameState::Game> PlayedRecord(bool dealThree, const ScoringSetup& scoring) {
+    auto game = NewGame(std::make_shared<const Deck>(Deck::GetRandomDeck(5)), dealThree, scoring);
     game->DealCards();
     game->MoveCardOntoStack(C("4:3"), *game->Tableau[1]);
     game->DealCardsFromWasteStack();
@@ -47,8 +46,7 @@ TEST(ExtremeStoredCounters, PlayingOnSaturatesEveryCounter) {
     for (bool dealThree : {false, true})
         for (const Case& c : {Case{INT_MAX, INT_MIN, INT_MAX}, Case{INT_MAX, INT_MAX, INT_MAX}, Case{INT_MIN, INT_MIN, INT_MIN + 1}}) {
             SCOPED_TRACE(std::to_string(dealThree) + " " + std::to_string(c.value) + " " + std::to_string(c.reward));
-            Preferences prefs(true);
-            auto record = PlayedRecord(dealThree);
+            auto record = PlayedRecord(dealThree, Vegas());
             record->UndoCount = record->MoveCount = record->HintsCount = c.value;
             record->SecondsOfGameTime = record->WastePileFlipCount = record->FoundationStreak = c.value;
             record->Score = c.value;
@@ -77,7 +75,6 @@ TEST(ExtremeStoredCounters, PlayingOnSaturatesEveryCounter) {
 }
 
 TEST(ExtremeStoredCounters, AFoundationStreakAtTheTopStaysThere) {
-    Preferences prefs;
     auto game = EmptyTable();
     Lay(*game, "Waste", {}, Cards({"14:0"}));
     FillStockWithTheRest(*game);

@@ -19,7 +19,6 @@ std::unique_ptr<Solitaire> UncoverPosition(bool dealThree = false) {
 }  // namespace
 
 TEST(PlayerMove, UncoveringAHiddenCardFlipsItInTheSameBatch) {
-    Preferences prefs;
     auto game = UncoverPosition();
     auto manager = std::make_shared<RecordingManager>();
     game->ReplacePersistenceManager(manager);
@@ -46,7 +45,6 @@ TEST(PlayerMove, UncoveringAHiddenCardFlipsItInTheSameBatch) {
 }
 
 TEST(PlayerMove, RewardsByKindOfMove) {
-    Preferences prefs;
     auto game = EmptyTable();
     Lay(*game, "Tableau #0", {}, Cards({"14:1"}));
     Lay(*game, "Waste", {}, Cards({"13:0", "14:0"}));
@@ -66,7 +64,6 @@ TEST(PlayerMove, RewardsByKindOfMove) {
 }
 
 TEST(PlayerMove, FoundationStreak) {
-    Preferences prefs;
     auto game = EmptyTable();
     Lay(*game, "Tableau #0", {}, Cards({"2:1", "14:1"}));
     Lay(*game, "Tableau #1", {}, Cards({"13:0"}));
@@ -82,7 +79,6 @@ TEST(PlayerMove, FoundationStreak) {
 }
 
 TEST(Undo, TakesBackAMoveWithItsFlip) {
-    Preferences prefs;
     auto game = UncoverPosition();
     auto manager = std::make_shared<RecordingManager>();
     game->ReplacePersistenceManager(manager);
@@ -112,7 +108,6 @@ TEST(Undo, TakesBackAMoveWithItsFlip) {
 }
 
 TEST(Undo, UndoCostAndRewardsAreSettledPerBatch) {
-    Preferences prefs;
     auto game = EmptyTable();
     Lay(*game, "Tableau #0", {}, Cards({"14:1"}));
     Lay(*game, "Tableau #1", {}, Cards({"13:1"}));
@@ -124,7 +119,6 @@ TEST(Undo, UndoCostAndRewardsAreSettledPerBatch) {
 }
 
 TEST(Undo, DrawAndRecycle) {
-    Preferences prefs;
     auto game = EmptyTable();
     Lay(*game, "Waste", Cards({"2:0", "3:0", "4:0"}), {});
     game->DealCardsFromWasteStack();
@@ -145,7 +139,6 @@ TEST(Undo, DrawAndRecycle) {
 }
 
 TEST(Undo, DrawThreeFlipOfTwoCards) {
-    Preferences prefs;
     auto game = EmptyTable(true);
     Lay(*game, "Waste", Cards({"2:0", "3:0"}), Cards({"9:1"}));
     game->DealCardsFromWasteStack();
@@ -161,7 +154,6 @@ TEST(Undo, DrawThreeFlipOfTwoCards) {
 }
 
 TEST(Batch, NumbersComeFromOneSharedCounter) {
-    Preferences prefs;
     auto game = EmptyTable();
     Batch first;
     Batch second;
@@ -182,7 +174,6 @@ TEST(Batch, NumbersComeFromOneSharedCounter) {
 }
 
 TEST(Actions, RecordsRoundTripAndBadRecordsThrow) {
-    Preferences prefs;
     auto game = UncoverPosition();
     game->MoveCardOntoStack(C("5:1"), *game->Tableau[1]);
     auto record = game->History[0]->Entity();
@@ -227,7 +218,6 @@ TEST(Actions, RecordsRoundTripAndBadRecordsThrow) {
 }
 
 TEST(Actions, TextForms) {
-    Preferences prefs;
     auto game = EmptyTable(true);
     Lay(*game, "Waste", Cards({"2:0", "3:0", "4:0"}), {});
     Flip flip(*game, *game->Waste);
@@ -239,7 +229,6 @@ TEST(Actions, TextForms) {
 }
 
 TEST(Clone, IsAPrivateCopy) {
-    Preferences prefs;
     auto game = UncoverPosition();
     auto manager = std::make_shared<RecordingManager>();
     game->ReplacePersistenceManager(manager);

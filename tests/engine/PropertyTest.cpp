@@ -136,12 +136,10 @@ TEST(Property, RandomPlayKeepsTheGameWhole) {
     for (int n = 0; n < kGames; ++n) {
         const bool dealThree = n % 2 == 1;
         const auto mode = modes[(n / 2) % 3];
-        Preferences prefs(mode.vegas, mode.cumulative, 1000);
         const int32_t seed = 7919 * (n + 1);
         auto deck = std::make_shared<const Deck>(n % 5 == 0 ? Solitaire::GenerateSolvableDeck(seed)
                                                             : Deck::GetRandomDeck(seed));
-        std::unique_ptr<Solitaire> game = dealThree ? std::make_unique<DealThreeSolitaire>(deck)
-                                                    : std::make_unique<Solitaire>(deck);
+        auto game = NewGame(deck, dealThree, Scoring(mode.vegas, mode.cumulative, 1000));
         game->DealCards();
         const std::vector<Pile> dealt = Piles(*game);
         std::mt19937 random(static_cast<uint32_t>(seed));

@@ -17,9 +17,8 @@ std::shared_ptr<GameState::Game> Stored(Solitaire& game) {
     return record;
 }
 
-std::unique_ptr<Solitaire> PlayedGame(bool dealThree) {
-    auto deck = std::make_shared<const Deck>(Deck::GetRandomDeck(5));
-    std::unique_ptr<Solitaire> game = dealThree ? std::make_unique<DealThreeSolitaire>(deck) : std::make_unique<Solitaire>(deck);
+std::unique_ptr<Solitaire> PlayedGame(bool dealThree, const ScoringSetup& scoring = {}) {
+    auto game = NewGame(std::make_shared<const Deck>(Deck::GetRandomDeck(5)), dealThree, scoring);
     game->DealCards();
     game->MoveCardOntoStack(C("4:3"), *game->Tableau[1]);  // uncovers a card
     game->DealCardsFromWasteStack();
@@ -32,8 +31,7 @@ std::unique_ptr<Solitaire> PlayedGame(bool dealThree) {
 
 TEST(Restore, RebuildsPilesCountersAndHistory) {
     for (bool dealThree : {false, true}) {
-        Preferences prefs(true);
-        auto game = PlayedGame(dealThree);
+        auto game = PlayedGame(dealThree, Vegas());
         auto restored = Solitaire::Deserialize(Stored(*game));
         EXPECT_EQ(restored->IsDealThree(), dealThree);
         EXPECT_EQ(restored->Waste->DealSize(), dealThree ? 3 : 1);
@@ -64,7 +62,6 @@ TEST(Restore, RebuildsPilesCountersAndHistory) {
 }
 
 TEST(Restore, EmptyScoreTypeIsStandard) {
-    Preferences prefs;
     auto game = PlayedGame(false);
     auto record = Stored(*game);
     record->ScoreType = "";
@@ -74,7 +71,6 @@ TEST(Restore, EmptyScoreTypeIsStandard) {
 }
 
 TEST(Restore, DamagedRecordsThrow) {
-    Preferences prefs;
     const std::vector<std::pair<const char*, std::function<void(GameState::Game&)>>> damage = {
         {"unknown scoring", [](GameState::Game& r) { r.ScoreType = "Golf"; }},
         {"cut deck text", [](GameState::Game& r) { r.Deck = r.Deck.substr(0, 20); }},
@@ -117,7 +113,6 @@ std::string DeckWithRepeats(const std::string& deck, int n) {
 }  // namespace
 
 TEST(Restore, ATableThatIsNotExactlyOneDeckIsRefused) {
-    Preferences prefs;
     struct Case {
         const char* name;
         std::function<void(GameState::Game&)> spoil;
@@ -158,7 +153,6 @@ TEST(Restore, ATableThatIsNotExactlyOneDeckIsRefused) {
 }
 
 TEST(Restore, AHistoryThatDoesNotFitThePilesIsRefused) {
-    Preferences prefs;
     auto game = PlayedGame(false);
     auto record = Stored(*game);
     record->Batches[1]->Actions[0]->FlipCount = 9;  // more than the waste holds
@@ -171,7 +165,6 @@ TEST(Restore, AHistoryThatDoesNotFitThePilesIsRefused) {
 }
 
 TEST(Restore, LiftsTheBatchCounterAboveTheStoredBatchesOnly) {
-    Preferences prefs;
     auto game = PlayedGame(false);
     auto record = Stored(*game);
     record->Batches[0]->Uid = "Batch 41";

@@ -20,32 +20,60 @@ TEST(Scoring, OpeningScoresByMode) {
         {false, true, 100, ScoreType::Standard, 0, 100},  // a Standard game keeps the carried score
     };
     for (const auto& c : cases) {
-        Preferences prefs(c.vegas, c.cumulative, c.carried);
-        Solitaire game(CanonicalDeck());
+        const ScoringSetup scoring = Scoring(c.vegas, c.cumulative, c.carried);
+        Solitaire game(CanonicalDeck(), scoring);
         EXPECT_EQ(game.scoreType, c.mode);
         EXPECT_EQ(game.Score, c.score);
-        EXPECT_EQ(prefs.values->CumulativeScore(), c.carriedAfter);
-        Solitaire watched(CanonicalDeck(), nullptr, true);
-        EXPECT_EQ(prefs.values->CumulativeScore(), c.carriedAfter);  // look-ahead games charge nothing
+        // The charge leaves the game with the deal's save, before any play.
+        CarriedScore carried(game, c.carried);
+        game.DealCards();
+        EXPECT_EQ(carried.value, c.carriedAfter);
+        Solitaire watched(CanonicalDeck(), scoring, true);
+        CarriedScore untouched(watched, c.carried);
+        watched.DealCards();
+        EXPECT_EQ(watched.Score, c.score);
+        EXPECT_EQ(untouched.value, c.carried);  // look-ahead games charge nothing
     }
 }
 
 TEST(Scoring, CumulativeScoreFollowsEveryChange) {
-    Preferences prefs(true, true, 100);
-    auto game = EmptyTable();
+    auto game = EmptyTable(false, Scoring(true, true, 100));
+    CarriedScore carried(*game, 48);
     Lay(*game, "Tableau #0", {}, Cards({"14:1"}));
     Lay(*game, "Tableau #1", {}, Cards({"13:1"}));
     game->MoveCardOntoStack(C("14:1"), *game->Foundations[0]);
     EXPECT_EQ(game->Score, 53);
-    EXPECT_EQ(prefs.values->CumulativeScore(), 53);
+    EXPECT_EQ(carried.value, 53);
     game->SetWatchOnly(true);
     game->TriggerScoreReward(5);
-    EXPECT_EQ(prefs.values->CumulativeScore(), 53);
+    EXPECT_EQ(carried.value, 53);
+}
+
+TEST(Scoring, TwoGamesInOneProcessKeepTheirScoringAndTheirEvents) {
+    // Each game takes its scoring when it is made and announces only its own moves.
+    auto vegas = EmptyTable(false, Scoring(true, true, 100));
+    auto standard = EmptyTable();
+    EXPECT_EQ(vegas->scoreType, ScoreType::VegasCumulative);
+    EXPECT_EQ(standard->scoreType, ScoreType::Standard);
+    CarriedScore carriedByVegas(*vegas, 0), carriedByStandard(*standard, 0);
+    int vegasMoves = 0, standardMoves = 0;
+    vegas->OnMoveCountIncreased += [&] { ++vegasMoves; };
+    standard->OnMoveCountIncreased += [&] { ++standardMoves; };
+    Lay(*standard, "Waste", Cards({"2:0"}), {});
+    standard->DealCardsFromWasteStack();
+    standard->TickSecond();
+    EXPECT_EQ(standardMoves, 1);
+    EXPECT_EQ(vegasMoves, 0);
+    EXPECT_EQ(carriedByStandard.value, 0);
+    EXPECT_EQ(carriedByVegas.value, 0);
+    vegas->TickMove();
+    EXPECT_EQ(vegasMoves, 1);
+    EXPECT_EQ(standardMoves, 1);
+    EXPECT_EQ(carriedByVegas.value, 48);
 }
 
 TEST(Scoring, VegasFoundationMoveAndUndo) {
-    Preferences prefs(true);
-    auto game = EmptyTable();
+    auto game = EmptyTable(false, Vegas());
     Lay(*game, "Tableau #0", {}, Cards({"14:1"}));
     Lay(*game, "Tableau #1", {}, Cards({"13:1"}));
     EXPECT_EQ(game->Score, -52);
@@ -56,7 +84,6 @@ TEST(Scoring, VegasFoundationMoveAndUndo) {
 }
 
 TEST(Scoring, StandardNeverGoesBelowZero) {
-    Preferences prefs;
     auto game = EmptyTable();
     Lay(*game, "Foundation #0", {}, SuitRun(1, 14, 3));
     Lay(*game, "Tableau #0", {}, Cards({"4:0"}));
@@ -66,41 +93,45 @@ TEST(Scoring, StandardNeverGoesBelowZero) {
 }
 
 TEST(Scoring, RewardTable) {
-    Preferences standardPrefs;
     auto standard = EmptyTable();
-    Preferences vegasPrefs(true);
-    auto vegas = EmptyTable();
-    auto three = EmptyTable(true);
+    auto vegas = EmptyTable(false, Vegas());
+    auto three = EmptyTable(true, Vegas());
     const int expectedStandard[] = {10, 10, 5, -15, -100, 5, 28000, -2, -2};
     const int expectedVegas[] = {5, 5, 0, -5, 0, 0, 28000, 0, -2};
-    for (int code = 1; code <= 9; ++code) {
-        EXPECT_EQ(standard->GetReward(code), expectedStandard[code - 1]) << code;
-        EXPECT_EQ(vegas->GetReward(code), expectedVegas[code - 1]) << code;
-        EXPECT_EQ(three->GetReward(code), code == 5 ? -20 : expectedVegas[code - 1]) << code;
+    // The codes keep their numbers: 1 to 9 in the order of the table.
+    const RewardCode codes[] = {RewardCode::TableauToFoundation, RewardCode::WasteToFoundation,
+                                RewardCode::WasteToTableau,      RewardCode::FoundationToTableau,
+                                RewardCode::RecycleWaste,        RewardCode::TurnUpTableauCard,
+                                RewardCode::WinTimeBonus,        RewardCode::Undo,
+                                RewardCode::TenSecondsPlayed};
+    for (int i = 0; i < 9; ++i) {
+        const RewardCode code = codes[i];
+        EXPECT_EQ(static_cast<int>(code), i + 1);
+        EXPECT_EQ(standard->GetReward(code), expectedStandard[i]) << i + 1;
+        EXPECT_EQ(vegas->GetReward(code), expectedVegas[i]) << i + 1;
+        EXPECT_EQ(three->GetReward(code), code == RewardCode::RecycleWaste ? -20 : expectedVegas[i]) << i + 1;
     }
     std::vector<std::string> lines;
     Logger::SetSink([&](LogLevel, const std::string& line) { lines.push_back(line); });
-    EXPECT_EQ(standard->GetReward(42), 0);
+    EXPECT_EQ(standard->GetReward(static_cast<RewardCode>(42)), 0);
     Logger::SetSink(nullptr);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("Unrecognized action: 42"), std::string::npos);
 }
 
 TEST(Scoring, TimeBonus) {
-    Preferences prefs;
     auto game = EmptyTable();
     const std::pair<int, int> cases[] = {{0, 28000}, {20, 28000}, {25, 28000}, {100, 7000},
                                          {700, 1000}, {1401, 499}, {7000, 100}};
     for (auto [seconds, bonus] : cases) {
         game->SecondsOfGameTime = seconds;
-        EXPECT_EQ(game->GetReward(7), bonus) << seconds;
+        EXPECT_EQ(game->GetReward(RewardCode::WinTimeBonus), bonus) << seconds;
     }
 }
 
 TEST(Clock, StartsWithTheFirstMoveAndStopsAtTheWin) {
     for (bool vegas : {false, true}) {
-        Preferences prefs(vegas);
-        auto game = EmptyTable();
+        auto game = EmptyTable(false, Scoring(vegas));
         Lay(*game, "Waste", Cards({"2:0", "3:0"}), {});
         int opening = game->Score;
         std::vector<int> times;
@@ -120,7 +151,6 @@ TEST(Clock, StartsWithTheFirstMoveAndStopsAtTheWin) {
 }
 
 TEST(Clock, NotifyAboutScoreAndTimeReportsEverything) {
-    Preferences prefs;
     auto game = EmptyTable();
     game->Score = 7;
     game->SecondsOfGameTime = 8;
@@ -135,7 +165,6 @@ TEST(Clock, NotifyAboutScoreAndTimeReportsEverything) {
 }
 
 TEST(Win, IsRecordedOnce) {
-    Preferences prefs;
     auto game = EmptyTable();
     for (int s = 0; s < 4; ++s) Lay(*game, ("Foundation #" + std::to_string(s)).c_str(), {}, SuitRun(s, 14, 13));
     game->Foundations[3]->FaceUp.pop_back();
@@ -166,7 +195,6 @@ TEST(Win, IsRecordedOnce) {
 }
 
 TEST(Win, LostGameIsReportedWithTheManagersRecord) {
-    Preferences prefs;
     auto game = EmptyTable();
     std::vector<bool> lost;
     game->OnGameLost += [&](std::shared_ptr<Entities::Game> r) { lost.push_back(r != nullptr); };

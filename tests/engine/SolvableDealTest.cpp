@@ -8,7 +8,6 @@
 using namespace TestTable;
 
 TEST(SolvableDeal, SameSeedSameDeckAndComplete) {
-    Preferences prefs;
     for (int seed : {1, 2, 77, 20261223, -5}) {
         Deck a = Solitaire::GenerateSolvableDeck(seed);
         Deck b = Solitaire::GenerateSolvableDeck(seed);
@@ -26,7 +25,6 @@ TEST(SolvableDeal, SameSeedSameDeckAndComplete) {
 }
 
 TEST(SolvableDeal, DealsBackTheArrangedLayout) {
-    Preferences prefs;
     auto arranged = Solitaire::GenerateSolvableGame(31);
     EXPECT_TRUE(arranged->WatchOnly());
     EXPECT_TRUE(arranged->DeckIsWinnable);
@@ -46,7 +44,6 @@ TEST(SolvableDeal, DealsBackTheArrangedLayout) {
 }
 
 TEST(SolvableDeal, ConvertingAFreshDealGivesItsDeck) {
-    Preferences prefs;
     auto deck = std::make_shared<const Deck>(Deck::GetRandomDeck(8));
     Solitaire game(deck);
     game.DealCards();
@@ -57,7 +54,6 @@ TEST(SolvableDeal, ConvertingAFreshDealGivesItsDeck) {
 }
 
 TEST(SolvableDeal, SeedZeroTakesTheMillisecond) {
-    Preferences prefs;
     DateTime::SetNowForTesting(DateTime::FromUtc(2026, 12, 23, 4, 5, 6) + std::chrono::milliseconds(321));
     Deck deck = Solitaire::GenerateSolvableDeck(0);
     DateTime::SetNowForTesting(std::nullopt);
@@ -67,7 +63,6 @@ TEST(SolvableDeal, SeedZeroTakesTheMillisecond) {
 
 TEST(SolvableDeal, IsPinned) {
     // The winnable deck of a seed must not change between versions: daily challenges use it.
-    Preferences prefs;
     Deck deck = Solitaire::GenerateSolvableDeck(20261223);
     std::string text = deck.SerializeToString();
     EXPECT_EQ(text, 

@@ -6,7 +6,6 @@
 using namespace TestTable;
 
 TEST(Stock, DrawThreeTurnsWhatIsLeft) {
-    Preferences prefs;
     auto game = EmptyTable(true);
     Lay(*game, "Waste", Cards({"2:0", "3:0"}), {});
     game->DealCardsFromWasteStack();
@@ -30,8 +29,7 @@ TEST(Stock, RecycleRulesByVariantAndScoring) {
         {true, false, {0, 0, 0, -20, -20}, 0},
     };
     for (const auto& c : cases) {
-        Preferences prefs(c.vegas);
-        auto game = EmptyTable(c.dealThree);
+        auto game = EmptyTable(c.dealThree, Scoring(c.vegas));
         Lay(*game, "Waste", {}, Cards({"2:0", "3:0", "4:0"}));
         game->Score = 1000;
         EXPECT_EQ(game->CanRotateStack(), c.rewards.size() > 0);
@@ -49,7 +47,6 @@ TEST(Stock, RecycleRulesByVariantAndScoring) {
 }
 
 TEST(Stock, RecycleNeverGoesBelowZeroInStandard) {
-    Preferences prefs;
     auto game = EmptyTable();
     Lay(*game, "Waste", {}, Cards({"2:0"}));
     game->Score = 30;
@@ -61,7 +58,6 @@ TEST(Stock, RecycleNeverGoesBelowZeroInStandard) {
 }
 
 TEST(Stock, RecycleIsRefusedWhileTheStockHoldsCards) {
-    Preferences prefs;
     auto game = EmptyTable();
     Lay(*game, "Waste", Cards({"5:0"}), Cards({"2:0"}));
     EXPECT_TRUE(game->CanRotateStack());
@@ -72,7 +68,6 @@ TEST(Stock, RecycleIsRefusedWhileTheStockHoldsCards) {
 }
 
 TEST(Stock, ShuffleIsSeededAndOnlyInDrawOne) {
-    Preferences prefs;
     CardList stock = Cards({"2:0", "3:0", "4:0", "5:0", "6:0", "7:0", "8:0", "9:0"});
     auto shuffled = [&](bool dealThree, int seed) {
         auto game = EmptyTable(dealThree);
@@ -87,7 +82,6 @@ TEST(Stock, ShuffleIsSeededAndOnlyInDrawOne) {
 }
 
 TEST(Withdraw, DrawsUntilTheCardIsOnTop) {
-    Preferences prefs;
     auto game = EmptyTable();
     Lay(*game, "Waste", Cards({"2:0", "3:0", "4:0"}), Cards({"5:0"}));
     auto actions = game->GetWasteStackActionsToWithdrawCard(C("3:0"));
@@ -97,8 +91,7 @@ TEST(Withdraw, DrawsUntilTheCardIsOnTop) {
     EXPECT_EQ(game->Waste->FaceUp.back(), C("3:0"));
 
     // The stock runs out: the search recycles even where the player may not.
-    Preferences vegas(true);
-    auto other = EmptyTable();
+    auto other = EmptyTable(false, Vegas());
     Lay(*other, "Waste", {}, Cards({"2:0", "3:0", "4:0"}));
     auto recycled = other->GetWasteStackActionsToWithdrawCard(C("2:0"));
     ASSERT_TRUE(recycled);
@@ -108,7 +101,6 @@ TEST(Withdraw, DrawsUntilTheCardIsOnTop) {
 }
 
 TEST(Withdraw, PlaysTheCardsAboveIt) {
-    Preferences prefs;
     auto game = EmptyTable(true);
     Lay(*game, "Foundation #0", {}, Cards({"14:1"}));
     Lay(*game, "Foundation #1", {}, Cards({"14:3"}));
@@ -126,7 +118,6 @@ TEST(Withdraw, PlaysTheCardsAboveIt) {
 }
 
 TEST(Withdraw, UnreachableCardsLeaveTheGameAsItWas) {
-    Preferences prefs;
     auto game = EmptyTable();
     Lay(*game, "Waste", Cards({"2:0", "3:0"}), Cards({"4:0"}));
     auto actions = game->GetWasteStackActionsToWithdrawCard(C("9:2"));
@@ -136,7 +127,6 @@ TEST(Withdraw, UnreachableCardsLeaveTheGameAsItWas) {
 }
 
 TEST(Autoplay, FirstLegalPileFoundationsFirst) {
-    Preferences prefs;
     auto game = EmptyTable();
     Lay(*game, "Foundation #2", {}, Cards({"14:1"}));
     Lay(*game, "Tableau #3", {}, Cards({"3:0"}));

@@ -7,7 +7,6 @@
 using namespace TestTable;
 
 TEST(Deal, LaysOutColumnsAndStock) {
-    Preferences prefs;
     auto deck = std::make_shared<const Deck>(Deck::GetRandomDeck(42));
     Solitaire game(deck);
     game.DealCards();
@@ -31,7 +30,6 @@ TEST(Deal, LaysOutColumnsAndStock) {
 }
 
 TEST(Deal, ShortDecksDealWhatTheyHave) {
-    Preferences prefs;
     Solitaire game(std::make_shared<const Deck>(Deck::DeserializeFromString("14:0,13:0,12:0")));
     game.DealCards();
     EXPECT_EQ(game.Tableau[0]->FaceUp.size(), 1u);
@@ -41,7 +39,6 @@ TEST(Deal, ShortDecksDealWhatTheyHave) {
 }
 
 TEST(Rules, FoundationsTakeOneCardOfTheirSuitInOrder) {
-    Preferences prefs;
     auto game = EmptyTable();
     Lay(*game, "Foundation #0", {}, Cards({"14:1"}));
     Lay(*game, "Foundation #1", {}, Cards({"14:0"}));
@@ -67,7 +64,6 @@ TEST(Rules, FoundationsTakeOneCardOfTheirSuitInOrder) {
 }
 
 TEST(Rules, ColumnsBuildDownInAlternateColours) {
-    Preferences prefs;
     auto game = EmptyTable();
     Lay(*game, "Tableau #0", {}, Cards({"13:0"}));   // black king
     Lay(*game, "Tableau #1", {}, Cards({"13:1"}));   // red king
@@ -94,7 +90,6 @@ TEST(Rules, ColumnsBuildDownInAlternateColours) {
 }
 
 TEST(Rules, EvenFoundations) {
-    Preferences prefs;
     auto game = EmptyTable();
     Lay(*game, "Foundation #0", {}, SuitRun(0, 14, 3));
     Lay(*game, "Foundation #1", {}, SuitRun(1, 14, 5));
@@ -119,7 +114,6 @@ TEST(Rules, EvenFoundations) {
 }
 
 TEST(Rules, BuildingOnAFoundationOrWasteTopCard) {
-    Preferences prefs;
     auto game = EmptyTable();
     Lay(*game, "Foundation #0", {}, SuitRun(2, 14, 7));  // 7 of diamonds on top
     Lay(*game, "Waste", Cards({"9:0"}), Cards({"5:0"}));

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "engine/DealThreeSolitaire.h"
-#include "engine/IGamePreferences.h"
 #include "engine/Solitaire.h"
 
 // Builders of table positions for the engine tests.
@@ -23,22 +22,35 @@ inline std::shared_ptr<const Deck> CanonicalDeck() {
     return std::make_shared<const Deck>(Deck::CanonicalCards(), false, 0);
 }
 
-// Installs fresh in-memory preferences for the life of a test.
-struct Preferences {
-    std::shared_ptr<MemoryGamePreferences> values;
-    explicit Preferences(bool vegas = false, bool cumulative = false, int cumulativeScore = 0)
-        : values(std::make_shared<MemoryGamePreferences>(vegas, cumulative, cumulativeScore)) {
-        GamePreferences::Install(values);
-    }
-    ~Preferences() { GamePreferences::Install(nullptr); }
-};
+// The scoring a new test game is made with.
+inline ScoringSetup Scoring(bool vegas = false, bool cumulative = false, int carried = 0) {
+    ScoringSetup scoring;
+    scoring.VegasScoring = vegas;
+    scoring.CumulativeVegasScoring = cumulative;
+    scoring.CumulativeScore = carried;
+    return scoring;
+}
+inline ScoringSetup Vegas() { return Scoring(true); }
+
+// A new game on `deck` of either variant.
+inline std::unique_ptr<Solitaire> NewGame(std::shared_ptr<const Deck> deck, bool dealThree = false,
+                                          const ScoringSetup& scoring = {}) {
+    if (dealThree) return std::make_unique<DealThreeSolitaire>(std::move(deck), scoring);
+    return std::make_unique<Solitaire>(std::move(deck), scoring);
+}
 
 // A game on the canonical deck with every pile emptied, so a test lays out what it needs.
-inline std::unique_ptr<Solitaire> EmptyTable(bool dealThree = false) {
-    std::unique_ptr<Solitaire> game = dealThree ? std::make_unique<DealThreeSolitaire>(CanonicalDeck())
-                                                : std::make_unique<Solitaire>(CanonicalDeck());
-    return game;
+inline std::unique_ptr<Solitaire> EmptyTable(bool dealThree = false, const ScoringSetup& scoring = {}) {
+    return NewGame(CanonicalDeck(), dealThree, scoring);
 }
+
+// The carried Vegas score as the application keeps it: whatever the game last handed out.
+struct CarriedScore {
+    int value;
+    CarriedScore(Solitaire& game, int start) : value(start) {
+        game.OnCumulativeScoreChanged += [this](int score) { value = score; };
+    }
+};
 
 inline void Lay(Solitaire& game, const char* uid, CardList down, CardList up) {
     Stack& s = game.GetStackById(uid);

@@ -113,13 +113,16 @@ TEST_F(PreferencesTest, GameTypeNames) {
     EXPECT_EQ(Preferences::DailyInfoText({2024, 12, 31}), "12/31/24");
 }
 
-TEST_F(PreferencesTest, TheEngineReadsAndWritesTheStoredScoringPreferences) {
-    StoredGamePreferences::Install();
+TEST_F(PreferencesTest, ANewGameIsScoredByTheStoredSettings) {
+    ScoringSetup standard = NewGameScoring(prefs);
+    EXPECT_FALSE(standard.VegasScoring);
+    EXPECT_FALSE(standard.CumulativeVegasScoring);
+    EXPECT_EQ(standard.CumulativeScore, 0);
     prefs.SetVegasScoring(true);
     prefs.SetCumulativeVegasScoring(true);
-    GamePreferences::Current().SetCumulativeScore(48);
-    EXPECT_TRUE(GamePreferences::Current().VegasScoring());
-    EXPECT_TRUE(GamePreferences::Current().CumulativeVegasScoring());
-    EXPECT_EQ(store->GetInt("CumulativeScore"), 48);
-    GamePreferences::Install(nullptr);
+    store->SetInt("CumulativeScore", 48);
+    ScoringSetup carried = NewGameScoring(prefs);
+    EXPECT_TRUE(carried.VegasScoring);
+    EXPECT_TRUE(carried.CumulativeVegasScoring);
+    EXPECT_EQ(carried.CumulativeScore, 48);
 }

@@ -152,6 +152,58 @@ TEST_F(SessionRulesTest, ClockTicksOnceASecondAndNotWhilePaused) {
     EXPECT_EQ(s.game->SecondsOfGameTime, 4);  // one tick for the whole pause
 }
 
+TEST_F(SessionRulesTest, TheClockCountsTheSameWhateverRanBeforeTheSession) {
+    // A session counts its seconds on its own clock: how long the process ran before it began
+    // (other sessions, other tests) does not move its ticks by a frame.
+    for (int before = 0; before < 30; ++before) {
+        SCOPED_TRACE("frames before the session: " + std::to_string(before * 7));
+        Frames(before * 7);
+        auto& s = StartSession(RulesDeck());
+        Seconds(2);
+        Tap(AceHearts);
+        Seconds(2.9);
+        EXPECT_EQ(s.game->SecondsOfGameTime, 3);
+        sessionObject.Get()->Destroy();
+        rt::Scene::Instance().Find("SessionTableRoot")->Destroy();
+        Frames(1);
+    }
+}
+
+TEST_F(SessionRulesTest, ACumulativeVegasGameCarriesItsScoreInThePreferences) {
+    Preferences& prefs = Preferences::Instance();
+    prefs.SetVegasScoring(true);
+    prefs.SetCumulativeVegasScoring(true);
+    prefs.SetCumulativeScore(100);
+    auto& s = StartSession(RulesDeck());
+    EXPECT_EQ(s.game->scoreType, ScoreType::VegasCumulative);
+    EXPECT_EQ(s.game->Score, 48);
+    EXPECT_EQ(prefs.CumulativeScore(), 48);  // the 52 are charged with the deal
+    Tap(AceHearts);                          // to a foundation: +5
+    Frames(2);
+    EXPECT_EQ(prefs.CumulativeScore(), 53);
+}
+
+TEST_F(SessionRulesTest, TwoSessionsKeepTheirOwnPauseAndFreeze) {
+    auto& first = StartSession(RulesDeck());
+    first.Pause();
+    first.SetFreezeInput(10);
+    // The next game's session starts while this one is still on its way out.
+    rt::SceneObject& object = rt::Scene::Instance().CreateObject("Next session");
+    auto& second = object.Add<SolitaireSessionScript>();
+    second.NewGame(RulesDeck());
+    Frames(1);
+    EXPECT_FALSE(second.Paused());
+    EXPECT_FALSE(second.Locks().IsCardsLock());
+    EXPECT_TRUE(first.Paused());
+    EXPECT_TRUE(first.Locks().IsFreezed());
+    second.Pause();
+    first.Resume();
+    EXPECT_TRUE(second.Paused());
+    EXPECT_FALSE(first.Paused());
+    object.Destroy();
+    Frames(1);
+}
+
 TEST_F(SessionRulesTest, PausedCardsIgnoreTouches) {
     auto& s = StartSession(RulesDeck());
     s.Pause();

@@ -58,7 +58,6 @@ class TableFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         Settings::Install(std::make_shared<MemorySettingsStore>());
-        SessionLocks::Reset();
         rt::Scene& scene = rt::Scene::Instance();
         scene.SetScreenSize({540, 960});
         rt::Camera& camera = scene.CameraFor(rt::Layers::Table);

@@ -21,21 +21,21 @@ DriverCommand newCommand("new", [](Driver& driver, const json& request) {
     bool drawThree = Request::Bool(request, "drawThree", false);
     bool vegas = Request::Bool(request, "vegas", false);
     bool cumulative = Request::Bool(request, "cumulative", false);
-    int cumulativeScore = static_cast<int>(Request::Integer(request, "cumulativeScore", kInt32Min, kInt32Max,
-                                                            driver.Preferences().CumulativeScore()));
-    MemoryGamePreferences& preferences = driver.Preferences();
-    preferences.SetVegasScoring(vegas);
-    preferences.SetCumulativeVegasScoring(cumulative);
-    preferences.SetCumulativeScore(cumulativeScore);
-    driver.InstallMemoryPreferences();
+    int cumulativeScore = static_cast<int>(
+        Request::Integer(request, "cumulativeScore", kInt32Min, kInt32Max, driver.HeldScore()));
+    driver.CarryScoreThrough(nullptr, nullptr);
+    driver.SetHeldScore(cumulativeScore);
+    ScoringSetup scoring;
+    scoring.VegasScoring = vegas;
+    scoring.CumulativeVegasScoring = cumulative;
+    scoring.CumulativeScore = cumulativeScore;
 
     std::unique_ptr<Solitaire> game;
     if (drawThree)
-        game = std::make_unique<DealThreeSolitaire>(deck);
+        game = std::make_unique<DealThreeSolitaire>(deck, scoring);
     else
-        game = std::make_unique<Solitaire>(deck);
-    game->DealCards();
-    driver.SetGame(std::move(game));
+        game = std::make_unique<Solitaire>(deck, scoring);
+    driver.SetGame(std::move(game), true);  // dealt once its carried score is followed
     return json::object();
 });
 

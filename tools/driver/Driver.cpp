@@ -9,14 +9,16 @@ std::map<std::string, Driver::Handler>& Driver::Registry() {
     return registry;
 }
 
-Driver::Driver() : preferences_(std::make_shared<MemoryGamePreferences>()) {
-    InstallMemoryPreferences();
-    moveIncreasedToken_ = Solitaire::OnMoveCountIncreased().Add([this] { RecordEvent("OnMoveCountIncreased", json::array()); });
+Driver::Driver() = default;
+
+Driver::~Driver() = default;
+
+int Driver::CarriedScore() const { return readCarried_ ? readCarried_() : heldScore_; }
+
+void Driver::CarryScoreThrough(std::function<int()> read, std::function<void(int)> write) {
+    readCarried_ = std::move(read);
+    writeCarried_ = std::move(write);
 }
-
-Driver::~Driver() { Solitaire::OnMoveCountIncreased().Remove(moveIncreasedToken_); }
-
-void Driver::InstallMemoryPreferences() { GamePreferences::Install(preferences_); }
 
 Solitaire& Driver::RequireGame() const {
     if (!game_) throw CommandError("no game: send \"new\" first");
@@ -27,7 +29,7 @@ void Driver::RecordEvent(const char* name, json args) {
     events_.push_back(json{{"name", name}, {"args", std::move(args)}});
 }
 
-void Driver::SetGame(std::unique_ptr<Solitaire> game) {
+void Driver::SetGame(std::unique_ptr<Solitaire> game, bool deal) {
     game_ = std::move(game);
     lastAutocomplete_ = nullptr;
     autocompletePlayed_ = false;
@@ -43,6 +45,13 @@ void Driver::SetGame(std::unique_ptr<Solitaire> game) {
     g.OnGameScoreChanged += [this](int v) { RecordEvent("OnGameScoreChanged", {v}); };
     g.OnGameTimeChanged += [this](int v) { RecordEvent("OnGameTimeChanged", {v}); };
     g.OnMoveCountChanged += [this](int v) { RecordEvent("OnMoveCountChanged", {v}); };
+    g.OnMoveCountIncreased += [this] { RecordEvent("OnMoveCountIncreased", json::array()); };
+    g.OnCumulativeScoreChanged += [this](int v) {
+        if (writeCarried_)
+            writeCarried_(v);
+        else
+            heldScore_ = v;
+    };
     g.OnWatchOnlyChanged += [this](bool v) { RecordEvent("OnWatchOnlyChanged", {v}); };
     g.OnGameWon += [this](std::shared_ptr<Entities::Game> r) { RecordEvent("OnGameWon", json::array({RecordJson(r)})); };
     g.OnGameLost += [this](std::shared_ptr<Entities::Game> r) { RecordEvent("OnGameLost", json::array({RecordJson(r)})); };
@@ -51,6 +60,7 @@ void Driver::SetGame(std::unique_ptr<Solitaire> game) {
         autocompletePlayed_ = false;
         RecordEvent("OnAutocompleteAvailable", json::array({offer ? ActionsJson(*offer) : json(nullptr)}));
     };
+    if (deal) g.DealCards();
     if (managerFactory_)
         if (auto manager = managerFactory_(g)) g.ReplacePersistenceManager(std::move(manager));
 }
@@ -83,7 +93,7 @@ json Driver::StateJson() const {
     state["won"] = g.Won;
     state["watchOnly"] = g.WatchOnly();
     state["canRotate"] = g.CanRotateStack();
-    state["cumulativeScore"] = GamePreferences::Current().CumulativeScore();
+    state["cumulativeScore"] = CarriedScore();
     state["autocomplete"] = lastAutocomplete_ ? ActionsJson(*lastAutocomplete_) : json(nullptr);
     return state;
 }

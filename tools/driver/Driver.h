@@ -7,7 +7,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/IGamePreferences.h"
 #include "engine/Manager.h"
 #include "engine/Solitaire.h"
 
@@ -24,13 +23,14 @@
 // Every .cpp of tools/driver is linked into the program, so nothing else needs changing.
 //
 // What a handler can use:
-//  - Game() / SetGame(): the current game. SetGame subscribes the event recorder and then
-//    installs the manager made by the manager factory (if one is set), as the table does.
+//  - Game() / SetGame(): the current game. SetGame subscribes the event recorder, deals the
+//    game when asked to, and then installs the manager made by the manager factory (if one is
+//    set), as the table does.
 //  - SetManagerFactory(): makes the persistence Manager of every game SetGame installs
 //    (default: none, the game keeps its Manager::Dummy).
-//  - Preferences(): the in-memory preferences installed as GamePreferences::Current(), which
-//    "new" fills. A file may install other preferences with GamePreferences::Install; "new"
-//    then puts the in-memory ones back.
+//  - CarriedScore(): the Vegas score cumulative games carry from one to the next. It is held
+//    in the driver; a file may carry it elsewhere with CarryScoreThrough (the stored
+//    preferences); "new" takes it back into the driver.
 //  - StateJson(), ActionJson(), ActionsJson(), RecordJson(): the answer forms.
 class Driver {
 public:
@@ -45,10 +45,13 @@ public:
 
     Solitaire* Game() const { return game_.get(); }
     Solitaire& RequireGame() const;  // throws CommandError when no game was started
-    void SetGame(std::unique_ptr<Solitaire> game);
+    void SetGame(std::unique_ptr<Solitaire> game, bool deal = false);
     void SetManagerFactory(ManagerFactory factory) { managerFactory_ = std::move(factory); }
-    MemoryGamePreferences& Preferences() { return *preferences_; }
-    void InstallMemoryPreferences();
+    int CarriedScore() const;
+    // Where games hand their carried score from now on; empty functions: the driver's own.
+    void CarryScoreThrough(std::function<int()> read, std::function<void(int)> write);
+    void SetHeldScore(int score) { heldScore_ = score; }
+    int HeldScore() const { return heldScore_; }
 
     // The last offer of OnAutocompleteAvailable (nullptr: none).
     const std::shared_ptr<const ActionList>& LastAutocomplete() const { return lastAutocomplete_; }
@@ -67,12 +70,13 @@ public:
 
 private:
     std::unique_ptr<Solitaire> game_;
-    std::shared_ptr<MemoryGamePreferences> preferences_;
+    int heldScore_ = 0;
+    std::function<int()> readCarried_;
+    std::function<void(int)> writeCarried_;
     std::shared_ptr<const ActionList> lastAutocomplete_;
     bool autocompletePlayed_ = false;
     ManagerFactory managerFactory_;
     nlohmann::json events_ = nlohmann::json::array();
-    Event<>::Token moveIncreasedToken_ = 0;
 };
 
 struct CommandError : std::runtime_error {

@@ -54,6 +54,12 @@ std::shared_ptr<Manager> MakeManager(Solitaire& game) {
     return std::make_shared<PersistenceManager>();
 }
 
+// Games of the data folder carry the cumulative Vegas score in the stored preferences.
+void CarryScoreInPreferences(Driver& driver) {
+    driver.CarryScoreThrough([] { return Preferences::Instance().CumulativeScore(); },
+                             [](int score) { Preferences::Instance().SetCumulativeScore(score); });
+}
+
 DateTime::Date DateOf(const json& request) {
     auto date = DateTime::ParseIsoDate(Request::String(request, "date"));
     if (!date) throw CommandError("\"date\" must be a date YYYY-MM-DD");
@@ -195,7 +201,7 @@ DriverCommand resumeCommand("resume", [](Driver& driver, const json&) {
     }
     // A stored game keeps the scoring it was stored with; the carried Vegas score lives in
     // the stored preferences.
-    StoredGamePreferences::Install();
+    CarryScoreInPreferences(driver);
     Session().resuming = true;
     driver.SetGame(std::move(game));
     Session().resuming = false;
@@ -254,8 +260,9 @@ DriverCommand startDailyCommand("startDaily", [](Driver& driver, const json& req
     auto challenge = DailyChallenges::GetDailyChallenge(date);
     auto& preferences = Preferences::Instance();
     preferences.SetStatus(Preferences::DailyInfoText(date), GameType::DailyChallenge);
-    StoredGamePreferences::Install();  // the application deals with the stored scoring settings
-    driver.SetGame(DailyChallenges::DealChallenge(*challenge, preferences.DealThreeCards()));
+    CarryScoreInPreferences(driver);  // the application deals with the stored scoring settings
+    driver.SetGame(
+        DailyChallenges::DealChallenge(*challenge, preferences.DealThreeCards(), NewGameScoring(preferences)));
     DailyChallenges::ScheduleLink(challenge, driver.Game()->Entity()->Id);
     FlushSettings();
     return json{{"challenge", ChallengeJson(*challenge)}, {"gameId", driver.Game()->Entity()->Id}};

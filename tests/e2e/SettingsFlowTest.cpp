@@ -1,0 +1,129 @@
+// The settings through the real program, by taps alone: a player opens the settings from the
+// tab bar, switches to draw three (answering "No" to a new game), then to Vegas scoring
+// (answering "Yes"), and gets a new deal that draws three cards and opens at -52.
+#include "tests/e2e/ProgramRun.h"
+#include "tests/e2e/StoredGames.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::vector<std::string> kSeed = {"--seed", "4242"};
+
+const nlohmann::json* FindByPath(const std::vector<nlohmann::json>& dump, const std::string& suffix) {
+    for (const auto& object : dump) {
+        const std::string path = object["path"].get<std::string>();
+        if (path.size() >= suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0)
+            return &object;
+    }
+    return nullptr;
+}
+
+std::string TapAt(const nlohmann::json& object) {
+    return "tap " + std::to_string(object["screenX"].get<double>()) + " " + std::to_string(object["screenY"].get<double>()) +
+           "\n";
+}
+
+class SettingsFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(fs::exists(e2e::Program())) << e2e::Program() << " is not built";
+        work = fs::temp_directory_path() / ("solitaire-e2e-settings-" + std::to_string(getpid()));
+        fs::remove_all(work);
+        fs::create_directories(work / "data");
+        e2e::StoreWinnableDeal(work / "data", 4242);
+    }
+    void TearDown() override {
+        if (!HasFailure()) fs::remove_all(work);
+    }
+    // Plays the script on the stored game and returns the last dump.
+    std::vector<nlohmann::json> Play(const std::string& script) {
+        auto run = e2e::RunProgram(work, work / "data", script + "dump\nquit\n", kSeed);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        return e2e::LastDump(run.out);
+    }
+    fs::path work;
+};
+
+TEST_F(SettingsFlowTest, DrawThreeAndVegasByTapsGiveANewDrawThreeDealAtMinus52) {
+    // Where the buttons are, found the way a player finds them: by looking.
+    auto table = Play("wait 2\n");
+    const auto* settingsButton = FindByPath(table, "Bottom panel portrait/Bottom bar/Settings");
+    ASSERT_NE(settingsButton, nullptr);
+    const std::string openSettings = "wait 2\n" + TapAt(*settingsButton) + "wait 1\n";
+    auto settings = Play(openSettings);
+    const auto* dealThree = FindByPath(settings, "/Switches/DealThree/Switch");
+    const auto* vegas = FindByPath(settings, "/Switches/Vegas/Switch");
+    ASSERT_TRUE(dealThree && vegas);
+    auto question = Play(openSettings + TapAt(*dealThree) + "wait 1\n");
+    ASSERT_TRUE(e2e::ShowsText(question, "New mode"));
+    const auto* no = e2e::FindByName(question, "No Button");
+    const auto* yes = e2e::FindByName(question, "Yes Button");
+    ASSERT_TRUE(no && yes);
+
+    // The whole flow, then a tap on the stock of the new deal.
+    std::string flow = openSettings + TapAt(*dealThree) + "wait 1\n" + TapAt(*no) + "wait 1\n" + TapAt(*vegas) +
+                       "wait 1\n";
+    auto asked = Play(flow);
+    ASSERT_TRUE(e2e::ShowsText(asked, "New scoring method"));
+    const auto* stock = e2e::FindByName(table, "Waste anchor");
+    ASSERT_NE(stock, nullptr);
+    auto dealt = Play(flow + TapAt(*yes) + "wait 3\n" + TapAt(*stock) + "wait 1\n");
+
+    EXPECT_TRUE(e2e::ShowsText(dealt, "Solitaire - Random Deck")) << "a new random deal";
+    const auto* score = FindByPath(dealt, "Bottom panel portrait/Score");
+    ASSERT_NE(score, nullptr);
+    EXPECT_EQ((*score)["text"], "-000052") << "Vegas scoring opens at -52";
+    // Draw three: one tap on the stock turns three cards onto the waste beside it.
+    const double stockX = (*e2e::FindByName(dealt, "Waste anchor"))["screenX"].get<double>();
+    int turned = 0;
+    for (const auto& object : dealt) {
+        const std::string path = object["path"].get<std::string>();
+        if (object["name"].get<std::string>().rfind("Card(", 0) == 0 && path.find("Waste anchor") != std::string::npos &&
+            object["screenX"].get<double>() < stockX - 1)
+            ++turned;
+    }
+    EXPECT_EQ(turned, 3);
+    std::ifstream stored(work / "data" / "settings.json");
+    std::stringstream text;
+    text << stored.rdbuf();
+    auto prefs = nlohmann::json::parse(text.str());
+    EXPECT_EQ(prefs["DealThreeCards"], 1);
+    EXPECT_EQ(prefs["VegasScoring"], 1);
+}
+
+// The screens' analytics events reach the analytics front end and through it the mobile
+// analytics SDK's stand-in, which writes what it sends to a file of the data folder (its events
+// are held for the first 15 seconds of a run).
+TEST_F(SettingsFlowTest, TheSettingsAndPickerEventsReachTheAnalytics) {
+    auto table = Play("wait 2\n");
+    const auto* settingsButton = FindByPath(table, "Bottom panel portrait/Bottom bar/Settings");
+    ASSERT_NE(settingsButton, nullptr);
+    const std::string openSettings = "wait 2\n" + TapAt(*settingsButton) + "wait 1\n";
+    auto settings = Play(openSettings);
+    const auto* tables = FindByPath(settings, "/Designs/TableBackground");
+    ASSERT_NE(tables, nullptr);
+    auto picker = Play(openSettings + TapAt(*tables) + "wait 1\n");
+    const auto* option = FindByPath(picker, "/Options/Option 1");
+    ASSERT_NE(option, nullptr);
+    fs::remove(work / "data" / "app_analytics_sdk.jsonl");
+    Play(openSettings + TapAt(*tables) + "wait 1\n" + TapAt(*option) + "wait 16\n");
+
+    std::ifstream sent(work / "data" / "app_analytics_sdk.jsonl");
+    std::vector<std::string> names;
+    for (std::string line; std::getline(sent, line);) {
+        auto event = nlohmann::json::parse(line, nullptr, false);
+        if (event.is_object() && event.contains("name")) names.push_back(event["name"].get<std::string>());
+    }
+    for (const char* expected : {"MenuSettings", "Settings_Menu", "TableDesign_Menu", "TableDesign_Selected"})
+        EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
+}
+
+}  // namespace
