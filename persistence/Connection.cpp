@@ -55,13 +55,20 @@ Connection& Connection::Instance() {
 Connection::Connection() {
     // The logger's state must outlive the writer's last pass at exit: build it first.
     Logger::WouldLog(LogGroups::System, LogLevel::Errors);
+#ifndef SOLITAIRE_NO_THREADS
     writer_ = std::jthread([this](std::stop_token stop) { WriterLoop(stop); });
+#endif
 }
 
 Connection::~Connection() {
+#ifdef SOLITAIRE_NO_THREADS
+    // What the writer thread would still run before it stops.
+    RunScheduledPass();
+#else
     writer_.request_stop();
     wake_.notify_all();
     if (writer_.joinable()) writer_.join();
+#endif
 }
 
 void Connection::SetPersistentDataPath(const std::string& folder) {
@@ -126,13 +133,36 @@ void Connection::Schedule(Work work) {
 
 void Connection::WaitForScheduledWork() {
     if (IsWriterThread()) return;  // the writer's own work runs in order anyway
+#ifdef SOLITAIRE_NO_THREADS
+    RunScheduledPass();
+#else
     std::unique_lock lock(mutex_);
     uint64_t target = scheduled_;
     hurry_ = true;
     wake_.notify_all();
     done_.wait(lock, [&] { return completed_ >= target; });
+#endif
 }
 
+#ifdef SOLITAIRE_NO_THREADS
+size_t Connection::RunScheduledPass() {
+    if (inPass_) return 0;  // an item that waits for earlier work: they run before it anyway
+    std::vector<Item> items;
+    {
+        std::lock_guard lock(mutex_);
+        items.swap(pending_);
+        hurry_ = false;
+    }
+    if (items.empty()) return 0;
+    inPass_ = true;
+    RunPass(items);
+    inPass_ = false;
+    std::lock_guard lock(mutex_);
+    completed_ += items.size();
+    done_.notify_all();
+    return items.size();
+}
+#else
 void Connection::WriterLoop(std::stop_token stop) {
     std::vector<Item> items;
     for (;;) {
@@ -154,6 +184,7 @@ void Connection::WriterLoop(std::stop_token stop) {
         hurry_ = false;
     }
 }
+#endif
 
 void Connection::RunPass(std::vector<Item>& items) {
     SQLite::Database* db = nullptr;

@@ -14,7 +14,9 @@
 #include <vector>
 
 // The database file and the way to it: one SQLite connection per thread, and one writer
-// thread that runs every scheduled write in submission order, in passes 16 ms apart.
+// thread that runs every scheduled write in submission order, in passes 16 ms apart. A build
+// without threads (SOLITAIRE_NO_THREADS: the browser) has no writer thread: the host's main loop
+// runs the passes (RunScheduledPass), with the same order and the same transactions.
 // A pass runs inside one transaction (each item in its own savepoint), so the file always
 // holds the state after some whole pass: a kill loses at most the pass in flight.
 // Writes that belong together go into one work item (the persistence manager queues one
@@ -47,7 +49,15 @@ public:
     // For tools, tests and the few main-thread operations that must see all earlier writes.
     void WaitForScheduledWork();
 
+#ifdef SOLITAIRE_NO_THREADS
+    // Runs everything scheduled so far as one pass; the host calls it every PassInterval.
+    // Returns the number of items run.
+    size_t RunScheduledPass();
+    // True while a pass runs: the work items are then "on the writer".
+    bool IsWriterThread() const { return inPass_; }
+#else
     bool IsWriterThread() const { return std::this_thread::get_id() == writer_.get_id(); }
+#endif
     uint64_t FailedWorkCount() const { return failed_.load(); }
 
     ~Connection();
@@ -58,7 +68,9 @@ private:
     };
 
     Connection();
+#ifndef SOLITAIRE_NO_THREADS
     void WriterLoop(std::stop_token stop);
+#endif
     void RunPass(std::vector<Item>& items);
 
     mutable std::mutex mutex_;
@@ -71,5 +83,9 @@ private:
     uint64_t completed_ = 0;  // items the writer has run
     bool hurry_ = false;      // someone waits: start the next pass now
     std::atomic<uint64_t> failed_{0};
+#ifdef SOLITAIRE_NO_THREADS
+    bool inPass_ = false;
+#else
     std::jthread writer_;
+#endif
 };

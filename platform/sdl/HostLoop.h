@@ -75,6 +75,9 @@ public:
     bool QuitRequested() const { return quit_ || app_.WantsToQuit(); }
     uint64_t FrameCount() const { return frames_; }
 
+    // One window event (input, size, minimise); for hosts that run their own loop (the browser).
+    void HandleEvent(const SDL_Event& event, bool& paused);
+
     // Raised after every drawn frame.
     Event<> OnFrame;
     // Raised with the new screen size in pixels (start-up included), for the screen device.
@@ -82,7 +85,6 @@ public:
 
 private:
     void DefineCommands();
-    void HandleEvent(const SDL_Event& event, bool& paused);
     rt::Vec2 WindowToScreen(int x, int y) const;
 
     Backend& backend_;

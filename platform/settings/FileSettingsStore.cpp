@@ -128,7 +128,7 @@ void FileSettingsStore::Flush() {
     if (!dirty_) return;
     nlohmann::json json = nlohmann::json::object();
     for (const auto& [key, value] : values_)
-        std::visit([&](const auto& v) { json[key] = v; }, value);
+        std::visit([&json, &name = key](const auto& v) { json[name] = v; }, value);
     if (WriteFile(json.dump(2))) {
         dirty_ = false;
     } else {
