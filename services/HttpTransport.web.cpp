@@ -97,7 +97,9 @@ HttpTransport& HttpTransport::Instance() {
     return instance;
 }
 
-HttpTransport::HttpTransport() = default;
+HttpTransport::HttpTransport() {
+    (void)multi_;  // the desktop's curl handle: the browser's fetch needs none
+}
 
 HttpTransport::~HttpTransport() {
     for (auto& [id, exchange] : exchanges_) CloseQuietly(*exchange);

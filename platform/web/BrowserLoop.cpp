@@ -13,7 +13,7 @@
 
 // The page's side (platform/web/page.js) keeps the files' storage, the frame statistics and the
 // page's messages; these are the calls into it.
-EM_JS(void, solitaire_page_store_files, (), { Module.solitairePage.storeFiles(); });
+EM_JS(void, solitaire_page_store_files, (int urgent), { Module.solitairePage.storeFiles(!!urgent); });
 EM_JS(void, solitaire_page_frame_done, (double startMs, double workMs), {
     Module.solitairePage.frameDone(startMs, workMs);
 });
@@ -91,7 +91,7 @@ void BrowserLoop::Step() {
         if (paused_) return;
         host_.Frame(delta);
         if (hooks_.afterFrame) hooks_.afterFrame();
-        solitaire_page_store_files();
+        solitaire_page_store_files(0);
     } catch (const std::exception& e) {
         // The desktop program ends with the message; the page stops its loop and shows it.
         Stop(std::string("The game stopped: ") + e.what(), true);
@@ -102,12 +102,14 @@ void BrowserLoop::Step() {
 
 void BrowserLoop::Persist() {
     if (hooks_.afterFrame) hooks_.afterFrame();
-    solitaire_page_store_files();
+    solitaire_page_store_files(1);
 }
 
 void BrowserLoop::VisibilityChanged(bool hidden) {
     if (stopped_) return;
     if (hidden && !paused_) {
+        // Input that arrived since the last frame is the player's last step: it counts.
+        Step();
         paused_ = true;
         app_.Pause();
         Persist();
@@ -122,6 +124,8 @@ void BrowserLoop::VisibilityChanged(bool hidden) {
 void BrowserLoop::PageHidden() {
     if (stopped_) return;
     if (!paused_) {
+        Step();
+        if (stopped_) return;
         paused_ = true;
         app_.Pause();
     }

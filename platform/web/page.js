@@ -15,9 +15,7 @@
   var page = {
     storageReady: false,
     storageError: null,
-    syncing: false,
     syncAgain: false,
-    lastStamp: '',
     syncCount: 0,
     // Frame statistics: the start of the first frame and the last frames' intervals and work.
     firstFrameAt: 0,
@@ -46,29 +44,36 @@
   };
 
   // Copies the data folder to the browser's storage when anything in it changed since the last
-  // copy. One copy at a time; a change during a copy is copied after it.
-  page.storeFiles = function () {
+  // copy. One copy at a time while the page lives; a change during a copy is copied after it.
+  // When the page goes (`urgent`), the newest state is copied at once, beside a copy in flight:
+  // the storage runs the copies in order, so the last one wins.
+  page.inFlight = 0;
+  page.storedStamp = '';
+  page.startedStamp = '';
+  page.storeFiles = function (urgent) {
     if (!page.storageReady) return;
-    if (page.syncing) {
+    var stamp = page.stamp();
+    if (stamp === page.startedStamp) return;
+    if (page.inFlight > 0 && !urgent) {
       page.syncAgain = true;
       return;
     }
-    var stamp = page.stamp();
-    if (stamp === page.lastStamp) return;
-    page.syncing = true;
+    page.inFlight++;
+    page.startedStamp = stamp;
     FS.syncfs(false, function (error) {
-      page.syncing = false;
+      page.inFlight--;
       if (error) {
         // Tried again at the next change; said once.
         if (!page.storageError) console.error('The game could not be saved in this browser: ' + error);
         page.storageError = String(error);
+        if (page.startedStamp === stamp) page.startedStamp = page.storedStamp;
       } else {
-        page.lastStamp = stamp;
+        page.storedStamp = stamp;
         page.syncCount++;
       }
-      if (page.syncAgain) {
+      if (page.syncAgain && page.inFlight === 0) {
         page.syncAgain = false;
-        page.storeFiles();
+        page.storeFiles(false);
       }
     });
   };
@@ -131,7 +136,7 @@
         }
       } else {
         page.storageReady = true;
-        page.lastStamp = page.stamp();
+        page.storedStamp = page.startedStamp = page.stamp();
       }
       removeRunDependency('solitaire-storage');
     });

@@ -1,0 +1,206 @@
+// The web build in headless Chromium: the page starts and deals the table of the seed; the
+// picture matches the desktop program's picture of the same seed within a small tolerance;
+// touches and keys play moves; a reload finds the same game; the console shows no error. Prints
+// the start-up time, the frame times and the download sizes.
+//
+//   node browser_test.mjs --site build/web --program build/bin/solitaire --work DIR
+//
+// Exits 0 when every check passed, 1 when one failed, 77 (skipped) when there is no page or no
+// Chromium to test with.
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import zlib from 'node:zlib';
+
+// Node before 22 has the WebSocket client behind a flag.
+if (typeof WebSocket === 'undefined' && !process.env.SOLITAIRE_WEBSOCKET_FLAG) {
+  const run = spawnSync(process.execPath, ['--experimental-websocket', ...process.argv.slice(1)], {
+    stdio: 'inherit',
+    env: { ...process.env, SOLITAIRE_WEBSOCKET_FLAG: '1' },
+  });
+  process.exit(run.status === null ? 1 : run.status);
+}
+
+const { Browser, findChromium } = await import('./browser.mjs');
+const { serve } = await import('./server.mjs');
+const { comparePictures } = await import('./pictures.mjs');
+const { play, parseDump, misplacedCards } = await import('./play.mjs');
+
+function option(name, fallback) {
+  const at = process.argv.indexOf(name);
+  return at > 0 && at + 1 < process.argv.length ? process.argv[at + 1] : fallback;
+}
+const site = path.resolve(option('--site', 'build/web'));
+const program = path.resolve(option('--program', 'build/bin/solitaire'));
+const work = path.resolve(option('--work', 'build/web-test'));
+const seed = 4242;
+const width = 540;
+const height = 960;
+
+if (!fs.existsSync(path.join(site, 'index.wasm'))) {
+  console.log(`SKIPPED: no web build in ${site} (scripts/web builds it)`);
+  process.exit(77);
+}
+if (!findChromium()) {
+  console.log('SKIPPED: no Chromium on the PATH (Debian package chromium)');
+  process.exit(77);
+}
+
+fs.rmSync(work, { recursive: true, force: true });
+fs.mkdirSync(work, { recursive: true });
+
+const results = [];
+async function check(name, body) {
+  const started = Date.now();
+  try {
+    await body();
+    results.push({ name, ok: true });
+    console.log(`ok   ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+  } catch (error) {
+    results.push({ name, ok: false });
+    console.log(`FAIL ${name}: ${error.stack || error.message}`);
+  }
+}
+function expect(condition, message) {
+  if (!condition) throw new Error(message);
+}
+
+// The desktop program's picture and scene of the same seed: the dealt table after three seconds.
+function desktopTable() {
+  const file = path.join(work, 'desktop.png');
+  const data = path.join(work, 'desktop-data');
+  fs.mkdirSync(data, { recursive: true });
+  const run = spawnSync(program, ['--headless', '--seed', String(seed), '--data-dir', data], {
+    input: `wait 3\nscreenshot ${file}\ndump\nquit\n`,
+    env: { ...process.env, SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy' },
+    encoding: 'utf8',
+    timeout: 120000,
+  });
+  if (run.status !== 0) throw new Error(`the desktop program failed (${run.status}): ${run.stderr}`);
+  return { picture: fs.readFileSync(file), objects: parseDump(run.stdout) };
+}
+
+const page = {};
+const errors = [];
+const server = await serve(site);
+let browser;
+try {
+  browser = await Browser.launch({ width, height, log: console.log });
+  const tab = browser.page;
+  for (const domain of ['Runtime', 'Page', 'Log']) await tab.send(`${domain}.enable`);
+  await tab.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: true });
+  await tab.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 1 });
+  // Every console error, uncaught exception and failed load of the page counts.
+  browser.connection.on((message) => {
+    if (message.sessionId !== tab.sessionId) return;
+    const p = message.params || {};
+    if (message.method === 'Runtime.consoleAPICalled' && (p.type === 'error' || p.type === 'assert'))
+      errors.push(p.args.map((a) => (a.value !== undefined ? a.value : a.description)).join(' '));
+    if (message.method === 'Runtime.exceptionThrown')
+      errors.push(p.exceptionDetails.exception ? p.exceptionDetails.exception.description : p.exceptionDetails.text);
+    if (message.method === 'Log.entryAdded' && p.entry.level === 'error') errors.push(p.entry.text);
+  });
+
+  const url = `${server.url}?seed=${seed}`;
+  await check('the page starts and deals the table', async () => {
+    await tab.navigate(url);
+    await play.waitForDealtTable(tab);
+    page.startup = await tab.evaluate('Module.solitairePage.firstFrameAt');
+    page.renderer = await tab.evaluate(
+      "(() => { const c = document.getElementById('canvas'); const gl = c.getContext('webgl') || c.getContext('webgl2'); return gl ? gl.getParameter(gl.VERSION) : 'none'; })()",
+    );
+  });
+
+  await check("the dealt table looks like the desktop program's table of the same seed", async () => {
+    const shot = await tab.screenshotPng();
+    fs.writeFileSync(path.join(work, 'browser.png'), shot);
+    const desktop = desktopTable();
+    // The same cards in the same places, to the half pixel ...
+    const misplaced = misplacedCards((await play.tableState(tab)).objects, desktop.objects);
+    expect(misplaced.length === 0, `cards in other places than on the desktop: ${misplaced.join(', ')}`);
+    // ... and drawn alike.
+    const difference = await comparePictures(browser, shot, desktop.picture);
+    page.difference = difference;
+    // The browser draws with WebGL, the desktop with SDL's software renderer: edges and blending
+    // round a little differently, and the toolbar's clock may be a second apart.
+    expect(difference.width === width && difference.height === height,
+      `the picture is ${difference.width}x${difference.height}, not ${width}x${height}`);
+    expect(difference.share < 0.01,
+      `${(difference.share * 100).toFixed(2)} % of the pixels differ (pictures in ${work})`);
+  });
+
+  await check('touches play moves', async () => {
+    page.touchMoves = await play.byTouch(tab);
+    expect(page.touchMoves.moved >= 1, `no card moved by touch (${JSON.stringify(page.touchMoves)})`);
+    console.log(`     ${page.touchMoves.taps} taps: ${page.touchMoves.moved} moved a card, ${page.touchMoves.drawn} drew`);
+  });
+
+  let beforeReload;
+  await check('a reload finds the same game', async () => {
+    await play.settle(tab);
+    beforeReload = await play.tableState(tab);
+    const origin = await tab.evaluate('performance.timeOrigin');
+    // The page goes and comes back as a player's reload does: pagehide, then a new start.
+    await tab.send('Page.reload', { ignoreCache: false });
+    await play.waitForDealtTable(tab, origin);
+    const after = await play.tableState(tab);
+    expect(Number(beforeReload.moves) > 0, 'no move was played before the reload');
+    expect(after.moves === beforeReload.moves, `moves ${after.moves} after the reload, ${beforeReload.moves} before`);
+    expect(after.cards === beforeReload.cards, 'the cards lie elsewhere after the reload');
+  });
+
+  await check('a reload right after a move loses at most that move', async () => {
+    const before = await play.tableState(tab);
+    const stock = before.objects.find((o) => o.name === 'Waste');
+    const origin = await tab.evaluate('performance.timeOrigin');
+    await tab.tap(stock.screenX, stock.screenY);  // a draw is a move
+    await tab.send('Page.reload', { ignoreCache: false });
+    await play.waitForDealtTable(tab, origin);
+    const after = await play.tableState(tab);
+    const kept = Number(after.moves) - Number(before.moves);
+    expect(kept === 0 || kept === 1, `moves ${after.moves} after the reload, ${before.moves} before the last tap`);
+    console.log(`     the last move was ${kept === 1 ? 'kept' : 'lost'}`);
+  });
+
+  await check('the console shows no error', async () => {
+    expect(errors.length === 0, `console errors:\n  ${errors.join('\n  ')}`);
+  });
+
+  page.frames = await tab.evaluate(
+    '({ intervals: Module.solitairePage.intervals.slice(), work: Module.solitairePage.work.slice() })',
+  );
+} catch (error) {
+  results.push({ name: 'the browser test ran', ok: false });
+  console.log(`FAIL the browser test ran: ${error.stack || error.message}`);
+} finally {
+  if (browser) await browser.close();
+  await server.close();
+}
+
+// ---------------------------------------------------------------- figures
+function stats(values) {
+  if (!values || values.length === 0) return 'none';
+  const sorted = [...values].sort((a, b) => a - b);
+  const at = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+  const mean = sorted.reduce((s, v) => s + v, 0) / sorted.length;
+  return `median ${at(0.5).toFixed(1)} ms, mean ${mean.toFixed(1)} ms, 95th percentile ${at(0.95).toFixed(1)} ms, ` +
+    `max ${sorted[sorted.length - 1].toFixed(1)} ms over ${sorted.length} frames`;
+}
+function gzipSize(file) {
+  return zlib.gzipSync(fs.readFileSync(path.join(site, file)), { level: 9 }).length;
+}
+console.log('figures:');
+if (page.startup) console.log(`  start-up to the first drawn table: ${page.startup.toFixed(0)} ms after navigation`);
+if (page.renderer) console.log(`  WebGL: ${page.renderer}`);
+if (page.frames) {
+  console.log(`  frame intervals: ${stats(page.frames.intervals)}`);
+  console.log(`  work per frame: ${stats(page.frames.work)}`);
+}
+if (page.difference) console.log(`  pixels differing from the desktop picture: ${(page.difference.share * 100).toFixed(3)} %`);
+for (const file of ['index.wasm', 'index.js', 'index.html'])
+  console.log(`  ${file}: ${fs.statSync(path.join(site, file)).size} bytes, ${gzipSize(file)} gzip-compressed`);
+
+const passed = results.filter((r) => r.ok).length;
+const failed = results.length - passed;
+console.log(`browser test: ${passed} passed, ${failed} failed`);
+process.exit(failed === 0 ? 0 : 1);
