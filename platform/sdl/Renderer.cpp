@@ -67,7 +67,11 @@ void Renderer::Resize(int width, int height) {
 bool Renderer::RefreshSize() {
     if (headless_) return false;
     int width = 0, height = 0;
+    // The window's size: while the screen target is bound, SDL answers with the target's.
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_.get());
+    SDL_SetRenderTarget(renderer_.get(), nullptr);
     SDL_GetRendererOutputSize(renderer_.get(), &width, &height);
+    SDL_SetRenderTarget(renderer_.get(), target);
     if (width <= 0 || height <= 0 || (width == width_ && height == height_)) return false;
     width_ = width;
     height_ = height;

@@ -45,6 +45,9 @@ EMSCRIPTEN_KEEPALIVE void solitaire_visibility_changed(int hidden) {
 EMSCRIPTEN_KEEPALIVE void solitaire_back_gesture() {
     if (current) current->BackGesture();
 }
+EMSCRIPTEN_KEEPALIVE void solitaire_screen_changed() {
+    if (current) current->ScreenChanged();
+}
 // The scene as JSON lines, as the headless "dump" command prints it (for diagnostics and tests).
 EMSCRIPTEN_KEEPALIVE const char* solitaire_scene_dump() {
     static std::string text;
@@ -138,6 +141,13 @@ void BrowserLoop::BackGesture() {
     event.key.state = SDL_PRESSED;
     event.key.keysym.sym = SDLK_AC_BACK;
     event.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
+    SDL_PushEvent(&event);
+}
+
+void BrowserLoop::ScreenChanged() {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
     SDL_PushEvent(&event);
 }
 

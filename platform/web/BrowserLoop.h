@@ -32,6 +32,8 @@ public:
     void PageHidden();
     // The browser's back gesture, delivered as the device back key with the next frame's events.
     void BackGesture();
+    // The canvas has a new size in pixels (a new pixel ratio) while the page kept its size.
+    void ScreenChanged();
     // The scene's active objects as JSON lines (the headless "dump").
     std::string Dump() const;
 

@@ -142,6 +142,19 @@
     });
   });
 
+  // A new pixel ratio alone (another screen) may come without a resize event, which is what
+  // makes the canvas take the page's size and ratio again: give it one, then tell the program
+  // that its picture changed size although the page's did not.
+  function watchPixelRatio() {
+    var query = window.matchMedia('(resolution: ' + window.devicePixelRatio + 'dppx)');
+    query.addEventListener('change', function () {
+      window.dispatchEvent(new Event('resize'));
+      if (running()) _solitaire_screen_changed();
+      watchPixelRatio();
+    }, { once: true });
+  }
+  watchPixelRatio();
+
   function running() {
     return Module.calledRun && !page.stoppedReason;
   }

@@ -65,19 +65,48 @@ function expect(condition, message) {
   if (!condition) throw new Error(message);
 }
 
-// The desktop program's picture and scene of the same seed: the dealt table after three seconds.
-function desktopTable() {
-  const file = path.join(work, 'desktop.png');
-  const data = path.join(work, 'desktop-data');
+// The desktop program's picture and scene of the same seed on a screen of this size: the dealt
+// table after three seconds.
+function desktopTable(w, h) {
+  const file = path.join(work, `desktop-${w}x${h}.png`);
+  const data = path.join(work, `desktop-data-${w}x${h}`);
   fs.mkdirSync(data, { recursive: true });
+  const resize = w === width && h === height ? '' : `resize ${w} ${h}\n`;
   const run = spawnSync(program, ['--headless', '--seed', String(seed), '--data-dir', data], {
-    input: `wait 3\nscreenshot ${file}\ndump\nquit\n`,
+    input: `${resize}wait 3\nscreenshot ${file}\ndump\nquit\n`,
     env: { ...process.env, SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy' },
     encoding: 'utf8',
     timeout: 120000,
   });
   if (run.status !== 0) throw new Error(`the desktop program failed (${run.status}): ${run.stderr}`);
   return { picture: fs.readFileSync(file), objects: parseDump(run.stdout) };
+}
+
+// The page's table against the desktop's at the same size in pixels: the same cards in the
+// same places to the half pixel, and drawn alike. The browser draws with WebGL, the desktop with
+// SDL's software renderer: edges and blending round a little differently, and the toolbar's
+// clock may be a second apart.
+async function compareWithDesktop(browser, tab, w, h) {
+  const shot = await tab.screenshotPng();
+  fs.writeFileSync(path.join(work, `browser-${w}x${h}.png`), shot);
+  const desktop = desktopTable(w, h);
+  const misplaced = misplacedCards((await play.tableState(tab)).objects, desktop.objects);
+  expect(misplaced.length === 0, `cards in other places than on the desktop: ${misplaced.join(', ')}`);
+  const difference = await comparePictures(browser, shot, desktop.picture);
+  expect(difference.width === w && difference.height === h,
+    `the picture is ${difference.width}x${difference.height}, not ${w}x${h}`);
+  expect(difference.share < 0.01,
+    `${(difference.share * 100).toFixed(2)} % of the pixels differ (pictures in ${work})`);
+  return difference;
+}
+
+// A new page size as a phone's turn or another screen gives it, and the table laid out anew.
+async function resizePage(tab, w, h, scale) {
+  await tab.send('Emulation.setDeviceMetricsOverride', { width: w, height: h, deviceScaleFactor: scale, mobile: true });
+  await tab.waitFor(`Module.solitairePage.dump().length > 0 && innerWidth === ${w} && devicePixelRatio === ${scale}`, 10,
+    `the page at ${w}x${h}`);
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  await play.settle(tab);
 }
 
 const page = {};
@@ -112,21 +141,22 @@ try {
   });
 
   await check("the dealt table looks like the desktop program's table of the same seed", async () => {
-    const shot = await tab.screenshotPng();
-    fs.writeFileSync(path.join(work, 'browser.png'), shot);
-    const desktop = desktopTable();
-    // The same cards in the same places, to the half pixel ...
-    const misplaced = misplacedCards((await play.tableState(tab)).objects, desktop.objects);
-    expect(misplaced.length === 0, `cards in other places than on the desktop: ${misplaced.join(', ')}`);
-    // ... and drawn alike.
-    const difference = await comparePictures(browser, shot, desktop.picture);
-    page.difference = difference;
-    // The browser draws with WebGL, the desktop with SDL's software renderer: edges and blending
-    // round a little differently, and the toolbar's clock may be a second apart.
-    expect(difference.width === width && difference.height === height,
-      `the picture is ${difference.width}x${difference.height}, not ${width}x${height}`);
-    expect(difference.share < 0.01,
-      `${(difference.share * 100).toFixed(2)} % of the pixels differ (pictures in ${work})`);
+    page.difference = await compareWithDesktop(browser, tab, width, height);
+  });
+
+  await check('a turn to landscape lays the table out as the desktop does', async () => {
+    await resizePage(tab, height, width, 1);
+    await compareWithDesktop(browser, tab, height, width);
+  });
+
+  await check('a high-density screen draws the table at its full resolution', async () => {
+    await resizePage(tab, width, height, 2);
+    await compareWithDesktop(browser, tab, width * 2, height * 2);
+    // Back by way of landscape: the protocol's change of the pixel ratio alone reaches no page event.
+    await resizePage(tab, height, width, 1);
+    await resizePage(tab, width, height, 1);
+    const screen = await tab.evaluate('[canvas.width, canvas.height]');
+    expect(screen[0] === width && screen[1] === height, `the canvas is ${screen.join('x')} again, not ${width}x${height}`);
   });
 
   await check('touches play moves', async () => {
