@@ -67,9 +67,10 @@ void OnFinished(emscripten_fetch_t* fetch) {
     HttpResult& result = exchange->result;
     // Status 0: no answer at all (no connection, refused by the page's origin rules, aborted).
     if (fetch->status == 0 || fetch->status == (unsigned short)-1) {
+        // The browser tells no more (its status text is not set for a failure).
         result.isNetworkError = true;
         result.responseCode = 0;
-        result.errorText = fetch->statusText[0] ? fetch->statusText : "the request failed (no answer)";
+        result.errorText = "no answer: the connection failed or the browser refused the request";
         return;
     }
     result.responseCode = fetch->status;

@@ -21,8 +21,8 @@ if (typeof WebSocket === 'undefined' && !process.env.SOLITAIRE_WEBSOCKET_FLAG) {
   process.exit(run.status === null ? 1 : run.status);
 }
 
-const { Browser, findChromium } = await import('./browser.mjs');
-const { serve } = await import('./server.mjs');
+const { Browser, Page, findChromium } = await import('./browser.mjs');
+const { serve, closedPort } = await import('./server.mjs');
 const { comparePictures } = await import('./pictures.mjs');
 const { play, parseDump, misplacedCards } = await import('./play.mjs');
 
@@ -111,7 +111,19 @@ async function resizePage(tab, w, h, scale) {
 
 const page = {};
 const errors = [];
-const server = await serve(site);
+// Besides the page's files, the answers the HTTP transport's check page asks for.
+const server = await serve(site, {
+  '/echo': (request, response, body) => {
+    response.writeHead(200, { 'Content-Type': 'application/json' });
+    response.end(JSON.stringify({ method: request.method, url: request.url, body,
+      contentType: request.headers['content-type'] || '', check: request.headers['x-check'] || '' }));
+  },
+  '/fail': (request, response) => response.writeHead(500, { 'Content-Type': 'application/json' }).end('{"error":"down"}'),
+  '/large': (request, response) => {
+    response.writeHead(200, { 'Content-Type': 'application/octet-stream' });
+    response.end(Buffer.alloc(17 * 1024 * 1024, 120));
+  },
+});
 let browser;
 try {
   browser = await Browser.launch({ width, height, log: console.log });
@@ -190,6 +202,36 @@ try {
     const kept = Number(after.moves) - Number(before.moves);
     expect(kept === 0 || kept === 1, `moves ${after.moves} after the reload, ${before.moves} before the last tap`);
     console.log(`     the last move was ${kept === 1 ? 'kept' : 'lost'}`);
+  });
+
+  await check("the browser's fetch answers as the desktop's HTTP client does", async () => {
+    const { targetId } = await browser.connection.send('Target.createTarget', { url: 'about:blank' });
+    try {
+      const { sessionId } = await browser.connection.send('Target.attachToTarget', { targetId, flatten: true });
+      const checkTab = new Page(browser.connection, sessionId);
+      await checkTab.navigate(`${server.url}tests/transport.html?refused=http://127.0.0.1:${await closedPort()}`);
+      await checkTab.waitFor('window.Module && Module.transportResults', 60, 'the transport check');
+      const r = await checkTab.evaluate('Module.transportResults');
+      const get = JSON.parse(r.get.body || '{}');
+      expect(r.get.code === 200 && !r.get.networkError && get.method === 'GET' && get.url === '/echo?x=1',
+        `GET: ${JSON.stringify(r.get)}`);
+      const post = JSON.parse(r.post.body || '{}');
+      expect(r.post.code === 200 && post.method === 'POST' && post.body === '{"a":1}' &&
+        post.contentType === 'application/json' && post.check === 'yes', `POST: ${JSON.stringify(r.post)}`);
+      // An HTTP error status is an answer, not a network error.
+      expect(r.notFound.code === 404 && !r.notFound.networkError && r.notFound.body === 'not found',
+        `404: ${JSON.stringify(r.notFound)}`);
+      expect(r.serverError.code === 500 && !r.serverError.networkError && r.serverError.body === '{"error":"down"}',
+        `500: ${JSON.stringify(r.serverError)}`);
+      expect(r.tooLarge.networkError && r.tooLarge.error === 'response body too large', `17 MB: ${JSON.stringify(r.tooLarge)}`);
+      expect(r.refused.networkError && r.refused.code === 0 && r.refused.done && r.refused.error.startsWith('no answer'),
+        `refused: ${JSON.stringify(r.refused)}`);
+      expect(r.cancelledCalledBack === false && r.inFlight === 0, `cancelled: ${JSON.stringify(r)}`);
+      console.log(`     ${['get', 'post', 'notFound', 'serverError', 'tooLarge', 'refused']
+        .map((k) => `${k} ${r[k].code}${r[k].networkError ? ` (${r[k].error})` : ''}`).join(', ')}`);
+    } finally {
+      await browser.connection.send('Target.closeTarget', { targetId });
+    }
   });
 
   await check('the console shows no error', async () => {

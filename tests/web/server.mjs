@@ -12,11 +12,18 @@ const types = {
   '.json': 'application/json',
 };
 
-// Resolves to { url, close } once the server listens on a free port.
-export function serve(folder) {
+// Resolves to { url, close } once the server listens on a free port. `routes` maps a path to a
+// handler (request, response, body) for answers that are not files.
+export function serve(folder, routes = {}) {
   const root = path.resolve(folder);
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    if (routes[name]) {
+      const chunks = [];
+      request.on('data', (chunk) => chunks.push(chunk));
+      request.on('end', () => routes[name](request, response, Buffer.concat(chunks).toString('utf8')));
+      return;
+    }
     const file = path.join(root, name.endsWith('/') ? name + 'index.html' : name);
     if (!file.startsWith(root + path.sep)) {
       response.writeHead(403).end();
@@ -39,6 +46,18 @@ export function serve(folder) {
     server.listen(0, '127.0.0.1', () => {
       const { port } = server.address();
       resolve({ url: `http://127.0.0.1:${port}/`, close: () => new Promise((done) => server.close(done)) });
+    });
+  });
+}
+
+// A port on this machine where nothing listens (taken and let go again).
+export function closedPort() {
+  return new Promise((resolve, reject) => {
+    const probe = http.createServer();
+    probe.once('error', reject);
+    probe.listen(0, '127.0.0.1', () => {
+      const { port } = probe.address();
+      probe.close(() => resolve(port));
     });
   });
 }
