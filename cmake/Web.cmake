@@ -47,7 +47,7 @@ add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
 # The HTTP transport of the web build (services/HttpTransport.web.cpp) is the browser's fetch,
 # which Emscripten links by this switch; the folders keep linking the name of the desktop's library.
 add_library(CURL::libcurl INTERFACE IMPORTED GLOBAL)
-target_link_options(CURL::libcurl INTERFACE -sFETCH=1)
+target_link_options(CURL::libcurl INTERFACE -sFETCH=1 -sFETCH_SUPPORT_INDEXEDDB=0)
 
 # solitaire_web_page(TARGET): the game program as a page in the build folder: index.html (a copy of
 # platform/web/index.html), index.js and index.wasm; fonts and configuration built into them.

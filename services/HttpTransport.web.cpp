@@ -22,6 +22,7 @@ class CookieJar {};
 namespace {
 // What the browser's callbacks fill in for one exchange.
 struct FetchState {
+    virtual ~FetchState() = default;
     uint64_t id = 0;
     emscripten_fetch_t* fetch = nullptr;
     std::string url;
@@ -33,15 +34,27 @@ struct FetchState {
     double sentAtMs = 0;
     double lastProgressMs = 0;
     bool answered = false;      // the status line and headers arrived
-    bool finished = false;      // the browser reported the end (success or failure)
+    bool browserDone = false;   // the browser reported the end (success or failure)
+    bool finished = false;      // the result is known (from the browser or from this transport)
     HttpResult result;
 };
 
-// The exchange a browser callback belongs to; cleared before a fetch is closed on purpose.
+// Emscripten's fetch goes on writing into a fetch record from the request's event handlers
+// until the request is over, also after the record was closed: a request the transport gives
+// up early (cancelled, timed out, too large) loses its handlers and is aborted before its record
+// is closed.
+EM_JS(void, solitaire_fetch_abort, (unsigned id), {
+    var xhr = Fetch.xhrs[id - 1];
+    if (!xhr) return;
+    xhr.onload = xhr.onerror = xhr.ontimeout = xhr.onprogress = xhr.onreadystatechange = null;
+    xhr.abort();
+});
+
 FetchState* ExchangeOf(emscripten_fetch_t* fetch) { return static_cast<FetchState*>(fetch->userData); }
 
 void OnReadyStateChange(emscripten_fetch_t* fetch) {
-    if (auto* exchange = ExchangeOf(fetch); exchange && fetch->readyState >= 2) {
+    auto* exchange = ExchangeOf(fetch);
+    if (exchange && fetch->readyState >= 2) {
         exchange->answered = true;
         exchange->lastProgressMs = emscripten_get_now();
     }
@@ -49,7 +62,7 @@ void OnReadyStateChange(emscripten_fetch_t* fetch) {
 
 void OnProgress(emscripten_fetch_t* fetch) {
     auto* exchange = ExchangeOf(fetch);
-    if (!exchange) return;
+    if (!exchange || exchange->finished) return;
     exchange->answered = true;
     exchange->lastProgressMs = emscripten_get_now();
     if (int64_t(fetch->dataOffset + fetch->numBytes) > HttpTransport::MaxResponseBytes) {
@@ -62,10 +75,12 @@ void OnProgress(emscripten_fetch_t* fetch) {
 
 void OnFinished(emscripten_fetch_t* fetch) {
     auto* exchange = ExchangeOf(fetch);
-    if (!exchange || exchange->finished) return;
+    if (!exchange) return;
+    exchange->browserDone = true;
+    if (exchange->finished) return;
     exchange->finished = true;
     HttpResult& result = exchange->result;
-    // Status 0: no answer at all (no connection, refused by the page's origin rules, aborted).
+    // Status 0: no answer at all (no connection, refused by the page's origin rules).
     if (fetch->status == 0 || fetch->status == (unsigned short)-1) {
         // The browser tells no more (its status text is not set for a failure).
         result.isNetworkError = true;
@@ -82,12 +97,15 @@ void OnFinished(emscripten_fetch_t* fetch) {
     if (fetch->data && fetch->numBytes > 0) result.body.assign(fetch->data, size_t(fetch->numBytes));
 }
 
-// Ends the browser's side of an exchange without calling back into it.
-void CloseQuietly(FetchState& exchange) {
-    if (!exchange.fetch) return;
-    exchange.fetch->userData = nullptr;
-    emscripten_fetch_close(exchange.fetch);
-    exchange.fetch = nullptr;
+// The transport is done with an exchange: the browser's request stops (when it still runs) and
+// its record is closed; nothing calls back afterwards.
+void LetGo(std::unique_ptr<FetchState> exchange) {
+    emscripten_fetch_t* fetch = exchange->fetch;
+    exchange->fetch = nullptr;
+    if (!fetch) return;
+    if (!exchange->browserDone) solitaire_fetch_abort(fetch->id);
+    fetch->userData = nullptr;
+    emscripten_fetch_close(fetch);
 }
 }  // namespace
 
@@ -103,7 +121,7 @@ HttpTransport::HttpTransport() {
 }
 
 HttpTransport::~HttpTransport() {
-    for (auto& [id, exchange] : exchanges_) CloseQuietly(*exchange);
+    for (auto& [id, exchange] : exchanges_) LetGo(std::move(exchange));
     exchanges_.clear();
 }
 
@@ -134,7 +152,10 @@ HttpTransport::RequestId HttpTransport::Send(const HttpRequest& request, std::sh
     emscripten_fetch_attr_t attr;
     emscripten_fetch_attr_init(&attr);
     std::strncpy(attr.requestMethod, exchange->verb.c_str(), sizeof(attr.requestMethod) - 1);
-    attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+    // REPLACE: straight to the network. Without it the request first looks for a stored copy in
+    // IndexedDB, asynchronously, and a request cancelled in that time is written to after its
+    // record was closed.
+    attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY | EMSCRIPTEN_FETCH_REPLACE;
     attr.requestHeaders = exchange->headerPointers.data();
     if (!exchange->body.empty()) {
         attr.requestData = exchange->body.data();
@@ -163,8 +184,9 @@ HttpTransport::RequestId HttpTransport::Send(const HttpRequest& request, std::sh
 void HttpTransport::Cancel(RequestId id) {
     auto it = exchanges_.find(id);
     if (it == exchanges_.end()) return;
-    CloseQuietly(*it->second);
+    std::unique_ptr<Exchange> exchange = std::move(it->second);
     exchanges_.erase(it);
+    LetGo(std::move(exchange));
 }
 
 size_t HttpTransport::InFlight() const { return exchanges_.size(); }
@@ -204,11 +226,10 @@ void HttpTransport::Finish(void* handle, int) {
     // Taken out before calling back: the completion may start or cancel other exchanges.
     std::unique_ptr<Exchange> exchange = std::move(it->second);
     exchanges_.erase(it);
-    CloseQuietly(*exchange);
     HttpResult result = std::move(exchange->result);
     result.isDone = true;
     Completion onComplete = std::move(exchange->onComplete);
-    exchange.reset();
+    LetGo(std::move(exchange));
     if (onComplete) onComplete(result);
 }
 

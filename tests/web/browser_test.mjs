@@ -209,8 +209,16 @@ try {
     try {
       const { sessionId } = await browser.connection.send('Target.attachToTarget', { targetId, flatten: true });
       const checkTab = new Page(browser.connection, sessionId);
+      await checkTab.send('Runtime.enable');
       await checkTab.navigate(`${server.url}tests/transport.html?refused=http://127.0.0.1:${await closedPort()}`);
-      await checkTab.waitFor('window.Module && Module.transportResults', 60, 'the transport check');
+      try {
+        await checkTab.waitFor('window.Module && Module.transportResults', 60, 'the transport check');
+      } catch (error) {
+        const progress = await checkTab.evaluate('JSON.stringify(Object.keys((window.Module && Module.transportProgress) || {}))');
+        const thrown = checkTab.events.filter((e) => e.method === 'Runtime.exceptionThrown')
+          .map((e) => (e.params.exceptionDetails.exception || {}).description || e.params.exceptionDetails.text);
+        throw new Error(`${error.message}; answers so far: ${progress}; exceptions: ${thrown.join('\n')}`);
+      }
       const r = await checkTab.evaluate('Module.transportResults');
       const get = JSON.parse(r.get.body || '{}');
       expect(r.get.code === 200 && !r.get.networkError && get.method === 'GET' && get.url === '/echo?x=1',

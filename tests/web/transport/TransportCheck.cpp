@@ -15,6 +15,7 @@ using namespace Zendro::Network;
 namespace {
 
 EM_JS(void, transport_report, (const char* json), { Module.transportResults = JSON.parse(UTF8ToString(json)); });
+EM_JS(void, transport_progress, (const char* json), { Module.transportProgress = JSON.parse(UTF8ToString(json)); });
 
 struct Check {
     std::string base;
@@ -34,6 +35,7 @@ void Expect(const std::string& name, HttpRequest request) {
                                 {"body", result.body.size() > 200 ? std::to_string(result.body.size()) + " bytes" : result.body},
                                 {"error", result.errorText}};
         --check->pending;
+        transport_progress(check->results.dump().c_str());
     });
 }
 
