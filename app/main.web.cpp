@@ -7,6 +7,7 @@
 #include "app/ShowcaseApp.h"
 #include "app/SolitaireApplication.h"
 #include "cards/Deck.h"
+#include "cards/SeedClock.h"
 #include "persistence/Connection.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -46,10 +47,7 @@ int Start(const std::filesystem::path& dataDir, std::optional<int32_t> seed, boo
         ShowOnPage("The game could not start: " + message);
         return 1;
     }
-    if (seed) {
-        Random::Seed(*seed);
-        Deck::DeriveClockSeedsFromRandom(true);
-    }
+    if (seed) Random::Seed(*seed);
 
     auto* page = new Page;
     BackendOptions backendOptions;
@@ -63,6 +61,9 @@ int Start(const std::filesystem::path& dataDir, std::optional<int32_t> seed, boo
     } else {
         SolitaireAppOptions appOptions;
         appOptions.dataDir = dataDir;
+        appOptions.configDir = ConfigFolder;
+        // A repeatable run also takes the seeds of its deals from the seeded generator.
+        if (seed) appOptions.seedClock = &SeedClock::FromRandom();
         page->game = CreateSolitaireApplication(*page->backend, appOptions);
         ServicesHost::Options services;
         services.dataDir = dataDir;
