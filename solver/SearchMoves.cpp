@@ -133,8 +133,8 @@ struct Builder {
     std::array<uint8_t, kCardCount> hosts{};
 
     // For every card, the columns holding a face-up card that could come to lie on it by a
-    // chain of cards taken from the stock or the foundations (bit 7: a stock card that can
-    // end such a chain, when taking it from the stock is worth something by itself).
+    // chain of cards taken from the stock (bit 7: a chain may also end in a foundation card,
+    // or in a stock card when taking it from the stock is worth something by itself).
     std::array<uint8_t, kCardCount> chainEnds{};
 
     explicit Builder(const Position& position, std::vector<SearchMove>& moves) : out(moves) {
@@ -180,14 +180,15 @@ struct Builder {
                 for (int which = 0; which < 2; ++which) {
                     const CardIndex below = CardOf(OtherColourSuit(suit, which), rank - 1);
                     if (where[below] == FaceUp) ends |= uint8_t(1u << column[below]);
-                    if (where[below] == Talon || where[below] == FoundationTop) ends |= chainEnds[below];
-                    if (where[below] == Talon && stockCardsEnd) ends |= 0x80;
+                    if (where[below] == Talon) ends |= chainEnds[below];
+                    // A foundation card may come down at any time (and expose the one below).
+                    if ((where[below] == Talon && stockCardsEnd) || where[below] == FoundationTop) ends |= 0x80;
                 }
                 chainEnds[CardOf(suit, rank)] = ends;
             }
     }
 
-    // A card laid on column `to` from the stock or a foundation serves only to hold others.
+    // A card laid on column `to` from the stock serves only to hold others.
     bool WorthLaying(CardIndex card, int to) const { return (chainEnds[card] & ~(1u << to)) != 0; }
 
     // Whether `card` could be laid at once on the top of column `onto`, whose cards from
@@ -250,13 +251,15 @@ bool KingCouldFill(const Builder& b, const Position& position, int c) {
 // be able to go somewhere, or a card be laid on it, at once.
 bool ExposedCardServes(const Builder& b, const Position& position, int c, int h) {
     const Column& column = position.columns[c];
-    const CardIndex exposed = column.cards[h - 1], leaving = column.cards[h];
+    const CardIndex exposed = column.cards[h - 1], leaving = column.cards[h], leavingTop = column.Top();
     const int rank = RankOf(exposed);
     if (position.foundation[SuitOf(exposed)] == rank - 1) return true;
     if (rank == kRanksPerSuit) {
         if (h - 1 > 0 && b.firstEmpty >= 0) return true;
     } else if ((b.hosts[exposed] & ~(1u << c)) != 0) {
         return true;
+    } else if (RankOf(leavingTop) == rank + 1 && IsRed(leavingTop) != IsRed(exposed)) {
+        return true;  // the run's own top takes it (a run no game builds, but a table may hold)
     }
     if (rank <= 2) return false;  // nothing lies on a two
     for (int which = 0; which < 2; ++which) {
@@ -264,15 +267,6 @@ bool ExposedCardServes(const Builder& b, const Position& position, int c, int h)
         if (follower != leaving && b.CanFollow(position, follower, c, h)) return true;
     }
     return false;
-}
-
-// A foundation card about to go onto column `to`: it must hold a card at once, or let the
-// card under it on the foundation come down at once.
-bool WorthTakingDown(const Builder& b, CardIndex card, int to) {
-    if (b.WorthLaying(card, to)) return true;
-    if (RankOf(card) <= 2) return false;  // an ace never comes down
-    const CardIndex under = CardOf(SuitOf(card), RankOf(card) - 1);
-    return b.hosts[under] != 0;
 }
 
 }  // namespace
@@ -335,7 +329,13 @@ void GenerateMoves(const Position& position, std::vector<SearchMove>& out, uint3
             const bool now = (thisPass >> i) & 1, later = (nextPass >> i) & 1;
             if (!now && !later) continue;
             const int recycles = later ? recycleCost : 0;
-            const int lateness = later ? 2 : 0;
+            // With recycles limited, reaching far into the stock leaves the cards drawn on
+            // the way buried in the waste: nearer cards first.
+            int lateness = later ? 2 : 0;
+            if (position.recyclesLeft != Rules::kUnlimited) {
+                const int draws = now ? (i + 1 - p + d - 1) / d : (n - p + d - 1) / d + (i + d) / d;
+                lateness = std::min(draws, 12);
+            }
             const CardIndex card = position.talon[i];
             if (position.foundation[SuitOf(card)] == RankOf(card) - 1)
                 b.Add(MoveKind::TalonToFoundation, 0, i, 0, kTalonToFoundation - lateness, recycles);
@@ -355,10 +355,9 @@ void GenerateMoves(const Position& position, std::vector<SearchMove>& out, uint3
         --without[suit];
         const bool safe = SafeToFoundation(without, card);
         if (safe) continue;
-        // It can wait on the foundation until it serves at once.
-        b.ForEachHost(card, -1, [&](int t) {
-            if (WorthTakingDown(b, card, t)) b.Add(MoveKind::FoundationToColumn, suit, 0, t, kFoundationToColumn);
-        });
+        // (Cards coming down may be needed together, as two kings that each hold the
+        // other's queen, so none is passed over for want of an immediate use.)
+        b.ForEachHost(card, -1, [&](int t) { b.Add(MoveKind::FoundationToColumn, suit, 0, t, kFoundationToColumn); });
     }
 
     if (variation != 0) {
