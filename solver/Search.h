@@ -31,7 +31,9 @@ struct Result {
 // Run() may be called repeatedly with a share of positions each time, so the search can be
 // spread over frames; or the whole object handed to a worker thread, where Cancel() (safe to
 // call from any thread) stops it at the next position. Nothing in it is shared with other
-// searches or with the engine.
+// searches or with the engine: read the Position off the game on the game's own thread, and
+// the search needs nothing more from it. Memory: the table of positions grows to 8 bytes per
+// slot, at most 32 MB for the default budget.
 class Search {
 public:
     explicit Search(const Position& start, uint64_t positionBudget = kDefaultPositionBudget);
