@@ -32,8 +32,8 @@ struct Result {
 // spread over frames; or the whole object handed to a worker thread, where Cancel() (safe to
 // call from any thread) stops it at the next position. Nothing in it is shared with other
 // searches or with the engine: read the Position off the game on the game's own thread, and
-// the search needs nothing more from it. Memory: the table of positions grows to 8 bytes per
-// slot, at most 32 MB for the default budget.
+// the search needs nothing more from it. Memory: the table of positions, 8 bytes a slot,
+// reaches 32 MB with the default budget (48 MB for a moment while it doubles).
 class Search {
 public:
     explicit Search(const Position& start, uint64_t positionBudget = kDefaultPositionBudget);
