@@ -24,10 +24,31 @@ function(solitaire_layer target scope)
   set_property(GLOBAL APPEND PROPERTY SOLITAIRE_LAYERED_TARGETS ${target})
 endfunction()
 
+# solitaire_sources(VAR FOLDER): the .cpp files of a folder for this build. "X.web.cpp" files are
+# the browser's versions: the web build uses them instead of "X.cpp", other builds leave them out.
+function(solitaire_sources var folder)
+  file(GLOB all CONFIGURE_DEPENDS ${folder}/*.cpp)
+  set(chosen)
+  foreach(file IN LISTS all)
+    if(file MATCHES "\\.web\\.cpp$")
+      if(EMSCRIPTEN)
+        list(APPEND chosen ${file})
+      endif()
+    else()
+      string(REGEX REPLACE "\\.cpp$" ".web.cpp" browser_version ${file})
+      if(NOT (EMSCRIPTEN AND EXISTS ${browser_version}))
+        list(APPEND chosen ${file})
+      endif()
+    endif()
+  endforeach()
+  set(${var} ${chosen} PARENT_SCOPE)
+endfunction()
+
 # solitaire_library(NAME DEPS ...): one library per folder, made of every .cpp in the folder
 # (not its subfolders); its headers are included as "folder/Header.h".
+# A file "X.web.cpp" belongs to the web build only, where it takes the place of "X.cpp".
 function(solitaire_library name)
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  solitaire_sources(sources ${CMAKE_CURRENT_SOURCE_DIR})
   if(sources)
     add_library(${name} STATIC ${sources})
     solitaire_layer(${name} PUBLIC)

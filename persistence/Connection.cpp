@@ -139,7 +139,9 @@ Connection::Connection() {
     Logger::WouldLog(LogGroups::System, LogLevel::Errors);
     Connections();
     liveInstance = this;
+#ifndef SOLITAIRE_NO_THREADS
     writer_ = std::jthread([this](std::stop_token stop) { WriterLoop(stop); });
+#endif
 }
 
 Connection::~Connection() {
@@ -152,10 +154,19 @@ void Connection::ShutdownIfRunning() {
 }
 
 void Connection::Shutdown() {
+#ifdef SOLITAIRE_NO_THREADS
+    // What the writer thread would still run before it stops.
+    if (IsWriterThread()) return;
+    RunScheduledPass();
+    std::lock_guard lock(mutex_);
+    stopped_ = true;
+    done_.notify_all();
+#else
     if (IsWriterThread() || !writer_.joinable()) return;
     writer_.request_stop();
     wake_.notify_all();
     writer_.join();
+#endif
 }
 
 void Connection::SetPersistentDataPath(const std::string& folder) {
@@ -309,6 +320,10 @@ void Connection::Schedule(Work work) {
 
 void Connection::WaitForScheduledWork() {
     if (IsWriterThread()) return;  // the writer's own work runs in order anyway
+#ifdef SOLITAIRE_NO_THREADS
+    RunScheduledPass();
+    return;
+#endif
     std::unique_lock lock(mutex_);
     uint64_t target = scheduled_;
     hurry_ = true;
@@ -318,6 +333,12 @@ void Connection::WaitForScheduledWork() {
 
 bool Connection::WaitForScheduledWork(std::chrono::milliseconds limit) {
     if (IsWriterThread()) return true;
+#ifdef SOLITAIRE_NO_THREADS
+    (void)limit;
+    RunScheduledPass();
+    std::lock_guard done(mutex_);
+    return completed_ >= scheduled_;
+#endif
     std::unique_lock lock(mutex_);
     uint64_t target = scheduled_;
     hurry_ = true;
@@ -341,6 +362,27 @@ void Connection::NoteWritten() {
     Logger::Info(LogGroups::System, fmt::format("Connection: the waiting writes went through after {:.1f} s", waited));
 }
 
+#ifdef SOLITAIRE_NO_THREADS
+size_t Connection::RunScheduledPass() {
+    if (inPass_) return 0;  // an item that waits for earlier work: they run before it anyway
+    std::vector<Item> items, retry;
+    {
+        std::lock_guard lock(mutex_);
+        items.swap(pending_);  // items kept from a failed pass are at its front
+        hurry_ = false;
+    }
+    if (items.empty()) return 0;
+    const size_t taken = items.size();
+    inPass_ = true;
+    RunPass(items, retry);  // what the database did not take waits for the next pass, in order
+    inPass_ = false;
+    std::lock_guard lock(mutex_);
+    completed_ += taken - retry.size();
+    pending_.insert(pending_.begin(), std::make_move_iterator(retry.begin()), std::make_move_iterator(retry.end()));
+    done_.notify_all();
+    return taken - retry.size();
+}
+#else
 void Connection::WriterLoop(std::stop_token stop) {
     writerId_ = std::this_thread::get_id();
     std::vector<Item> items, retry;
@@ -396,6 +438,8 @@ void Connection::WriterLoop(std::stop_token stop) {
         hurry_ = false;
     }
 }
+
+#endif
 
 Connection::Deferral Connection::RunPass(std::vector<Item>& items, std::vector<Item>& retry) {
     std::lock_guard pass(passMutex_);

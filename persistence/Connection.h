@@ -91,7 +91,15 @@ public:
     void Shutdown();
     static void ShutdownIfRunning();
 
+#ifdef SOLITAIRE_NO_THREADS
+    // Without threads (the browser) the host runs the writer's passes on the main loop: this
+    // runs everything scheduled so far as one pass, and returns the number of items written.
+    size_t RunScheduledPass();
+    // True while a pass runs: the work items are then "on the writer".
+    bool IsWriterThread() const { return inPass_; }
+#else
     bool IsWriterThread() const { return std::this_thread::get_id() == writerId_.load(); }
+#endif
     // Items dropped because they failed for what they write.
     uint64_t FailedWorkCount() const { return failed_.load(); }
     // Passes that could not write because the database was busy or unavailable.
@@ -105,7 +113,9 @@ private:
     };
 
     Connection();
+#ifndef SOLITAIRE_NO_THREADS
     void WriterLoop(std::stop_token stop);
+#endif
     // Why a pass left items to try again: the database was busy, or unavailable otherwise.
     enum class Deferral { None, Busy, Unavailable };
     // Runs the items; those to try again are moved to `retry`, in their order.
@@ -136,5 +146,9 @@ private:
     std::chrono::steady_clock::time_point outageSince_{};
     std::chrono::steady_clock::time_point passStartedAt_{};
     std::atomic<std::thread::id> writerId_{};
+#ifdef SOLITAIRE_NO_THREADS
+    bool inPass_ = false;
+#else
     std::jthread writer_;
+#endif
 };

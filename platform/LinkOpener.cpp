@@ -2,6 +2,9 @@
 
 #include "platform/Log.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -69,6 +72,12 @@ LinkResult DesktopLinkOpener::Open(const std::string& link) {
         Logger::Warning(LogGroups::System, "Refused to open a link: " + link.substr(0, 80));
         return {false, Refusal(link)};
     }
+#ifdef __EMSCRIPTEN__
+    // In the browser the page opens the link in a new tab; the checked link is the only input.
+    EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, link.c_str());
+    Logger::Info(LogGroups::System, "Opening " + link + " in a new tab");
+    return {true, {}};
+#else
     std::vector<char*> argv{program_.data(), const_cast<char*>(link.c_str()), nullptr};
     pid_t pid = 0;
     int error = posix_spawnp(&pid, program_.c_str(), nullptr, nullptr, argv.data(), environ);
@@ -86,6 +95,7 @@ LinkResult DesktopLinkOpener::Open(const std::string& link) {
             Logger::Warning(LogGroups::System, program + " could not open the link");
     }).detach();
     return {true, {}};
+#endif
 }
 
 LinkResult LoggingLinkOpener::Open(const std::string& link) {

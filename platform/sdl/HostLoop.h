@@ -99,6 +99,9 @@ public:
     uint64_t FrameCount() const { return frames_; }
     uint64_t DrawnFrameCount() const { return drawnFrames_; }
 
+    // One window event (input, size, minimise); for hosts that run their own loop (the browser).
+    void HandleEvent(const SDL_Event& event, bool& paused);
+
     // Raised after every frame (not after the frames a window runs to catch up after a sleep).
     Event<> OnFrame;
     // Raised with the new screen size in pixels (start-up included), for the screen device.
@@ -115,7 +118,6 @@ private:
     void DefineCommands();
     // Steps the application by one frame without drawing.
     void Step(double realDelta);
-    void HandleEvent(const SDL_Event& event, bool& paused);
     void RefreshScreenSize();
     rt::Vec2 WindowToScreen(int x, int y) const;
     double WindowClock() const;

@@ -152,7 +152,8 @@ void FileSettingsStore::Flush() {
             if (!dirty_) return;
             nlohmann::json json = nlohmann::json::object();
             for (const auto& [key, value] : values_)
-                std::visit([&](const auto& v) { json[key] = v; }, value);
+                // A named capture: structured bindings cannot be captured by every compiler the game builds with.
+                std::visit([&json, &name = key](const auto& v) { json[name] = v; }, value);
             // A text that is not valid UTF-8 is stored with replacement characters rather than not at all.
             text = json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
             written = changes_;

@@ -1,0 +1,128 @@
+// The game's program in the browser (the web build's main in place of main.cpp): the same
+// application, services and host loop as the desktop window, on the page's canvas. The page
+// (platform/web/page.js) passes its address's parameters as arguments and keeps the data folder
+// in the browser's storage; the browser runs the frames, so main returns into it and everything
+// the frames use lives on the heap for the life of the page.
+#include "app/ServicesHost.h"
+#include "app/ShowcaseApp.h"
+#include "app/SolitaireApplication.h"
+#include "cards/Deck.h"
+#include "cards/SeedClock.h"
+#include "persistence/Connection.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/sdl/Backend.h"
+#include "platform/sdl/HostLoop.h"
+#include "platform/ui/ScreenDevice.h"
+#include "platform/web/BrowserLoop.h"
+
+#include <CLI/CLI.hpp>
+
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+
+namespace {
+
+// The build's configuration, built into the page at this place (cmake/Web.cmake).
+constexpr const char* ConfigFolder = "/config";
+
+// Everything the page keeps while it is open; never destroyed.
+struct Page {
+    std::unique_ptr<Backend> backend;
+    std::unique_ptr<ShowcaseApp> showcase;
+    std::unique_ptr<SolitaireApplication> game;
+    std::unique_ptr<ServicesHost> services;
+    std::unique_ptr<HostLoop> host;
+    std::unique_ptr<BrowserLoop> browser;
+};
+
+int Start(const std::filesystem::path& dataDir, std::optional<int32_t> seed, bool showcaseOnly) {
+    std::error_code error;
+    std::filesystem::create_directories(dataDir, error);
+    if (error) {
+        std::string message = "cannot use the data folder " + dataDir.string() + ": " + error.message();
+        Logger::Error(LogGroups::System, message);
+        ShowOnPage("The game could not start: " + message);
+        return 1;
+    }
+    if (seed) Random::Seed(*seed);
+
+    auto* page = new Page;
+    BackendOptions backendOptions;
+    page->backend = std::make_unique<Backend>(backendOptions);
+    IHostedApplication* app = nullptr;
+    rt::Scene* scene = nullptr;
+    if (showcaseOnly) {
+        page->showcase = std::make_unique<ShowcaseApp>(backendOptions.fontPath, backendOptions.boldFontPath);
+        app = page->showcase.get();
+        scene = &page->showcase->Loop().GetScene();
+    } else {
+        SolitaireAppOptions appOptions;
+        appOptions.dataDir = dataDir;
+        appOptions.configDir = ConfigFolder;
+        // A repeatable run also takes the seeds of its deals from the seeded generator.
+        if (seed) appOptions.seedClock = &SeedClock::FromRandom();
+        page->game = CreateSolitaireApplication(*page->backend, appOptions);
+        ServicesHost::Options services;
+        services.dataDir = dataDir;
+        services.servicesFile = std::filesystem::path(ConfigFolder) / "services.json";
+        services.resourceDir = ConfigFolder;
+        services.appVersion = page->game->Version;
+        services.screenWidth = page->backend->GetRenderer().Width();
+        services.screenHeight = page->backend->GetRenderer().Height();
+        page->services = std::make_unique<ServicesHost>(page->game->Loop(), services);
+        app = page->game.get();
+        scene = &page->game->Scene();
+    }
+    page->host = std::make_unique<HostLoop>(*page->backend, *app, *scene, std::cout);
+    page->host->OnScreenSize += [](int width, int height) {
+        // The page's size and the safe area the browser reports (a phone's notch and home bar).
+        ui::ManualScreenDevice& screen = ui::Screen::BuiltIn();
+        screen.Resize(width, height);
+        PageInsets insets = ReadPageInsets();
+        screen.safeArea = ui::PixelRect{insets.left, insets.bottom, float(width) - insets.left - insets.right,
+                                        float(height) - insets.top - insets.bottom};
+    };
+    Logger::Info(LogGroups::System, "Page opened: " + std::to_string(page->backend->GetRenderer().Width()) + "x" +
+                                        std::to_string(page->backend->GetRenderer().Height()) + " (renderer " +
+                                        page->backend->GetRenderer().RendererName() + ")");
+
+    // No writer thread here: its passes run after every frame, in order, each in one transaction.
+    BrowserLoop::Hooks hooks;
+    hooks.afterFrame = [] { Connection::Instance().RunScheduledPass(); };
+    page->browser = std::make_unique<BrowserLoop>(*page->host, *app, *scene, std::move(hooks));
+    page->browser->Run();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    SendLogToBrowserConsole();
+    CLI::App cli{"Klondike solitaire in the browser"};
+    std::string dataDir = "/persistent/solitaire";
+    int32_t seed = 0;
+    bool showcase = false;
+    cli.add_option("--data-dir", dataDir, "Folder of the game's database, settings and logs");
+    auto* seedOption = cli.add_option("--seed", seed, "Fix the random seed (repeatable runs)");
+    cli.add_flag("--showcase", showcase, "Show the engine layer's showcase screen instead of the game");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        std::string message = std::string("The page's parameters are not understood: ") + e.what();
+        Logger::Error(LogGroups::System, message);
+        ShowOnPage(message);
+        return 2;
+    }
+    std::optional<int32_t> fixedSeed;
+    if (seedOption->count() > 0) fixedSeed = seed;
+    try {
+        return Start(dataDir, fixedSeed, showcase);
+    } catch (const std::exception& e) {
+        std::string message = std::string("The game could not start: ") + e.what();
+        Logger::Error(LogGroups::System, message);
+        ShowOnPage(message);
+        return 1;
+    }
+}

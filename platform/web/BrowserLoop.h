@@ -1,0 +1,63 @@
+#pragma once
+#include "platform/sdl/HostLoop.h"
+
+#include <functional>
+
+// The host loop in the browser, which owns the frame loop: it calls Step once per display refresh
+// (emscripten_set_main_loop on requestAnimationFrame), so nothing waits and no thread is needed.
+// The page's life reaches the application the way a phone's does: a hidden page pauses it, a
+// shown one resumes it, and before the page goes (hidden or left) every queued write reaches the
+// files and the files reach the browser's storage. The browser's back gesture is the back key.
+class BrowserLoop {
+public:
+    struct Hooks {
+        // After every frame, and before the files are stored: the database writer's pass.
+        std::function<void()> afterFrame;
+    };
+
+    BrowserLoop(HostLoop& host, IHostedApplication& app, rt::Scene& scene, Hooks hooks);
+    ~BrowserLoop();
+    BrowserLoop(const BrowserLoop&) = delete;
+    BrowserLoop& operator=(const BrowserLoop&) = delete;
+
+    // Starts the host and hands the loop to the browser. Does not return: the caller's stack is
+    // dropped, so everything the frames use must live on the heap.
+    [[noreturn]] void Run();
+
+    // One turn of the browser's loop: events, a frame, the writer's pass, the files to storage.
+    void Step();
+    // The page was hidden (true) or shown again (false).
+    void VisibilityChanged(bool hidden);
+    // The page is being left (pagehide): what is queued is written and stored now.
+    void PageHidden();
+    // The browser's back gesture, delivered as the device back key with the next frame's events.
+    void BackGesture();
+    // The canvas has a new size in pixels (a new pixel ratio) while the page kept its size.
+    void ScreenChanged();
+    // The scene's active objects as JSON lines (the headless "dump").
+    std::string Dump() const;
+
+private:
+    // The writer's pass now, then the files to the browser's storage.
+    void Persist();
+    // Ends the loop and shows the reason on the page; a failure is also logged as an error.
+    void Stop(const std::string& reason, bool failure);
+
+    HostLoop& host_;
+    IHostedApplication& app_;
+    rt::Scene& scene_;
+    Hooks hooks_;
+    bool paused_ = false;
+    bool stopped_ = false;
+    double lastSeconds_ = 0;
+};
+
+// Shows a message over the page (the program could not start, or ended).
+void ShowOnPage(const std::string& message);
+// Routes the logger's lines to the browser console by level (errors as console errors).
+void SendLogToBrowserConsole();
+// The safe area of the page (CSS env(safe-area-inset-*)) in canvas pixels: left, top, right, bottom.
+struct PageInsets {
+    float left = 0, top = 0, right = 0, bottom = 0;
+};
+PageInsets ReadPageInsets();
