@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -24,12 +26,6 @@ KeyboardPlay::Place TopPlace(int i) {
     if (i == 0) return {KeyboardPlay::Pile::Stock, 0, 0};
     if (i == 1) return {KeyboardPlay::Pile::Waste, 0, 0};
     return {KeyboardPlay::Pile::Foundation, i - 2, 0};
-}
-
-int TopIndex(const KeyboardPlay::Place& p) {
-    if (p.pile == KeyboardPlay::Pile::Stock) return 0;
-    if (p.pile == KeyboardPlay::Pile::Waste) return 1;
-    return 2 + p.index;
 }
 
 // Four thin rectangles make the frame: it marks a card without hiding it.
@@ -102,23 +98,62 @@ void KeyboardPlay::Key(char key) {
     Redraw();
 }
 
+std::vector<KeyboardPlay::Place> KeyboardPlay::TopRow(SolitaireSessionScript& session) const {
+    // Left to right as the table shows them, whichever side the stock is on.
+    std::vector<Place> row;
+    for (int i = 0; i < TopRowSize; ++i) row.push_back(TopPlace(i));
+    std::stable_sort(row.begin(), row.end(), [&](const Place& l, const Place& r) {
+        return AnchorX(l, session) < AnchorX(r, session);
+    });
+    return row;
+}
+
+float KeyboardPlay::AnchorX(const Place& place, SolitaireSessionScript& session) const {
+    if (place.pile == Pile::Waste && !CardAt(place, session) && session.WasteStack) {
+        // An empty waste: its place beside the stock, towards the middle of the table.
+        const float stock = session.WasteStack->Owner().Position().x;
+        const float step = session.TableauStacks.size() > 1 ? std::abs(session.TableauStacks[1]->Owner().Position().x -
+                                                                       session.TableauStacks[0]->Owner().Position().x)
+                                                            : TableMetrics::CardWidth;
+        return stock > 0 ? stock - step : stock + step;
+    }
+    rt::SceneObject* card = place.pile == Pile::Column ? nullptr : CardAt(place, session);
+    StackScript* stack = StackOf(place, session);
+    rt::SceneObject* anchor = card ? card : (stack ? &stack->Owner() : nullptr);
+    return anchor ? anchor->Position().x : 0;
+}
+
 void KeyboardPlay::Move(int dx, int dy, SolitaireSessionScript& session) {
     const bool top = selected_.pile != Pile::Column;
+    std::vector<Place> row = TopRow(session);
+    auto nearest = [&](float x, bool inTopRow) {
+        Place best{};
+        float bestDistance = 0;
+        for (int i = 0; i < (inTopRow ? TopRowSize : ColumnCount); ++i) {
+            Place p = inTopRow ? row[size_t(i)] : Place{Pile::Column, i, 0};
+            float d = std::abs(AnchorX(p, session) - x);
+            if (i == 0 || d < bestDistance) best = p, bestDistance = d;
+        }
+        return best;
+    };
     if (dx != 0) {
-        int size = top ? TopRowSize : ColumnCount;
-        int i = ((top ? TopIndex(selected_) : selected_.index) + dx + size) % size;  // wraps round the row
-        selected_ = top ? TopPlace(i) : Place{Pile::Column, i, 0};
+        if (top) {
+            int at = int(std::find(row.begin(), row.end(), selected_) - row.begin());
+            selected_ = row[size_t((at + dx + TopRowSize) % TopRowSize)];  // wraps round the row
+        } else {
+            selected_ = {Pile::Column, (selected_.index + dx + ColumnCount) % ColumnCount, 0};
+        }
         return;
     }
-    if (top) {  // down from the top row: the column under it (the last foundation: the last two)
-        if (dy > 0) selected_ = {Pile::Column, TopIndex(selected_), 0};
+    if (top) {  // down from the top row: the column under it
+        if (dy > 0) selected_ = nearest(AnchorX(selected_, session), false);
         return;
     }
     // Within a column, up walks down the run to deeper face-up cards, then on to the top row.
     const int faceUp = int(session.game->Tableau[size_t(selected_.index)]->FaceUp.size());
     if (dy < 0) {
         if (selected_.depth + 1 < faceUp) ++selected_.depth;
-        else selected_ = TopPlace(std::min(selected_.index, TopRowSize - 1));
+        else selected_ = nearest(AnchorX(selected_, session), true);
         return;
     }
     if (selected_.depth > 0) --selected_.depth;
@@ -235,6 +270,7 @@ std::optional<KeyboardPlay::Frame> KeyboardPlay::FrameOf(const Place& place, boo
     const float w = TableMetrics::CardWidth * (1 + 2 * FrameMargin);
     const float h = TableMetrics::CardHeight + 2 * FrameMargin * TableMetrics::CardWidth;
     rt::Vec2 a = anchor->Position().XY();
+    if (place.pile == Pile::Waste && !card) a.x = AnchorX(place, *session);
     Frame f{a.x, a.y, w, h};
     if (run && card && place.pile == Pile::Column && place.depth > 0) {
         // A run reaches from the held card to the column's top card.

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class SolitaireSessionScript;
 class StackScript;
@@ -37,6 +38,8 @@ public:
     // One typed key (Scene::OnTypedKey); ignored while the table is covered or input is held.
     void Key(char key);
     const Place& Selected() const { return selected_; }
+    // Puts the selection on a place, as the arrow keys would have.
+    void Select(const Place& place) { selected_ = place; }
     bool Holding() const { return held_.has_value(); }
     // The selection is drawn from the first key of keyboard play on.
     bool Shown() const { return shown_; }
@@ -54,6 +57,8 @@ protected:
 private:
     bool Blocked(const SolitaireSessionScript* session) const;
     void Move(int dx, int dy, SolitaireSessionScript& session);
+    std::vector<Place> TopRow(SolitaireSessionScript& session) const;
+    float AnchorX(const Place& place, SolitaireSessionScript& session) const;
     void Activate(SolitaireSessionScript& session);
     void Draw(SolitaireSessionScript& session);
     void Drop(SolitaireSessionScript& session);
