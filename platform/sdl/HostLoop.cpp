@@ -38,6 +38,13 @@ char TypedKeyOf(SDL_Keycode key, Uint16 modifiers) {
     }
 }
 
+// A held key repeats only where repeating is harmless: walking the selection, typing digits.
+// A held Enter must not pick a card up and drop it again, nor a held U undo the whole game.
+bool Repeats(char typed) {
+    return (typed >= '0' && typed <= '9') || typed == '\b' || typed == rt::Keys::Left || typed == rt::Keys::Right ||
+           typed == rt::Keys::Up || typed == rt::Keys::Down;
+}
+
 }  // namespace
 
 HostLoop::HostLoop(Backend& backend, IHostedApplication& app, rt::Scene& scene, std::ostream& output)
@@ -243,7 +250,9 @@ void HostLoop::HandleEvent(const SDL_Event& event, bool& paused) {
         case SDL_KEYDOWN:
             if (!event.key.repeat && (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK))
                 scene_.BackKey();
-            else if (char typed = TypedKeyOf(event.key.keysym.sym, event.key.keysym.mod)) scene_.TypedKey(typed);
+            else if (char typed = TypedKeyOf(event.key.keysym.sym, event.key.keysym.mod);
+                     typed && (!event.key.repeat || Repeats(typed)))
+                scene_.TypedKey(typed);
             break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
