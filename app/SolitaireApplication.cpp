@@ -36,6 +36,7 @@
 #include "screens/SimplePopup.h"
 #include "table/KeyboardPlay.h"
 #include "screens/UIManager.h"
+#include "solver/CertifiedDeal.h"
 #include "sound/SoundManager.h"
 #include "table/AnimationSettings.h"
 #include "table/CardScript.h"
@@ -577,8 +578,9 @@ void SolitaireApplication::StartGameWinDeck(int32_t seed) {
 int32_t SolitaireApplication::NewDealSeed() const { return options_.seedClock->WholeRangeSeed(); }
 
 Deck SolitaireApplication::WinnableDeck(int32_t seed) {
-    // The one way to a winnable deal; the session builds the draw mode of the settings on it.
-    return Solitaire::GenerateSolvableDeck(seed);
+    // The one way to a winnable deal: certified by the solver for the draw mode of the settings,
+    // which the session then builds on it.
+    return CertifiedDeals::GenerateDeck(seed, Preferences::Instance().DealThreeCards());
 }
 
 std::string SolitaireApplication::CurrentDealCaption() const {

@@ -9,6 +9,7 @@
 #include "persistence/SqlBinding.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
+#include "solver/CertifiedDeal.h"
 
 #include <fmt/format.h>
 
@@ -79,9 +80,11 @@ std::string DailyChallenge::DateText(DateTime::Date date) { return DateTime::ToI
 
 void DailyChallenge::GenerateDecks() {
     int32_t seed = SeedFor(ChallengeDate);
-    Deck = Solitaire::GenerateSolvableDeck(seed).SerializeToString();
-    // The generator re-seeds itself with the seed, so the second run gives the same deal.
-    Deck3 = Solitaire::GenerateSolvableDeck(seed).SerializeToString();
+    // Each deck is the winnable deal of the date's seed certified for its own draw mode: the
+    // generator's deal when the solver wins it, so the two decks differ only on the dates
+    // whose generated deal cannot be won in draw three. The generator re-seeds itself.
+    Deck = CertifiedDeals::GenerateDeck(seed, false).SerializeToString();
+    Deck3 = CertifiedDeals::GenerateDeck(seed, true).SerializeToString();
     ReseedFromClock();
 }
 

@@ -20,8 +20,9 @@ struct DailyChallenge {
     std::string Deck3;
     int64_t GameId = 0;
 
-    // Fills Deck and Deck3 from the date, then re-seeds the shared generator from the
-    // current millisecond so that later random deals are not tied to the date.
+    // Fills Deck and Deck3 from the date (the date's certified winnable deal for draw one and
+    // for draw three), then re-seeds the shared generator from the current millisecond so
+    // that later random deals are not tied to the date.
     void GenerateDecks();
     // A new, unsaved record for that date with both decks.
     static std::shared_ptr<DailyChallenge> GenerateDaily(DateTime::Date date);

@@ -17,6 +17,7 @@
 #include "screens/GameScreens.h"
 #include "screens/NavigationScreen.h"
 #include "screens/UIManager.h"
+#include "solver/CertifiedDeal.h"
 #include "table/SolitaireSessionScript.h"
 #include "tests/app/HeadlessGame.h"
 
@@ -260,7 +261,11 @@ TEST_F(DealNumbersTest, ATypedDealIsDealtInTheDrawModeOfTheSettings) {
     TypeOnPad(*pad, "2025005");
     Press(*pad, {"OK"});
     host->Advance(2.5);
-    const Deck expected = Solitaire::GenerateSolvableDeck(2025005);
+    // The generator's own deal of this seed cannot be won in draw three: the player gets the
+    // certified one, which still carries the typed seed.
+    const Deck expected = CertifiedDeals::GenerateDeck(2025005, true);
+    EXPECT_NE(expected.SerializeToString(), Solitaire::GenerateSolvableDeck(2025005).SerializeToString());
+    EXPECT_EQ(expected.deckSeed, 2025005);
     EXPECT_EQ(Dealt().SerializeToString(), expected.SerializeToString());
     EXPECT_STREQ(app->session->game->KindName(), "DealThreeSolitaire");
     // Dealt as the deck says: column 6 shows card 27 of the deck face up.

@@ -6,6 +6,8 @@
 #include "persistence/PersistenceManager.h"
 #include "persistence/Preferences.h"
 #include "platform/SettingsStore.h"
+#include "solver/CertifiedDeal.h"
+#include "solver/Replay.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <fmt/format.h>
@@ -76,6 +78,24 @@ TEST_F(DailyChallengeTest, TheSameDateAlwaysGivesTheSameDecks) {
     EXPECT_NE(a->Deck, other->Deck);
     EXPECT_EQ(Deck::DeserializeFromString(a->Deck).Cards.size(), 52u);
     EXPECT_EQ(a->Deck, Solitaire::GenerateSolvableDeck(2025003).SerializeToString());
+}
+
+TEST_F(DailyChallengeTest, EachDeckIsCertifiedForItsDrawMode) {
+    // The generator's draw-one deal of 5 January 2025 cannot be won in draw three: that
+    // day's draw-three deck is the next certified candidate of the same seed.
+    auto challenge = DailyChallenge::GenerateDaily({2025, 1, 5});
+    const std::string generated = Solitaire::GenerateSolvableDeck(2025005).SerializeToString();
+    EXPECT_EQ(challenge->Deck, generated);
+    EXPECT_NE(challenge->Deck3, generated);
+    for (bool dealThree : {false, true}) {
+        Deck deck = Deck::DeserializeFromString(dealThree ? challenge->Deck3 : challenge->Deck);
+        EXPECT_TRUE(deck.isWinnable);
+        EXPECT_EQ(deck.deckSeed, 2025005);
+        Solver::Result result = Solver::SolveDeal(deck, dealThree, ScoreType::Standard, CertifiedDeals::kPositionBudget);
+        ASSERT_EQ(result.verdict, Solver::Verdict::Winnable) << dealThree;
+        EXPECT_TRUE(Solver::ReplayDeal(deck, dealThree, ScoreType::Standard, result.steps).Ok()) << dealThree;
+    }
+    EXPECT_EQ(Solver::SolveDeal(Deck::DeserializeFromString(generated), true).verdict, Solver::Verdict::Impossible);
 }
 
 TEST_F(DailyChallengeTest, AChallengeIsCreatedOnceAndFoundByDateAndByGame) {

@@ -1,0 +1,176 @@
+#include "solver/Search.h"
+
+namespace Solver {
+
+const char* ToString(Verdict verdict) {
+    switch (verdict) {
+    case Verdict::Winnable:
+        return "winnable";
+    case Verdict::Impossible:
+        return "impossible";
+    case Verdict::Undecided:
+        break;
+    }
+    return "undecided";
+}
+
+Search::Search(const Position& start, uint64_t positionBudget)
+    : start_(start), position_(start), budget_(positionBudget == 0 ? 1 : positionBudget) {
+    moves_.reserve(4096);
+    autos_.reserve(256);
+    frames_.reserve(1024);
+}
+
+namespace {
+
+// An attempt searches this many positions times the Luby sequence 1 1 2 1 1 2 4 1 1 2 ...,
+// then gives way to one in another move order. Short attempts keep one early wrong choice
+// from holding the whole search; the longer ones let a deep line be followed.
+constexpr uint64_t kAttemptUnit = 100;
+
+// The i-th term (from 0) of the Luby sequence.
+uint64_t Luby(uint32_t i) {
+    uint64_t index = uint64_t(i) + 1;
+    for (;;) {
+        int k = 1;
+        while (((uint64_t(1) << k) - 1) < index) ++k;
+        if (index == (uint64_t(1) << k) - 1) return uint64_t(1) << (k - 1);
+        index -= (uint64_t(1) << (k - 1)) - 1;
+    }
+}
+
+}  // namespace
+
+void Search::Start() {
+    started_ = true;
+    Frame root;
+    ApplyAutoMoves(position_, autos_);
+    root.autoEnd = static_cast<uint32_t>(autos_.size());
+    root.key = position_.Key();
+    table_.Insert(root.key);
+    ++positions_;
+    frames_.push_back(root);
+    attemptEnds_ = positions_ + kAttemptUnit * Luby(attempt_);
+    if (position_.IsWon()) return Finish(Verdict::Winnable);
+    GenerateMoves(position_, moves_, attempt_);
+    frames_.back().movesEnd = static_cast<uint32_t>(moves_.size());
+    if (positions_ >= budget_ && frames_.back().movesEnd > 0) Finish(Verdict::Undecided);
+}
+
+// Another attempt from the start in another move order. The positions left behind are kept:
+// none of them leads to a win except through a position still on the path, and those are
+// taken out of the table so that the next attempt searches them again.
+void Search::Restart() {
+    while (!frames_.empty()) {
+        table_.Erase(frames_.back().key);
+        Leave();
+    }
+    ++attempt_;
+    Start();
+}
+
+void Search::Leave() {
+    const Frame& frame = frames_.back();
+    while (autos_.size() > frame.autoBegin) {
+        Undo(position_, autos_.back());
+        autos_.pop_back();
+    }
+    if (frame.entered) Undo(position_, frame.entry);
+    moves_.resize(frame.movesBegin);
+    frames_.pop_back();
+}
+
+void Search::Finish(Verdict verdict) {
+    verdict_ = verdict;
+    finished_ = true;
+    if (verdict == Verdict::Winnable) WriteSolution();
+}
+
+bool Search::Run(uint64_t positions) {
+    if (finished_) return true;
+    if (!started_) {
+        Start();
+        if (finished_) return true;
+    }
+    uint64_t entered = 0;
+    while (entered < positions) {
+        if (cancelled_.load(std::memory_order_relaxed)) {
+            Finish(Verdict::Undecided);
+            return true;
+        }
+        Frame& frame = frames_.back();
+        if (frame.next == frame.movesEnd) {
+            Leave();
+            if (frames_.empty()) {
+                Finish(Verdict::Impossible);
+                return true;
+            }
+            continue;
+        }
+        if (positions_ >= attemptEnds_) {
+            Restart();
+            if (finished_) return true;
+            continue;
+        }
+        const SearchMove move = moves_[frame.next++];
+        Frame child;
+        child.entered = true;
+        child.entry = Apply(position_, move);
+        child.autoBegin = static_cast<uint32_t>(autos_.size());
+        ApplyAutoMoves(position_, autos_);
+        child.autoEnd = static_cast<uint32_t>(autos_.size());
+        child.key = position_.Key();
+        if (!table_.Insert(child.key)) {
+            while (autos_.size() > child.autoBegin) {
+                Undo(position_, autos_.back());
+                autos_.pop_back();
+            }
+            Undo(position_, child.entry);
+            continue;
+        }
+        ++positions_;
+        ++entered;
+        child.movesBegin = child.next = static_cast<uint32_t>(moves_.size());
+        frames_.push_back(child);
+        if (position_.IsWon()) {
+            Finish(Verdict::Winnable);
+            return true;
+        }
+        if (positions_ >= budget_) {
+            Finish(Verdict::Undecided);
+            return true;
+        }
+        GenerateMoves(position_, moves_, attempt_);
+        frames_.back().movesEnd = static_cast<uint32_t>(moves_.size());
+    }
+    return false;
+}
+
+void Search::WriteSolution() {
+    std::vector<SearchMove> path;
+    for (const Frame& frame : frames_) {
+        if (frame.entered) path.push_back(frame.entry.move);
+        for (uint32_t i = frame.autoBegin; i < frame.autoEnd; ++i) path.push_back(autos_[i].move);
+    }
+    solution_ = StepsFor(start_, path);
+}
+
+Result Search::TakeResult() {
+    Result result;
+    result.verdict = verdict_;
+    result.positions = positions_;
+    result.steps = std::move(solution_);
+    return result;
+}
+
+Result Solve(const Position& start, uint64_t positionBudget) {
+    Search search(start, positionBudget);
+    search.Run();
+    return search.TakeResult();
+}
+
+Result SolveDeal(const Deck& deck, bool dealThree, ScoreType scoring, uint64_t positionBudget) {
+    return Solve(Position::FromDeck(deck, Rules::For(dealThree, scoring)), positionBudget);
+}
+
+}  // namespace Solver

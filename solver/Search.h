@@ -1,0 +1,96 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "solver/Position.h"
+#include "solver/PositionTable.h"
+#include "solver/SearchMoves.h"
+#include "solver/Solution.h"
+
+namespace Solver {
+
+enum class Verdict : uint8_t { Winnable, Impossible, Undecided };
+const char* ToString(Verdict verdict);  // "winnable", "impossible", "undecided"
+
+// The budget is a number of positions, never a time, so that every device reaches the same
+// verdict for the same position.
+constexpr uint64_t kDefaultPositionBudget = 2'000'000;
+
+struct Result {
+    Verdict verdict = Verdict::Undecided;
+    uint64_t positions = 0;   // distinct positions the search entered
+    std::vector<Step> steps;  // Winnable: the player's actions from the position to the win
+};
+
+// A depth-first search for a win, with every card known: the search's moves in order of
+// promise, safe cards sent home without a choice, and a table of the positions already
+// entered (by a key that ignores the order of the columns), so no position is searched twice.
+//
+// Run() may be called repeatedly with a share of positions each time, so the search can be
+// spread over frames; or the whole object handed to a worker thread, where Cancel() (safe to
+// call from any thread) stops it at the next position. Nothing in it is shared with other
+// searches or with the engine: read the Position off the game on the game's own thread, and
+// the search needs nothing more from it. Memory: the table of positions, 8 bytes a slot,
+// reaches 32 MB with the default budget (48 MB for a moment while it doubles).
+class Search {
+public:
+    explicit Search(const Position& start, uint64_t positionBudget = kDefaultPositionBudget);
+    Search(const Search&) = delete;
+    Search& operator=(const Search&) = delete;
+
+    // Searches until a verdict is reached or `positions` more positions have been entered;
+    // true once the verdict is final (winnable, impossible, or undecided because the budget
+    // ran out or the search was cancelled).
+    bool Run(uint64_t positions = std::numeric_limits<uint64_t>::max());
+    void Cancel() { cancelled_.store(true, std::memory_order_relaxed); }
+
+    bool Finished() const { return finished_; }
+    bool Cancelled() const { return cancelled_.load(std::memory_order_relaxed); }
+    Verdict GetVerdict() const { return verdict_; }
+    uint64_t Positions() const { return positions_; }
+    uint64_t Budget() const { return budget_; }
+    // The player's actions to the win, once the verdict is Winnable.
+    const std::vector<Step>& Solution() const { return solution_; }
+    Result TakeResult();
+
+private:
+    struct Frame {
+        uint64_t key = 0;
+        uint32_t movesBegin = 0, movesEnd = 0, next = 0;
+        uint32_t autoBegin = 0, autoEnd = 0;  // the safe moves made on entering
+        bool entered = false;                 // false for the start
+        AppliedMove entry;                    // the move that entered it
+    };
+
+    void Start();
+    void Leave();
+    void Restart();
+    void Finish(Verdict verdict);
+    void WriteSolution();
+
+    const Position start_;
+    Position position_;
+    const uint64_t budget_;
+    PositionTable table_;
+    std::vector<SearchMove> moves_;
+    std::vector<AppliedMove> autos_;
+    std::vector<Frame> frames_;
+    std::vector<Step> solution_;
+    uint64_t positions_ = 0;
+    uint64_t attemptEnds_ = 0;  // the position count at which the current attempt gives way
+    uint32_t attempt_ = 0;
+    Verdict verdict_ = Verdict::Undecided;
+    bool started_ = false;
+    bool finished_ = false;
+    std::atomic<bool> cancelled_{false};
+};
+
+// The whole search at once.
+Result Solve(const Position& start, uint64_t positionBudget = kDefaultPositionBudget);
+// The opening position of a deal with the stock rules of its variant and scoring.
+Result SolveDeal(const Deck& deck, bool dealThree, ScoreType scoring = ScoreType::Standard,
+                 uint64_t positionBudget = kDefaultPositionBudget);
+
+}  // namespace Solver

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <thread>
+
+#include "SolverTables.h"
+#include "solver/Replay.h"
+#include "solver/Search.h"
+
+using namespace SolverTables;
+using Solver::Verdict;
+
+namespace {
+
+int Recycles(const std::vector<Solver::Step>& steps) {
+    int count = 0;
+    for (const Solver::Step& step : steps) count += step.kind == Solver::Step::Kind::Recycle;
+    return count;
+}
+
+}  // namespace
+
+// Every deal the search wins is played through the engine to the win. The verdicts agree
+// with an independent solver's on the same deals: all draw-one deals won, and in draw three
+// exactly seeds 17, 80 and 124 proven lost.
+TEST(SolverSearch, GeneratedDealsAreDecidedAndEveryWinReplays) {
+    const std::set<int> lostInDrawThree = {17, 80, 124};
+    for (int seed = 1; seed <= 125; ++seed) {
+        const Deck deck = Solitaire::GenerateSolvableDeck(seed);
+        for (bool dealThree : {false, true}) {
+            Solver::Result result = Solver::SolveDeal(deck, dealThree);
+            const bool lost = dealThree && lostInDrawThree.count(seed);
+            ASSERT_EQ(result.verdict, lost ? Verdict::Impossible : Verdict::Winnable) << seed << " " << dealThree;
+            if (lost) continue;
+            Solver::ReplayReport report = Solver::ReplayDeal(deck, dealThree, ScoreType::Standard, result.steps);
+            EXPECT_TRUE(report.Ok()) << seed << " " << dealThree << ": " << report.refusal;
+        }
+    }
+}
+
+TEST(SolverSearch, TheOtherGeneratedDealsKnownLostInDrawThreeAreProvenLost) {
+    for (int seed : {158, 160, 200, 256, 262, 272, 300}) {
+        const Deck deck = Solitaire::GenerateSolvableDeck(seed);
+        EXPECT_EQ(Solver::SolveDeal(deck, true).verdict, Verdict::Impossible) << seed;
+        Solver::Result drawOne = Solver::SolveDeal(deck, false);
+        ASSERT_EQ(drawOne.verdict, Verdict::Winnable) << seed;
+        EXPECT_TRUE(Solver::ReplayDeal(deck, false, ScoreType::Standard, drawOne.steps).Ok()) << seed;
+    }
+}
+
+TEST(SolverSearch, ASearchInSlicesEndsExactlyAsOneRun) {
+    const Deck deck = Solitaire::GenerateSolvableDeck(23);  // some thousands of positions
+    const Solver::Position start = Solver::Position::FromDeck(deck, Solver::Rules::For(true, ScoreType::Standard));
+    Solver::Result whole = Solver::Solve(start);
+    ASSERT_EQ(whole.verdict, Verdict::Winnable);
+    ASSERT_GT(whole.positions, 1000u);
+
+    Solver::Search sliced(start);
+    int slices = 0;
+    while (!sliced.Run(97)) {
+        ++slices;
+        EXPECT_EQ(sliced.GetVerdict(), Verdict::Undecided);
+        EXPECT_FALSE(sliced.Finished());
+    }
+    EXPECT_GT(slices, 10);
+    EXPECT_EQ(sliced.GetVerdict(), Verdict::Winnable);
+    EXPECT_EQ(sliced.Positions(), whole.positions);
+    EXPECT_EQ(sliced.Solution(), whole.steps);
+    EXPECT_TRUE(sliced.Run(5));  // a finished search stays finished
+}
+
+TEST(SolverSearch, TheBudgetIsACountOfPositions) {
+    const Deck deck = Deck::GetRandomDeck(27);  // lost, and shown so only after 600 000 positions
+    Solver::Result first = Solver::SolveDeal(deck, false, ScoreType::Standard, 5000);
+    EXPECT_EQ(first.verdict, Verdict::Undecided);
+    EXPECT_EQ(first.positions, 5000u);
+    EXPECT_TRUE(first.steps.empty());
+    Solver::Result again = Solver::SolveDeal(deck, false, ScoreType::Standard, 5000);
+    EXPECT_EQ(again.positions, first.positions);
+}
+
+TEST(SolverSearch, ACancelFromAnotherThreadStopsTheSearch) {
+    // Undecided even after two million positions: the worker would run for seconds.
+    Solver::Search search(Solver::Position::FromDeck(Deck::GetRandomDeck(20), {}), 50'000'000);
+    std::thread worker([&search] { search.Run(); });
+    search.Cancel();
+    worker.join();
+    EXPECT_TRUE(search.Finished());
+    EXPECT_TRUE(search.Cancelled());
+    EXPECT_EQ(search.GetVerdict(), Verdict::Undecided);
+    EXPECT_LT(search.Positions(), 50'000'000u);
+}
+
+TEST(SolverSearch, VegasRecyclesAreNeverExceeded) {
+    // Generated deals under Vegas scoring: one pass through a draw-one stock, three through a
+    // draw-three one. Some are lost that recycling at will wins.
+    struct Case {
+        int seed;
+        bool dealThree;
+        Verdict verdict;
+    } cases[] = {
+        {17, false, Verdict::Impossible}, {18, false, Verdict::Impossible}, {22, false, Verdict::Winnable},
+        {25, false, Verdict::Winnable},   {1, true, Verdict::Winnable},     {4, true, Verdict::Winnable},
+        {11, true, Verdict::Impossible},  {22, true, Verdict::Winnable},    {40, true, Verdict::Impossible},
+    };
+    for (const Case& c : cases) {
+        const Deck deck = Solitaire::GenerateSolvableDeck(c.seed);
+        Solver::Result result = Solver::SolveDeal(deck, c.dealThree, ScoreType::Vegas, 200'000);
+        ASSERT_EQ(result.verdict, c.verdict) << c.seed << " " << c.dealThree;
+        if (c.verdict != Verdict::Winnable) {
+            EXPECT_EQ(Solver::SolveDeal(deck, c.dealThree).verdict, Verdict::Winnable) << c.seed;
+            continue;
+        }
+        EXPECT_LE(Recycles(result.steps), c.dealThree ? 2 : 0) << c.seed;
+        EXPECT_TRUE(Solver::ReplayDeal(deck, c.dealThree, ScoreType::Vegas, result.steps).Ok()) << c.seed;
+    }
+}
+
+TEST(SolverSearch, AGameInProgressIsSolvedFromWhereItStands) {
+    for (bool dealThree : {false, true}) {
+        const Deck deck = Solitaire::GenerateSolvableDeck(8);
+        const ScoreType scoring = dealThree ? ScoreType::Vegas : ScoreType::Standard;
+        Solver::Result fromStart = Solver::SolveDeal(deck, dealThree, scoring);
+        ASSERT_EQ(fromStart.verdict, Verdict::Winnable);
+        ASSERT_GT(fromStart.steps.size(), 60u);
+        auto game = Dealt(deck, dealThree, scoring);
+        std::vector<Solver::Step> opening(fromStart.steps.begin(), fromStart.steps.begin() + 40);
+        ASSERT_TRUE(Solver::Replay(*game, opening).refusal.empty());
+
+        Solver::Result rest = Solver::Solve(Solver::Position::FromGame(*game));
+        ASSERT_EQ(rest.verdict, Verdict::Winnable) << dealThree;
+        Solver::ReplayReport report = Solver::Replay(*game, rest.steps);
+        EXPECT_TRUE(report.Ok()) << dealThree << ": " << report.refusal;
+    }
+}
+
+TEST(SolverSearch, FoundationsAreFilledWhereTheGameHasThemAndAcesGoToTheFirstFreeOne) {
+    // Hearts already lie on the last foundation; the other suits start the free ones in order.
+    Layout layout;
+    layout.foundation = {12, 3, 12, 12};
+    layout.pileOfSuit = {0, 3, 1, 2};
+    layout.up[0] = {C("13:0")};
+    layout.up[1] = {C("13:2")};
+    layout.up[2] = {C("13:3")};
+    layout.stock = {C("13:1"), C("12:1"), C("11:1"), C("10:1"), C("9:1"), C("8:1"), C("7:1"), C("6:1"), C("5:1"), C("4:1")};
+    auto game = Lay(layout);
+    Solver::Result result = Solver::Solve(Solver::Position::FromGame(*game));
+    ASSERT_EQ(result.verdict, Verdict::Winnable);
+    for (const Solver::Step& step : result.steps) {
+        if (step.kind == Solver::Step::Kind::Move && step.card.Suit == Suit::Hearts) {
+            EXPECT_EQ(step.TargetUid(), "Foundation #3");
+        }
+    }
+    EXPECT_TRUE(Solver::Replay(*game, result.steps).Ok());
+
+    // Diamonds lie on foundation 0 and clubs on 2: spades, whose ace comes first, take 1.
+    Layout fresh;
+    fresh.foundation = {0, 0, 13, 13};
+    fresh.pileOfSuit = {-1, -1, 0, 2};
+    for (int suit : {1, 0})
+        for (int rank = 13; rank >= 1; --rank) fresh.stock.push_back(CardOf(suit, rank));
+    auto game2 = Lay(fresh);
+    Solver::Result played = Solver::Solve(Solver::Position::FromGame(*game2));
+    ASSERT_EQ(played.verdict, Verdict::Winnable);
+    std::set<std::string> spades, hearts;
+    for (const Solver::Step& step : played.steps) {
+        if (step.kind != Solver::Step::Kind::Move) continue;
+        (step.card.Suit == Suit::Spades ? spades : hearts).insert(step.TargetUid());
+    }
+    EXPECT_EQ(spades, std::set<std::string>{"Foundation #1"});
+    EXPECT_EQ(hearts, std::set<std::string>{"Foundation #3"});
+    EXPECT_TRUE(Solver::Replay(*game2, played.steps).Ok());
+}
+
+TEST(SolverSearch, AWonTableNeedsNoSteps) {
+    Layout layout;
+    layout.foundation = {13, 13, 13, 13};
+    Solver::Result result = Solver::Solve(Solver::Position::FromGame(*Lay(layout)));
+    EXPECT_EQ(result.verdict, Verdict::Winnable);
+    EXPECT_TRUE(result.steps.empty());
+    EXPECT_EQ(result.positions, 1u);
+}
