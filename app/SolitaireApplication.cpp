@@ -35,6 +35,7 @@
 #include "screens/RateUsScript.h"
 #include "screens/SettingsScript.h"
 #include "screens/SimplePopup.h"
+#include "table/KeyboardPlay.h"
 #include "screens/UIManager.h"
 #include "solver/CertifiedDeal.h"
 #include "sound/SoundManager.h"
@@ -268,6 +269,14 @@ void SolitaireApplication::BuildScene() {
     commands.autocomplete = [this] { MakeAutocomplete(); };
     commands.toggleSound = [this] { ToggleSound(); };
     commands.trackEvent = [this](const std::string& name) { TrackEvent(name); };
+
+    // Keyboard play gives the keys the toolbar's own commands.
+    auto& keyboard = Scene().CreateObject("Keyboard play").Add<KeyboardPlay>();
+    keyboard.hooks.session = [this] { return session; };
+    keyboard.hooks.tableCovered = [this] { return TableCovered(); };
+    keyboard.hooks.newGame = [this] { ShowNewGameOptions(); };
+    keyboard.hooks.undo = [this] { MakeUndo(); };
+    keyboard.hooks.hint = [this] { ShowHint(); };
     commands.backKeyTaken = [] {
         auto* ads = Ads();
         return ads && ads->AdShowingInProgress;  // the advertisement in front takes the key

@@ -51,6 +51,15 @@ private:
     std::map<std::string, Template> templates_;
 };
 
+// Typed keys without a character of their own (control codes no text entry takes).
+namespace Keys {
+inline constexpr char Left = '\x11';
+inline constexpr char Right = '\x12';
+inline constexpr char Up = '\x13';
+inline constexpr char Down = '\x14';
+inline constexpr char Undo = '\x1a';  // Ctrl+Z, the code a terminal gives it
+}  // namespace Keys
+
 struct FrameTime {
     double deltaTime = 0;          // scaled
     double unscaledDeltaTime = 0;
@@ -95,8 +104,9 @@ public:
     void PointerMove(Vec2 screen, int pointer = 0);
     void PointerUp(Vec2 screen, int pointer = 0);
     void BackKey();
-    // A key typed on a keyboard, for entries that take it: '0' to '9', '\b' (Backspace) or
-    // '\n' (Enter). Phones without a keyboard never send one.
+    // A key typed on a keyboard, for whatever takes it: '0' to '9', '\b' (Backspace), '\n'
+    // (Enter), ' ', the lower-case letters of keyboard play and the Keys below. Phones without a
+    // keyboard never send one.
     void TypedKey(char key);
     // The front-most touch area under a screen point, or null.
     TouchArea* HitTest(Vec2 screen);

@@ -7,13 +7,17 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <ostream>
 #include <thread>
 
 namespace {
 
-// The keys a text entry of the game takes from a keyboard, as Scene::TypedKey passes them.
-char TypedKeyOf(SDL_Keycode key) {
+// The keys the game takes from a keyboard (text entries and keyboard play), as
+// Scene::TypedKey passes them.
+char TypedKeyOf(SDL_Keycode key, Uint16 modifiers) {
+    if (key == SDLK_z && (modifiers & KMOD_CTRL)) return rt::Keys::Undo;
+    if (modifiers & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) return 0;  // shortcuts of the window system
     if (key >= SDLK_0 && key <= SDLK_9) return char('0' + (key - SDLK_0));
     if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return char('1' + (key - SDLK_KP_1));
     switch (key) {
@@ -21,8 +25,24 @@ char TypedKeyOf(SDL_Keycode key) {
         case SDLK_BACKSPACE: return '\b';
         case SDLK_RETURN:
         case SDLK_KP_ENTER: return '\n';
+        case SDLK_SPACE: return ' ';
+        case SDLK_LEFT: return rt::Keys::Left;
+        case SDLK_RIGHT: return rt::Keys::Right;
+        case SDLK_UP: return rt::Keys::Up;
+        case SDLK_DOWN: return rt::Keys::Down;
+        case SDLK_d: return 'd';
+        case SDLK_u: return 'u';
+        case SDLK_h: return 'h';
+        case SDLK_n: return 'n';
         default: return 0;
     }
+}
+
+// A held key repeats only where repeating is harmless: walking the selection, typing digits.
+// A held Enter must not pick a card up and drop it again, nor a held U undo the whole game.
+bool Repeats(char typed) {
+    return (typed >= '0' && typed <= '9') || typed == '\b' || typed == rt::Keys::Left || typed == rt::Keys::Right ||
+           typed == rt::Keys::Up || typed == rt::Keys::Down;
 }
 
 }  // namespace
@@ -118,13 +138,21 @@ void HostLoop::DefineCommands() {
                      [this, point](const ScriptCommand& c) { scene_.PointerMove(point(c)); });
     commands_.Define("release", {A::Number, A::Number}, "release X Y",
                      [this, point](const ScriptCommand& c) { scene_.PointerUp(point(c)); });
-    commands_.Define("key", {A::Word}, "key back|0-9|backspace|enter", [this](const ScriptCommand& c) {
+    commands_.Define("key", {A::Word}, "key back|0-9|backspace|enter|space|left|right|up|down|d|u|h|n|ctrl+z",
+                     [this](const ScriptCommand& c) {
+        static const std::map<std::string, char> named{
+            {"backspace", '\b'},         {"enter", '\n'},           {"space", ' '},
+            {"left", rt::Keys::Left},    {"right", rt::Keys::Right}, {"up", rt::Keys::Up},
+            {"down", rt::Keys::Down},    {"ctrl+z", rt::Keys::Undo}, {"d", 'd'},
+            {"u", 'u'},                  {"h", 'h'},                 {"n", 'n'}};
         const std::string& key = c.args[0];
         if (key == "back") scene_.BackKey();
         else if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') scene_.TypedKey(key[0]);
-        else if (key == "backspace") scene_.TypedKey('\b');
-        else if (key == "enter") scene_.TypedKey('\n');
-        else throw std::runtime_error("unknown key \"" + key + "\" (keys: back, 0 to 9, backspace, enter)");
+        else if (auto it = named.find(key); it != named.end()) scene_.TypedKey(it->second);
+        else
+            throw std::runtime_error("unknown key \"" + key +
+                                     "\" (keys: back, 0 to 9, backspace, enter, space, left, right, up, down, d, u, "
+                                     "h, n, ctrl+z)");
     });
     commands_.Define("wait", {A::Number}, "wait SECONDS", [this](const ScriptCommand& c) {
         if (c.Number(0) < 0) throw std::runtime_error("cannot wait a negative time");
@@ -222,7 +250,9 @@ void HostLoop::HandleEvent(const SDL_Event& event, bool& paused) {
         case SDL_KEYDOWN:
             if (!event.key.repeat && (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK))
                 scene_.BackKey();
-            else if (char typed = TypedKeyOf(event.key.keysym.sym)) scene_.TypedKey(typed);
+            else if (char typed = TypedKeyOf(event.key.keysym.sym, event.key.keysym.mod);
+                     typed && (!event.key.repeat || Repeats(typed)))
+                scene_.TypedKey(typed);
             break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {

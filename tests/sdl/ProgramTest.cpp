@@ -127,7 +127,7 @@ TEST_F(ProgramTest, ScriptMistakesAreReportedWithTheirLineBeforeAnythingRuns) {
     const Case cases[] = {
         {"wait 1\nscreenshot early.png\ntapp 3 4\n", "bad.txt: script line 3: unknown command \"tapp\""},
         {"frames -2\n", "script line 1: \"-2\" is not a whole number of at least 1 (frames N)"},
-        {"key home\n", "script line 1: key: unknown key \"home\" (keys: back, 0 to 9, backspace, enter)"},
+        {"key home\n", "script line 1: key: unknown key \"home\" (keys: back, 0 to 9, backspace, enter, space, left"},
         {"resize 99999 10\n", "script line 1: resize: at most 8192 x 8192 pixels"},
         {"frames 1\nwait 100000\n", "script line 2: wait: at most 3600 seconds at a time"},
         {"frames 9999999\n", "script line 1: frames: at most 216000 frames at a time"},
@@ -138,6 +138,29 @@ TEST_F(ProgramTest, ScriptMistakesAreReportedWithTheirLineBeforeAnythingRuns) {
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     }
     EXPECT_FALSE(fs::exists(dir / "early.png"));  // the bad line stopped the run before it began
+}
+
+// The real program played from the keyboard: seed 7 deals 2 of clubs alone in the second column and
+// 3 of diamonds on top of the fifth; Enter there, three steps right and Space lay one on the other.
+TEST_F(ProgramTest, KeyboardPlayMovesACard) {
+    std::ofstream(dir / "keys.txt") << "wait 3\nkey right\nkey enter\nkey right\nkey right\nkey right\nkey space\n"
+                                       "wait 1\nscreenshot keys.png\ndump\n";
+    RunResult run = Run("--seed 7 --headless --script keys.txt", "", true);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::istringstream lines(run.out);
+    std::string line;
+    std::map<std::string, nlohmann::json> cards;
+    while (std::getline(lines, line)) {
+        nlohmann::json object = nlohmann::json::parse(line);
+        cards[object["name"]] = object;
+    }
+    ASSERT_TRUE(cards.count("Card(Two of Clubs)") && cards.count("Card(Three of Diamonds)"));
+    const auto& two = cards["Card(Two of Clubs)"];
+    const auto& three = cards["Card(Three of Diamonds)"];
+    EXPECT_NEAR(two["x"].get<double>(), three["x"].get<double>(), 1e-3) << "the 2 lies in the 3's column";
+    EXPECT_LT(two["y"].get<double>(), three["y"].get<double>()) << "below it, fanned";
+    EXPECT_TRUE(cards.count("Keyboard selection")) << "the selection frame is drawn";
+    EXPECT_TRUE(fs::exists(dir / "keys.png"));
 }
 
 // A screenshot that cannot be written ends the run with the reason, instead of passing for

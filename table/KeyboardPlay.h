@@ -1,0 +1,81 @@
+#pragma once
+// Keyboard play: a selection moved over the piles with the arrow keys, Enter or Space to pick a
+// card (or a run from a column) up and to drop it, D to draw, U or Ctrl+Z to undo, H for a hint,
+// N for a new game. It reaches the game only through the session's own tap and drop operations,
+// so a key does exactly what the matching touch does.
+#include "platform/Event.h"
+#include "platform/runtime/Component.h"
+#include "platform/runtime/SceneObject.h"
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class SolitaireSessionScript;
+class StackScript;
+
+struct KeyboardPlayHooks {
+    std::function<SolitaireSessionScript*()> session;  // the running session, or null
+    std::function<bool()> tableCovered;                // a popup or screen is in front of the table
+    std::function<void()> newGame;                     // opens the new-game dialog
+    std::function<void()> undo;
+    std::function<void()> hint;
+};
+
+class KeyboardPlay : public rt::Component {
+public:
+    enum class Pile { Stock, Waste, Foundation, Column };
+    // The selected pile; for a column, `depth` counts face-up cards down from its top card.
+    struct Place {
+        Pile pile = Pile::Column;
+        int index = 0;
+        int depth = 0;
+        bool operator==(const Place&) const = default;
+    };
+
+    KeyboardPlayHooks hooks;
+
+    // One typed key (Scene::OnTypedKey); ignored while the table is covered or input is held.
+    void Key(char key);
+    const Place& Selected() const { return selected_; }
+    // Puts the selection on a place, as the arrow keys would have.
+    void Select(const Place& place) { selected_ = place; }
+    bool Holding() const { return held_.has_value(); }
+    // The selection is drawn from the first key of keyboard play on.
+    bool Shown() const { return shown_; }
+    // The world rectangle of the selection frame (centre and size), for tests and drawing.
+    struct Frame {
+        float x = 0, y = 0, w = 0, h = 0;
+    };
+    std::optional<Frame> SelectionFrame() const;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void LateUpdate(double dt) override;
+
+private:
+    bool Blocked(const SolitaireSessionScript* session) const;
+    void Move(int dx, int dy, SolitaireSessionScript& session);
+    std::vector<Place> TopRow(SolitaireSessionScript& session) const;
+    float AnchorX(const Place& place, SolitaireSessionScript& session) const;
+    void Activate(SolitaireSessionScript& session);
+    void Draw(SolitaireSessionScript& session);
+    void Drop(SolitaireSessionScript& session);
+    void Release();  // puts a held card back where it lies
+    StackScript* StackOf(const Place& place, SolitaireSessionScript& session) const;
+    rt::SceneObject* CardAt(const Place& place, SolitaireSessionScript& session) const;
+    std::optional<Frame> FrameOf(const Place& place, bool run) const;
+    void Redraw();
+    void ClampDepth(SolitaireSessionScript& session);
+    rt::SceneObject& FrameObject(rt::ObjectRef& ref, const char* name);
+
+    Place selected_{};
+    std::optional<Place> held_;
+    rt::ObjectRef heldElement_;
+    const SolitaireSessionScript* heldIn_ = nullptr;
+    bool shown_ = false;
+    rt::ObjectRef selectionFrame_;
+    rt::ObjectRef heldFrame_;
+    Subscription<char> keys_;
+};
