@@ -177,6 +177,29 @@ try {
     console.log(`     ${page.touchMoves.taps} taps: ${page.touchMoves.moved} moved a card, ${page.touchMoves.drawn} drew`);
   });
 
+  await check('keys play moves: D draws, U and Ctrl+Z undo', async () => {
+    await play.settle(tab);
+    const before = await play.tableState(tab);
+    await tab.key('d', 'KeyD', 68);
+    await play.settle(tab);
+    const drawn = await play.tableState(tab);
+    expect(drawn.cards !== before.cards && Number(drawn.moves) > Number(before.moves), 'D drew no card');
+    await tab.key('u', 'KeyU', 85);
+    await play.settle(tab);
+    expect((await play.tableState(tab)).cards === before.cards, 'U did not undo the draw');
+    await tab.key('d', 'KeyD', 68);
+    await play.settle(tab);
+    // Two undos in quick succession count once: wait the throttle out between them.
+    await new Promise((resolve) => setTimeout(resolve, 600));
+    // Control held down as a player holds it: the page learns of it from its own key event.
+    const control = { key: 'Control', code: 'ControlLeft', windowsVirtualKeyCode: 17, nativeVirtualKeyCode: 17, modifiers: 2 };
+    await tab.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...control });
+    await tab.key('z', 'KeyZ', 90, 2 /* Ctrl */);
+    await tab.send('Input.dispatchKeyEvent', { type: 'keyUp', ...control, modifiers: 0 });
+    await play.settle(tab);
+    expect((await play.tableState(tab)).cards === before.cards, 'Ctrl+Z did not undo the draw');
+  });
+
   let beforeReload;
   await check('a reload finds the same game', async () => {
     await play.settle(tab);
