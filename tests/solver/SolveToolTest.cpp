@@ -13,17 +13,11 @@
 #include <vector>
 
 #include "engine/Solitaire.h"
+#include "tests/support/Paths.h"
 
 using nlohmann::json;
 
 namespace {
-
-std::string BinDir() {
-    if (const char* bin = std::getenv("SOLITAIRE_BIN_DIR"); bin && *bin) return bin;
-    std::error_code error;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string("bin") : (exe.parent_path().parent_path() / "bin").string();
-}
 
 struct ToolRun {
     int status = -1;
@@ -39,7 +33,7 @@ ToolRun Solve(const std::string& arguments, const std::vector<std::string>& inpu
         std::ofstream file(in);
         for (const std::string& line : input) file << line << '\n';
     }
-    const std::string command = BinDir() + "/solitaire-solve " + arguments + " < '" + in + "' > '" + out + "' 2>/dev/null";
+    const std::string command = testsupport::Program("solitaire-solve").string() + " " + arguments + " < '" + in + "' > '" + out + "' 2>/dev/null";
     ToolRun run;
     int raw = std::system(command.c_str());
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
