@@ -9,7 +9,7 @@ namespace solitaire::ads {
 AdBlocker& AdBlocker::Create(rt::Scene& scene, std::function<void()> onPress) {
     rt::SceneObject& root = scene.CreateObject("AdBlocker", nullptr, rt::Layers::Overlay);
     root.SetLocalPosition({0, 0, Depth});
-    root.Add<::ui::Canvas>().matchWidthOrHeight = 0.5f;
+    root.Add<ui::Canvas>().matchWidthOrHeight = 0.5f;
     auto& blocker = root.Add<AdBlocker>();
     blocker.onPress_ = std::move(onPress);
     blocker.SetBlockerActive(false);
@@ -17,7 +17,7 @@ AdBlocker& AdBlocker::Create(rt::Scene& scene, std::function<void()> onPress) {
 }
 
 void AdBlocker::Awake() {
-    auto& area = ::ui::InputBlocker::Create(Owner(), "Blocker");
+    auto& area = ui::InputBlocker::Create(Owner(), "Blocker");
     area.Touch().OnPress += [this](const rt::TouchEvent&) {
         if (onPress_) onPress_();
     };

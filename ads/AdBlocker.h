@@ -3,7 +3,7 @@
 
 #include <functional>
 
-namespace rt {
+namespace solitaire::rt {
 class SceneObject;
 }
 

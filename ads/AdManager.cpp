@@ -57,8 +57,8 @@ AdManager::AdManager(Options options)
       scheduler_(options_.scheduler ? *options_.scheduler : rt::Scheduler::Instance()) {
     if (!adProvider_) throw std::invalid_argument("AdManager needs its ad provider");
     adProvider_->AttachTo(this);
-    if (!options_.analytics) options_.analytics = [] { return Zendro::Analytics::Analytics::Instance(); };
-    if (!options_.advertisingIdentifier) options_.advertisingIdentifier = [] { return Zendro::IDFAHelper::Get(); };
+    if (!options_.analytics) options_.analytics = [] { return analytics::Analytics::Instance(); };
+    if (!options_.advertisingIdentifier) options_.advertisingIdentifier = [] { return services::IDFAHelper::Get(); };
 }
 
 AdManager::~AdManager() {
@@ -71,8 +71,8 @@ AdManager::~AdManager() {
 
 ISettingsStore& AdManager::Store() const { return options_.settings ? *options_.settings : Settings::Instance(); }
 
-Zendro::RemoteConfig& AdManager::Remote() const {
-    return options_.remoteConfig ? *options_.remoteConfig : Zendro::RemoteConfig::Instance();
+services::RemoteConfig& AdManager::Remote() const {
+    return options_.remoteConfig ? *options_.remoteConfig : services::RemoteConfig::Instance();
 }
 
 void AdManager::Record(const std::string& eventName, std::optional<AdParams> params) {

@@ -12,13 +12,17 @@
 #include <string>
 #include <vector>
 
+namespace solitaire {
+
 class ISettingsStore;
-namespace Zendro {
+namespace services {
 class RemoteConfig;
-namespace Analytics {
+}
+namespace analytics {
 class Analytics;
 }
-}  // namespace Zendro
+
+}  // namespace solitaire
 
 namespace solitaire::ads {
 
@@ -40,9 +44,9 @@ public:
         AdUnitsConfig adUnitsConfig;
         std::unique_ptr<AdProvider> adProvider;  // required
         ISettingsStore* settings = nullptr;      // nullptr: the process-wide store
-        Zendro::RemoteConfig* remoteConfig = nullptr;  // nullptr: the process-wide one
+        services::RemoteConfig* remoteConfig = nullptr;  // nullptr: the process-wide one
         rt::Scheduler* scheduler = nullptr;      // nullptr: the frame loop's scheduler
-        std::function<Zendro::Analytics::Analytics*()> analytics;  // default: the process-wide front end
+        std::function<analytics::Analytics*()> analytics;  // default: the process-wide front end
         // The platform's advertising identifier (default: the services' IDFA helper).
         std::function<rt::Task<std::optional<std::string>>()> advertisingIdentifier;
     };
@@ -123,7 +127,7 @@ private:
     double SecondsSince(TimePoint then) const;
     std::string MillisecondsSince(TimePoint then) const;
     ISettingsStore& Store() const;
-    Zendro::RemoteConfig& Remote() const;
+    services::RemoteConfig& Remote() const;
 
     Options options_;
     std::unique_ptr<AdProvider> adProvider_;

@@ -6,7 +6,7 @@ namespace solitaire::ads {
 
 AdManagerScript::AdManagerScript(Options options) : AdManager(std::move(options)) {
     trackEvent = [](const std::string& name) {
-        if (auto* analytics = Zendro::Analytics::SolitaireAnalytics::Instance()) analytics->TrackEvent(name);
+        if (auto* analytics = analytics::SolitaireAnalytics::Instance()) analytics->TrackEvent(name);
     };
 }
 

@@ -18,10 +18,10 @@ std::string ErrorText(int code) { return "code: " + std::to_string(code); }
 MediationAdProvider::MediationAdProvider(Options options)
     : options_(std::move(options)), scheduler_(options_.scheduler ? *options_.scheduler : rt::Scheduler::Instance()) {
     if (!options_.sdk) throw std::invalid_argument("MediationAdProvider needs its SDK");
-    if (!options_.gameServer) options_.gameServer = [] { return Zendro::GameServer::GameServerConnection::Instance(); };
+    if (!options_.gameServer) options_.gameServer = [] { return gameserver::GameServerConnection::Instance(); };
     if (!options_.analyticsUserId)
         options_.analyticsUserId = []() -> rt::Task<std::optional<std::string>> {
-            auto* own = Zendro::Analytics::ZendroAnalyticsTracker::Instance();
+            auto* own = analytics::ZendroAnalyticsTracker::Instance();
             if (!own || !co_await own->CreateSession()) co_return std::nullopt;
             co_return own->UserId();
         };
@@ -33,8 +33,8 @@ MediationAdProvider::~MediationAdProvider() {
     failureSubscriptions_.clear();
 }
 
-Zendro::RemoteConfig& MediationAdProvider::Remote() const {
-    return options_.remoteConfig ? *options_.remoteConfig : Zendro::RemoteConfig::Instance();
+services::RemoteConfig& MediationAdProvider::Remote() const {
+    return options_.remoteConfig ? *options_.remoteConfig : services::RemoteConfig::Instance();
 }
 
 ISettingsStore& MediationAdProvider::Store() const { return options_.settings ? *options_.settings : Settings::Instance(); }

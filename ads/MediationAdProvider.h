@@ -10,13 +10,17 @@
 #include <string>
 #include <vector>
 
+namespace solitaire {
+
 class ISettingsStore;
-namespace Zendro {
+namespace services {
 class RemoteConfig;
-namespace GameServer {
+}
+namespace gameserver {
 class GameServerConnection;
 }
-}  // namespace Zendro
+
+}  // namespace solitaire
 
 namespace solitaire::ads {
 
@@ -32,11 +36,11 @@ public:
 
     struct Options {
         std::shared_ptr<MediationSdk> sdk;                 // required
-        Zendro::RemoteConfig* remoteConfig = nullptr;      // nullptr: the process-wide one
+        services::RemoteConfig* remoteConfig = nullptr;      // nullptr: the process-wide one
         ISettingsStore* settings = nullptr;                // nullptr: the process-wide store
         rt::Scheduler* scheduler = nullptr;                // nullptr: the frame loop's scheduler
         bool onIos = false;                                // which of the configured identifiers apply
-        std::function<Zendro::GameServer::GameServerConnection*()> gameServer;  // default: the process-wide one
+        std::function<gameserver::GameServerConnection*()> gameServer;  // default: the process-wide one
         // The user the analytics server names, once it has (default: the own tracker's UserId
         // after its CreateSession; none without that tracker).
         std::function<rt::Task<std::optional<std::string>>()> analyticsUserId;
@@ -74,7 +78,7 @@ public:
 private:
     std::string Unit(const char* remoteKind, const std::string& ios, const std::string& android) const;
     std::string NextInterstitialUnit() const;
-    Zendro::RemoteConfig& Remote() const;
+    services::RemoteConfig& Remote() const;
     ISettingsStore& Store() const;
     void OnSdkReady(bool appliesForConsent);
     void Subscribe();

@@ -12,7 +12,7 @@ namespace solitaire::ads {
 
 namespace {
 
-using ::ui::Widgets;
+using ui::Widgets;
 
 constexpr rt::Color Backdrop() { return rt::Color{0.08f, 0.09f, 0.12f, 1}; }
 constexpr rt::Color Ink() { return rt::Color{0.13f, 0.13f, 0.13f, 1}; }
@@ -24,21 +24,21 @@ struct BannerHeight : rt::Component {
     std::function<float()> densityScale;
     float heightDp = StandInAdView::BannerHeightDp;
     void Update(double) override {
-        auto* rect = Owner().Get<::ui::UIRect>();
-        auto* canvas = ::ui::Canvas::Of(Owner());
+        auto* rect = Owner().Get<ui::UIRect>();
+        auto* canvas = ui::Canvas::Of(Owner());
         if (!rect || !canvas) return;
         rect->sizeDelta.y = heightDp * densityScale() / canvas->ScaleFactor();
     }
 };
 
 void Place(rt::SceneObject& object, rt::Vec2 anchor, rt::Vec2 size, rt::Vec2 position) {
-    object.Get<::ui::UIRect>()->Anchor(anchor, size, position);
+    object.Get<ui::UIRect>()->Anchor(anchor, size, position);
 }
 
-::ui::Label& Text(rt::SceneObject& parent, const char* name, const std::string& text, rt::Vec2 size, float fontSize,
+ui::Label& Text(rt::SceneObject& parent, const char* name, const std::string& text, rt::Vec2 size, float fontSize,
                   rt::Color color, rt::Vec2 position) {
-    ::ui::Label& label = Widgets::MakeText(parent, name, text, size, fontSize, color);
-    label.Owner().Get<::ui::UIRect>()->anchoredPosition = position;
+    ui::Label& label = Widgets::MakeText(parent, name, text, size, fontSize, color);
+    label.Owner().Get<ui::UIRect>()->anchoredPosition = position;
     return label;
 }
 
@@ -46,10 +46,10 @@ void Place(rt::SceneObject& object, rt::Vec2 anchor, rt::Vec2 size, rt::Vec2 pos
 
 StandInAdView::StandInAdView(rt::Scene& scene, std::function<float()> densityScale)
     : scene_(scene), densityScale_(std::move(densityScale)) {
-    if (!densityScale_) densityScale_ = [] { return ::ui::Screen::Device().Dpi() / 160.0f; };
+    if (!densityScale_) densityScale_ = [] { return ui::Screen::Device().Dpi() / 160.0f; };
     rt::SceneObject& root = scene_.CreateObject("Stand-in Ads", nullptr, rt::Layers::Overlay);
     root.SetLocalPosition({0, 0, Depth});
-    auto& canvas = root.Add<::ui::Canvas>();
+    auto& canvas = root.Add<ui::Canvas>();
     canvas.matchWidthOrHeight = 0.5f;
     BuildBanner(root);
     BuildFullScreen(root);
@@ -82,12 +82,12 @@ void StandInAdView::BuildBanner(rt::SceneObject& root) {
     auto& height = strip.Owner().Add<BannerHeight>();
     height.densityScale = densityScale_;
     auto& line = Widgets::MakeImage(strip.Owner(), "Edge", {10, 2}, {}, rt::Color::Rgba8(176, 190, 197));
-    auto* lineRect = line.Owner().Get<::ui::UIRect>();
+    auto* lineRect = line.Owner().Get<ui::UIRect>();
     lineRect->anchorMin = {0, 1};
     lineRect->anchorMax = {1, 1};
     lineRect->pivot = {0.5f, 1};
     lineRect->sizeDelta = {0, 2};
-    if (::ui::Label* caption = Widgets::Caption(strip)) {
+    if (ui::Label* caption = Widgets::Caption(strip)) {
         caption->Renderer().fontSize = 18;
         caption->Renderer().color = Ink();
     }
@@ -101,7 +101,7 @@ void StandInAdView::BuildBanner(rt::SceneObject& root) {
 void StandInAdView::BuildFullScreen(rt::SceneObject& root) {
     // The whole screen is the advertisement: a tap anywhere on it is a click.
     auto& ad = Widgets::MakeButton(root, "Full-screen ad", "", {10, 10}, Backdrop());
-    ad.Owner().Get<::ui::UIRect>()->Stretch();
+    ad.Owner().Get<ui::UIRect>()->Stretch();
     ad.colors.pressed = Backdrop();
     ad.OnClick += [this] {
         if (taps_.fullScreenAd) taps_.fullScreenAd();
@@ -112,7 +112,7 @@ void StandInAdView::BuildFullScreen(rt::SceneObject& root) {
     Text(card, "Title", "Test advertisement", {420, 50}, 34, Ink(), {0, 220}).Renderer().bold = true;
     Text(card, "Format", "", {420, 32}, 22, Ink(), {0, 172});
     auto& creative = Widgets::MakeImage(card, "Creative", {380, 220}, {}, Widgets::AccentColor());
-    creative.Owner().Get<::ui::UIRect>()->anchoredPosition = {0, 30};
+    creative.Owner().Get<ui::UIRect>()->anchoredPosition = {0, 30};
     Text(creative.Owner(), "Creative text", "Stand-in advertisement\nNo network traffic", {360, 200}, 26,
          rt::Color::White(), {0, 0});
     Text(card, "Network", "", {420, 28}, 18, Faint(), {0, -116});
@@ -137,14 +137,14 @@ void StandInAdView::ShowFullScreenAd(const FullScreenCard& card) {
     rt::SceneObject* ad = Part("Full-screen ad");
     if (!ad) return;
     const bool rewarded = card.format == AdFormat::Rewarded;
-    Part("Full-screen ad/Card/Format")->Get<::ui::Label>()->SetText(rewarded ? "Rewarded video" : "Interstitial");
-    Part("Full-screen ad/Card/Network")->Get<::ui::Label>()->SetText(card.network);
-    Part("Full-screen ad/Card/Unit")->Get<::ui::Label>()->SetText("Ad unit " + card.unit);
-    Part("Full-screen ad/Card/Reward")->Get<::ui::Label>()->SetText(rewarded ? "Watch to the end for the reward" : "");
+    Part("Full-screen ad/Card/Format")->Get<ui::Label>()->SetText(rewarded ? "Rewarded video" : "Interstitial");
+    Part("Full-screen ad/Card/Network")->Get<ui::Label>()->SetText(card.network);
+    Part("Full-screen ad/Card/Unit")->Get<ui::Label>()->SetText("Ad unit " + card.unit);
+    Part("Full-screen ad/Card/Reward")->Get<ui::Label>()->SetText(rewarded ? "Watch to the end for the reward" : "");
     ad->SetActive(true);
     ad->SetAsLastSibling();
     SetCountdown(card.countdownSeconds);
-    if (auto* root = root_.Get()) root->Get<::ui::Canvas>()->Layout();
+    if (auto* root = root_.Get()) root->Get<ui::Canvas>()->Layout();
 }
 
 void StandInAdView::SetCountdown(int secondsLeft) {
@@ -153,11 +153,11 @@ void StandInAdView::SetCountdown(int secondsLeft) {
     if (!countdown || !close) return;
     countdown->SetActive(secondsLeft > 0);
     close->SetActive(secondsLeft <= 0);
-    countdown->Find("Countdown text")->Get<::ui::Label>()->SetText("Close in " + std::to_string(secondsLeft));
+    countdown->Find("Countdown text")->Get<ui::Label>()->SetText("Close in " + std::to_string(secondsLeft));
 }
 
 void StandInAdView::SetRewardEarned() {
-    if (rt::SceneObject* reward = Part("Full-screen ad/Card/Reward")) reward->Get<::ui::Label>()->SetText("Reward earned");
+    if (rt::SceneObject* reward = Part("Full-screen ad/Card/Reward")) reward->Get<ui::Label>()->SetText("Reward earned");
 }
 
 void StandInAdView::HideFullScreenAd() {
@@ -167,23 +167,23 @@ void StandInAdView::HideFullScreenAd() {
 void StandInAdView::ShowBannerStrip(BannerPosition position, BannerType type, const std::string& network) {
     rt::SceneObject* strip = Part("Banner");
     if (!strip) return;
-    auto* rect = strip->Get<::ui::UIRect>();
+    auto* rect = strip->Get<ui::UIRect>();
     const float y = position == BannerPosition::Top ? 1.0f : 0.0f;
     rect->anchorMin = {0, y};
     rect->anchorMax = {1, y};
     rect->pivot = {0.5f, y};
     rect->anchoredPosition = {};
     rect->sizeDelta.x = 0;
-    auto* edge = strip->Find("Edge")->Get<::ui::UIRect>();
+    auto* edge = strip->Find("Edge")->Get<ui::UIRect>();
     edge->anchorMin = {0, 1 - y};
     edge->anchorMax = {1, 1 - y};
     edge->pivot = {0.5f, 1 - y};
     strip->Get<BannerHeight>()->heightDp = HeightDp(type);
     strip->Get<BannerHeight>()->Update(0);
     if (auto* caption = strip->Find("Text"))
-        caption->Get<::ui::Label>()->SetText("Test advertisement - " + network);
+        caption->Get<ui::Label>()->SetText("Test advertisement - " + network);
     strip->SetActive(true);
-    if (auto* root = root_.Get()) root->Get<::ui::Canvas>()->Layout();
+    if (auto* root = root_.Get()) root->Get<ui::Canvas>()->Layout();
 }
 
 void StandInAdView::HideBannerStrip() {

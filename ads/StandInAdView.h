@@ -4,7 +4,7 @@
 
 #include <functional>
 
-namespace rt {
+namespace solitaire::rt {
 class Scene;
 }
 

@@ -74,7 +74,7 @@ public:
     const std::string& UserId() const { return userId_; }
     bool Muted() const { return muted_; }
     std::optional<bool> UserConsent() const { return consent_; }
-    const Zendro::Analytics::JsonLinesFile& Log() const { return log_; }
+    const analytics::JsonLinesFile& Log() const { return log_; }
 
 private:
     enum class SlotState { Idle, Loading, Loaded };
@@ -115,7 +115,7 @@ private:
 
     rt::Scheduler& scheduler_;
     StandInAdBehaviour behaviour_;
-    Zendro::Analytics::JsonLinesFile log_;
+    analytics::JsonLinesFile log_;
     AdPresenter* presenter_ = nullptr;
     bool initializing_ = false, initialized_ = false, muted_ = false;
     std::string userId_;

@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-namespace Zendro::Analytics {
+namespace solitaire::analytics {
 
 namespace {
 Analytics* instance = nullptr;
@@ -15,7 +15,7 @@ Analytics* instance = nullptr;
 
 Analytics::Analytics(Options options)
     : options_(options), scheduler_(options.scheduler ? *options.scheduler : rt::Scheduler::Instance()) {
-    advertisingIdentifier = [] { return IDFAHelper::Get(); };
+    advertisingIdentifier = [] { return services::IDFAHelper::Get(); };
 }
 
 Analytics::~Analytics() {
@@ -99,7 +99,7 @@ void Analytics::LogAdTrackingStatus(bool firstStartup) {
     if (!firstStartup || !advertisingIdentifier) return;
     auto report = [](Analytics& self) -> rt::Task<void> {
         std::optional<std::string> id = co_await self.advertisingIdentifier();
-        bool limited = !id || id->empty() || *id == IDFAHelper::LimitedTrackingId;
+        bool limited = !id || id->empty() || *id == services::IDFAHelper::LimitedTrackingId;
         self.LogEvent(limited ? "LAT" : "NOT_LAT");
     };
     tasks_.Start(report(*this), "Analytics.LogAdTrackingStatus", scheduler_);

@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
+namespace solitaire {
+
 class ISettingsStore;
 
-namespace Zendro::Analytics {
+namespace analytics {
 
 class AnalyticsSessionHelper;
 
@@ -91,3 +93,5 @@ private:
 };
 
 }
+
+}  // namespace solitaire

@@ -11,7 +11,7 @@
 #include <cxxabi.h>
 #include <typeinfo>
 
-namespace Zendro::Analytics {
+namespace solitaire::analytics {
 
 namespace {
 std::string Demangle(const char* name) {

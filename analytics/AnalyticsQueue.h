@@ -13,9 +13,11 @@
 #include <set>
 #include <string>
 
+namespace solitaire {
+
 class ISettingsStore;
 
-namespace Zendro::Analytics {
+namespace analytics {
 
 // The analytics tracker's queue: the in-memory list that uploads read (`events`) and its
 // mirror in the queue file (`binaryQueue`), with the loading, migration and recovery at
@@ -78,8 +80,10 @@ private:
     Environment env_;
 };
 
-// "std::system_error", "Zendro::Analytics::CorruptDataError": the full type name of a failure.
+// "std::system_error", "solitaire::analytics::CorruptDataError": the full type name of a failure.
 std::string ExceptionTypeName(const std::exception_ptr& error);
 std::string ExceptionMessage(const std::exception_ptr& error);
 
 }
+
+}  // namespace solitaire

@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-namespace Zendro::Analytics {
+namespace solitaire::analytics {
 
 AnalyticsSessionHelper::AnalyticsSessionHelper(Analytics& analytics, ISettingsStore* settings)
     : analytics_(analytics), settings_(settings) {}

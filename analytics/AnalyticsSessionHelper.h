@@ -4,9 +4,11 @@
 
 #include <set>
 
+namespace solitaire {
+
 class ISettingsStore;
 
-namespace Zendro::Analytics {
+namespace analytics {
 
 class Analytics;
 
@@ -44,3 +46,5 @@ private:
 };
 
 }
+
+}  // namespace solitaire

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace Zendro::Analytics {
+namespace solitaire::analytics {
 
 // Every tracker receives the front end's events through this contract.
 class IAnalyticsTracker {
@@ -27,4 +27,4 @@ public:
     virtual void SetUserProperty(const std::string& /*key*/, const std::string& /*value*/) {}
 };
 
-}  // namespace Zendro::Analytics
+}  // namespace solitaire::analytics

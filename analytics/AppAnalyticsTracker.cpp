@@ -6,7 +6,7 @@
 
 #include <stdexcept>
 
-namespace Zendro::Analytics {
+namespace solitaire::analytics {
 
 AppAnalyticsTracker::AppAnalyticsTracker(Options options)
     : options_(std::move(options)), scheduler_(options_.scheduler ? *options_.scheduler : rt::Scheduler::Instance()) {

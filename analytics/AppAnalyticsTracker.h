@@ -6,9 +6,11 @@
 #include <functional>
 #include <memory>
 
+namespace solitaire {
+
 class ISettingsStore;
 
-namespace Zendro::Analytics {
+namespace analytics {
 
 // Forwards events and user properties to the mobile analytics SDK, with its name rules and
 // the start-up hold.
@@ -45,3 +47,5 @@ private:
 };
 
 }
+
+}  // namespace solitaire

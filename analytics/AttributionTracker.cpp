@@ -6,13 +6,13 @@
 
 #include <stdexcept>
 
-namespace Zendro::Analytics {
+namespace solitaire::analytics {
 
 AttributionTracker::AttributionTracker(Options options)
     : options_(std::move(options)), scheduler_(options_.scheduler ? *options_.scheduler : rt::Scheduler::Instance()) {
     if (!options_.sdk) throw std::invalid_argument("AttributionTracker needs its SDK");
     if (!options_.secondsSinceStart) options_.secondsSinceStart = [this] { return scheduler_.RealTime(); };
-    if (!options_.gameServer) options_.gameServer = [] { return GameServer::GameServerConnection::Instance(); };
+    if (!options_.gameServer) options_.gameServer = [] { return gameserver::GameServerConnection::Instance(); };
     if (!options_.ownTracker) options_.ownTracker = [] { return ZendroAnalyticsTracker::Instance(); };
 }
 

@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
-namespace Zendro::GameServer {
+namespace solitaire::gameserver {
 class GameServerConnection;
 }
 
-namespace Zendro::Analytics {
+namespace solitaire::analytics {
 
 class ZendroAnalyticsTracker;
 
@@ -27,7 +27,7 @@ public:
         bool IsDebugConfiguration = false;
         rt::Scheduler* scheduler = nullptr;   // nullptr: the frame loop's scheduler
         std::function<double()> secondsSinceStart;  // default: the scheduler's real time
-        std::function<GameServer::GameServerConnection*()> gameServer;  // default: the process-wide one
+        std::function<gameserver::GameServerConnection*()> gameServer;  // default: the process-wide one
         std::function<ZendroAnalyticsTracker*()> ownTracker;            // default: its Instance
     };
 

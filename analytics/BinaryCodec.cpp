@@ -1,6 +1,6 @@
 #include "analytics/BinaryCodec.h"
 
-namespace Zendro::Analytics {
+namespace solitaire::analytics {
 
 void StoreInt64(uint8_t* at, int64_t value) {
     auto v = static_cast<uint64_t>(value);

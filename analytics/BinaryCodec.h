@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace Zendro::Analytics {
+namespace solitaire::analytics {
 
 // Raised when stored bytes do not hold what they claim to (a damaged or hostile file).
 class CorruptDataError : public std::runtime_error {

@@ -8,7 +8,7 @@
 #include <system_error>
 #include <unistd.h>
 
-namespace Zendro::Analytics {
+namespace solitaire::analytics {
 
 namespace {
 constexpr size_t kZeroChunk = 64 * 1024;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace Zendro::Analytics {
+namespace solitaire::analytics {
 
 // The crash-safe analytics queue: a ring buffer of length-prefixed records in one file.
 //

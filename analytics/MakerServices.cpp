@@ -2,28 +2,28 @@
 
 #include "services/SimpleStorage.h"
 
-namespace Zendro::Analytics {
+namespace solitaire::analytics {
 
-std::unique_ptr<MakerServices> MakerServices::Create(const ServicesConfig& config, const std::filesystem::path& dataFolder,
+std::unique_ptr<MakerServices> MakerServices::Create(const services::ServicesConfig& config, const std::filesystem::path& dataFolder,
                                                      const std::filesystem::path& configFolder) {
     std::unique_ptr<MakerServices> services(new MakerServices());
     SimpleStorage::Instance().SetPersistentDataPath(dataFolder);
 
-    DeviceInfo& device = DeviceInfo::Current();
+    services::DeviceInfo& device = services::DeviceInfo::Current();
     if (device.deviceId.empty()) {
         ISettingsStore& store = Settings::Instance();
-        if (!store.HasKey(DeviceIdPrefsKey)) store.SetString(DeviceIdPrefsKey, NewGuid());
+        if (!store.HasKey(DeviceIdPrefsKey)) store.SetString(DeviceIdPrefsKey, services::NewGuid());
         device.deviceId = store.GetString(DeviceIdPrefsKey);
     }
 
-    GameServer::GameServerConnection::Options gs;
+    gameserver::GameServerConnection::Options gs;
     gs.config = config.gameServer.config;
     gs.useGameServer = config.gameServer.useGameServer;
     gs.enableDebugLogs = config.gameServer.enableDebugLogs;
-    services->connection_ = std::make_unique<GameServer::GameServerConnection>(gs);
+    services->connection_ = std::make_unique<gameserver::GameServerConnection>(gs);
 
     // Before the tracker: it reads its batching delay and flush switch from here.
-    RemoteConfig::Configure(RemoteConfig::StandardEnvironment(configFolder));
+    services::RemoteConfig::Configure(services::RemoteConfig::StandardEnvironment(configFolder));
 
     ZendroAnalyticsTracker::Options options;
     options.ServerUrl = config.analytics.serverUrl;
@@ -49,12 +49,12 @@ std::unique_ptr<AnalyticsTracker> MakerServices::ReleaseTracker() { return std::
 
 void MakerServices::Start() {
     connection_->Start();
-    RemoteConfig::Instance().Start();
+    services::RemoteConfig::Instance().Start();
 }
 
 void MakerServices::OnApplicationResumed() {
     connection_->OnApplicationResumed();
-    RemoteConfig::Instance().OnApplicationResumed();
+    services::RemoteConfig::Instance().OnApplicationResumed();
 }
 
-}  // namespace Zendro::Analytics
+}  // namespace solitaire::analytics

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <memory>
 
-namespace Zendro::Analytics {
+namespace solitaire::analytics {
 
 // The maker's services of one process, built from the build's configuration (config/services.json):
 // the game-server connection, remote configuration and the own analytics tracker. Without
@@ -22,7 +22,7 @@ namespace Zendro::Analytics {
 // and services->OnApplicationResumed() on every return from the background.
 class MakerServices {
 public:
-    static std::unique_ptr<MakerServices> Create(const ServicesConfig& config, const std::filesystem::path& dataFolder,
+    static std::unique_ptr<MakerServices> Create(const services::ServicesConfig& config, const std::filesystem::path& dataFolder,
                                                  const std::filesystem::path& configFolder);
     ~MakerServices();
 
@@ -30,8 +30,8 @@ public:
     // Hands the tracker to the analytics front end, which owns its trackers; Tracker() stays
     // usable for as long as the front end keeps it.
     std::unique_ptr<AnalyticsTracker> ReleaseTracker();
-    GameServer::GameServerConnection& GameServerConnection() { return *connection_; }
-    RemoteConfig& Config() { return RemoteConfig::Instance(); }
+    gameserver::GameServerConnection& GameServerConnection() { return *connection_; }
+    services::RemoteConfig& Config() { return services::RemoteConfig::Instance(); }
 
     void Start();
     void OnApplicationResumed();
@@ -41,9 +41,9 @@ public:
 
 private:
     MakerServices() = default;
-    std::unique_ptr<GameServer::GameServerConnection> connection_;
+    std::unique_ptr<gameserver::GameServerConnection> connection_;
     std::unique_ptr<ZendroAnalyticsTracker> owned_;
     ZendroAnalyticsTracker* tracker_ = nullptr;
 };
 
-}  // namespace Zendro::Analytics
+}  // namespace solitaire::analytics

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-namespace Zendro::Analytics {
+namespace solitaire::analytics {
 
 // The outside SDKs receive nothing in the first 15 seconds of the process: an event logged
 // earlier waits one frame and then the rest of that time.

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace Zendro::Analytics {
+namespace solitaire::analytics {
 
 namespace {
 SolitaireAnalytics* solitaireInstance = nullptr;

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace Zendro::Analytics {
+namespace solitaire::analytics {
 
 // What the front end needs of a finished game's record for "Won" and "Lost".
 struct FinishedGame {

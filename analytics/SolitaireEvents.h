@@ -1,7 +1,7 @@
 #pragma once
 // The names of the game's analytics events that other folders raise through
 // SolitaireAnalytics::TrackEvent (recorded one second later) or LogEvent (at once).
-namespace Zendro::Analytics::SolitaireEvents {
+namespace solitaire::analytics::SolitaireEvents {
 
 inline constexpr const char* MenuNewGame = "MenuNewGame";            // new-game options dialog opened
 inline constexpr const char* NewGameRegular = "NewGameRegular";      // its random-deck option

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <stdexcept>
 
-namespace Zendro::Analytics {
+namespace solitaire::analytics {
 
 void JsonLinesFile::Append(const nlohmann::ordered_json& line) const {
     nlohmann::ordered_json stamped = {{"at", DateTime::ToRoundTrip(DateTime::Now())}};

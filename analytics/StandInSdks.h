@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace Zendro::Analytics {
+namespace solitaire::analytics {
 
 // Appends one JSON object per line to a file; each line reaches the file at once.
 class JsonLinesFile {

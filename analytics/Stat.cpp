@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace Zendro::Analytics {
+namespace solitaire::analytics {
 
 const char* StatTypeWireText(StatType type) { return type == StatType::UserProperty ? "1" : "0"; }
 

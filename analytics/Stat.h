@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace Zendro::Analytics {
+namespace solitaire::analytics {
 
 using Payload = std::map<std::string, std::string>;
 
@@ -21,7 +21,7 @@ struct Event {
     std::optional<std::string> ArgumentType;
     std::optional<std::string> ArgumentValue;
     std::optional<std::string> Subgame;
-    std::optional<Zendro::Analytics::Payload> Payload;
+    std::optional<analytics::Payload> Payload;
 };
 
 // Stat.Type: written on the wire as the strings "0" and "1".
@@ -37,7 +37,7 @@ struct Stat {
     std::optional<std::string> ArgumentType;
     std::optional<std::string> ArgumentValue;
     std::optional<std::string> Subgame;
-    std::optional<Zendro::Analytics::Payload> Payload;
+    std::optional<analytics::Payload> Payload;
     std::string CreatedAt;  // ISO 8601 round-trip text
     std::string AppVersion;
     StatType Type = StatType::Event;
@@ -69,7 +69,7 @@ struct GameServerStat {
     std::optional<std::string> ArgumentType;
     std::optional<std::string> ArgumentValue;
     std::optional<std::string> Subgame;
-    std::optional<Zendro::Analytics::Payload> Payload;
+    std::optional<analytics::Payload> Payload;
 
     static GameServerStat Convert(const Stat& stat);
 };

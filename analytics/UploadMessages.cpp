@@ -1,13 +1,13 @@
 #include "analytics/UploadMessages.h"
 
-namespace Zendro::Analytics {
+namespace solitaire::analytics {
 
 WireJson Session::ToJson() const {
     WireJson j = WireJson::object();
     j["app_id"] = app_id;
     j["app_version"] = app_version;
     j["device_id"] = device_id;
-    j["ad_id"] = Network::Wire::Nullable(ad_id);
+    j["ad_id"] = network::Wire::Nullable(ad_id);
     j["device"] = device;
     WireJson s = WireJson::object();
     s["width"] = screen.width;
@@ -35,16 +35,16 @@ WireJson StatsController::Create::GameServerRequest::ToJson() const {
     return j;
 }
 
-rt::Task<SessionsController::Create::Response> SessionsController::CreateAsync(Network::HttpServiceClient& client,
+rt::Task<SessionsController::Create::Response> SessionsController::CreateAsync(network::HttpServiceClient& client,
                                                                                 const Create::Request* request) {
     Create::Request empty;
-    return client.SendAsync<Create::Response>("/api/sessions.json", Network::HttpMethod::POST, request ? *request : empty);
+    return client.SendAsync<Create::Response>("/api/sessions.json", network::HttpMethod::POST, request ? *request : empty);
 }
 
-rt::Task<StatsController::Create::Response> StatsController::CreateAsync(Network::HttpServiceClient& client,
+rt::Task<StatsController::Create::Response> StatsController::CreateAsync(network::HttpServiceClient& client,
                                                                           const Create::Request* request) {
     Create::Request empty;
-    return client.SendAsync<Create::Response>("/api/stats.json", Network::HttpMethod::POST, request ? *request : empty);
+    return client.SendAsync<Create::Response>("/api/stats.json", network::HttpMethod::POST, request ? *request : empty);
 }
 
-}  // namespace Zendro::Analytics
+}  // namespace solitaire::analytics

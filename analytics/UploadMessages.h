@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-namespace Zendro::Analytics {
+namespace solitaire::analytics {
 
-using Network::RequestMessage;
-using Network::ResponseMessage;
-using Network::WireJson;
+using network::RequestMessage;
+using network::ResponseMessage;
+using network::WireJson;
 
 // The device as described when an analytics session is opened.
 struct Session {
@@ -42,10 +42,10 @@ struct SessionsController : Controller {
         };
         struct Response : ResponseMessage {
             std::optional<std::string> orv_user_id;
-            void FromJson(const nlohmann::json& body) override { Network::Wire::Read(body, "orv_user_id", orv_user_id); }
+            void FromJson(const nlohmann::json& body) override { network::Wire::Read(body, "orv_user_id", orv_user_id); }
         };
     };
-    static rt::Task<Create::Response> CreateAsync(Network::HttpServiceClient& client, const Create::Request* request);
+    static rt::Task<Create::Response> CreateAsync(network::HttpServiceClient& client, const Create::Request* request);
 };
 
 struct StatsController : Controller {
@@ -63,7 +63,7 @@ struct StatsController : Controller {
         };
         struct Response : ResponseMessage {};
     };
-    static rt::Task<Create::Response> CreateAsync(Network::HttpServiceClient& client, const Create::Request* request);
+    static rt::Task<Create::Response> CreateAsync(network::HttpServiceClient& client, const Create::Request* request);
 };
 
-}  // namespace Zendro::Analytics
+}  // namespace solitaire::analytics

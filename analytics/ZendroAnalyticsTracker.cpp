@@ -9,13 +9,13 @@
 
 #include <algorithm>
 
-namespace Zendro::Analytics {
+namespace solitaire::analytics {
 
 namespace {
 ZendroAnalyticsTracker* instance = nullptr;
 constexpr const char* SessionNumberPrefsKey = "SessionNumber";
 
-AnalyticsQueue::Environment QueueEnvironment(const ZendroAnalyticsTracker::Options& options, DeviceInfo& device) {
+AnalyticsQueue::Environment QueueEnvironment(const ZendroAnalyticsTracker::Options& options, services::DeviceInfo& device) {
     AnalyticsQueue::Environment env = options.queue;
     if (!env.settings) env.settings = options.settings;
     if (!env.appVersion) env.appVersion = [&device] { return device.appVersion; };
@@ -26,23 +26,23 @@ AnalyticsQueue::Environment QueueEnvironment(const ZendroAnalyticsTracker::Optio
 
 ZendroAnalyticsTracker::ZendroAnalyticsTracker(Options options)
     : options_(std::move(options)),
-      device_(options_.device ? *options_.device : DeviceInfo::Current()),
+      device_(options_.device ? *options_.device : services::DeviceInfo::Current()),
       scheduler_(options_.scheduler ? *options_.scheduler : rt::Scheduler::Instance()),
       queue_(QueueEnvironment(options_, device_)) {
     if (!instance) instance = this;
-    if (!IAnalyticsBackend::Instance()) IAnalyticsBackend::Register(this);
+    if (!services::IAnalyticsBackend::Instance()) services::IAnalyticsBackend::Register(this);
 }
 
 ZendroAnalyticsTracker::~ZendroAnalyticsTracker() {
     tasks_.Clear();
-    IAnalyticsBackend::Unregister(this);
+    services::IAnalyticsBackend::Unregister(this);
     if (instance == this) instance = nullptr;
 }
 
 ZendroAnalyticsTracker* ZendroAnalyticsTracker::Instance() { return instance; }
 
-GameServer::GameServerConnection* ZendroAnalyticsTracker::Connection() const {
-    return options_.gameServer ? options_.gameServer() : GameServer::GameServerConnection::Instance();
+gameserver::GameServerConnection* ZendroAnalyticsTracker::Connection() const {
+    return options_.gameServer ? options_.gameServer() : gameserver::GameServerConnection::Instance();
 }
 
 bool ZendroAnalyticsTracker::GameServerInUse() const {
@@ -59,17 +59,17 @@ void ZendroAnalyticsTracker::Trace(const std::string& text) const {
 void ZendroAnalyticsTracker::StartTask(rt::Task<void> task, const char* name) { tasks_.Start(std::move(task), name, scheduler_); }
 void ZendroAnalyticsTracker::StartTask(rt::Task<bool> task, const char* name) { tasks_.Start(std::move(task), name, scheduler_); }
 
-Network::HttpServiceClient& ZendroAnalyticsTracker::ServiceClient() {
+network::HttpServiceClient& ZendroAnalyticsTracker::ServiceClient() {
     if (!serviceClient_) {
-        serviceClient_ = std::make_unique<Network::HttpServiceClient>(
+        serviceClient_ = std::make_unique<network::HttpServiceClient>(
             options_.ServerUrl, false, options_.EnableDebugLogs,
-            options_.transport ? *options_.transport : Network::HttpTransport::Instance());
+            options_.transport ? *options_.transport : network::HttpTransport::Instance());
     }
     return *serviceClient_;
 }
 
 void ZendroAnalyticsTracker::Initialize() {
-    RemoteConfig& config = options_.remoteConfig ? *options_.remoteConfig : RemoteConfig::Instance();
+    services::RemoteConfig& config = options_.remoteConfig ? *options_.remoteConfig : services::RemoteConfig::Instance();
     batchingDelay_ = config.GetIntWithExplicitDefaultValue("analytics_batching_delay", DefaultBatchingDelayMs);
     if (!GameServerInUse()) {
         ServiceClient();
@@ -81,8 +81,8 @@ void ZendroAnalyticsTracker::Initialize() {
 }
 
 void ZendroAnalyticsTracker::LogEventImplementation(const Event& e, std::optional<TimePoint> customTimestamp) {
-    NetworkReachability reach = device_.reachability ? device_.reachability() : NetworkReachability::ViaLocalAreaNetwork;
-    bool offline = reach == NetworkReachability::NotReachable;
+    services::NetworkReachability reach = device_.reachability ? device_.reachability() : services::NetworkReachability::ViaLocalAreaNetwork;
+    bool offline = reach == services::NetworkReachability::NotReachable;
     if (options_.EnableDebugLogs) {
         std::string payload;
         if (e.Payload)
@@ -110,14 +110,14 @@ void ZendroAnalyticsTracker::LogEventImplementation(const Event& e, std::optiona
 void ZendroAnalyticsTracker::SetUserProperty(const std::string& key, const std::string& value) {
     if (GameServerInUse()) return;
     Trace("ZendroAnalytics - setting user property \"" + key + "\"");
-    NetworkReachability reach = device_.reachability ? device_.reachability() : NetworkReachability::ViaLocalAreaNetwork;
+    services::NetworkReachability reach = device_.reachability ? device_.reachability() : services::NetworkReachability::ViaLocalAreaNetwork;
     Stat stat;
     stat.Message = "";
     stat.Type = StatType::UserProperty;
     stat.Payload = Payload{{key, value}};
     stat.AppVersion = device_.appVersion;
     stat.CreatedAt = DateTime::ToRoundTrip(DateTime::Now());
-    stat.Offline = reach == NetworkReachability::NotReachable;
+    stat.Offline = reach == services::NetworkReachability::NotReachable;
     EnqueueStat(std::move(stat));
 }
 
@@ -150,7 +150,7 @@ Session ZendroAnalyticsTracker::BuildSession() const {
     session.device = device_.deviceModel;
     session.operating_system = device_.operatingSystem;
     session.system_language = device_.systemLanguage;
-    session.screen = {device_.screenWidth, device_.screenHeight, ScreenDpi(device_)};
+    session.screen = {device_.screenWidth, device_.screenHeight, services::ScreenDpi(device_)};
     return session;
 }
 
@@ -163,7 +163,7 @@ rt::Task<bool> ZendroAnalyticsTracker::CreateSession() {
     sessionCreatedTCS_ = created;
     SessionsController::Create::Request request;
     request.session = BuildSession();
-    request.session.ad_id = co_await IDFAHelper::Get(device_);
+    request.session.ad_id = co_await services::IDFAHelper::Get(device_);
     SessionsController::Create::Response answer;
     for (;;) {
         bool readable = true;
@@ -173,7 +173,7 @@ rt::Task<bool> ZendroAnalyticsTracker::CreateSession() {
             readable = false;
             Trace(std::string("ZendroAnalytics - session answer could not be read: ") + e.what());
         }
-        if (readable && Network::Answered(answer, 200)) break;
+        if (readable && network::Answered(answer, 200)) break;
         co_await rt::WaitRealSeconds(SessionRetrySeconds);
     }
     needToCreateSession_ = false;
@@ -187,18 +187,18 @@ rt::Task<bool> ZendroAnalyticsTracker::SendBatch(size_t n, const std::string& to
     if (GameServerInUse()) {
         StatsController::Create::GameServerRequest request;
         request.token = token;
-        NetworkReachability reach = device_.reachability ? device_.reachability() : NetworkReachability::ViaLocalAreaNetwork;
-        request.wifi = reach != NetworkReachability::ViaCarrierDataNetwork;
+        services::NetworkReachability reach = device_.reachability ? device_.reachability() : services::NetworkReachability::ViaLocalAreaNetwork;
+        request.wifi = reach != services::NetworkReachability::ViaCarrierDataNetwork;
         for (size_t i = 0; i < n; ++i) request.events.push_back(GameServerStat::Convert(queue_.events[i]));
         answer = co_await Connection()->ServiceClient().SendAsync<StatsController::Create::Response>(
-            "/api/v1/events/log", Network::HttpMethod::POST, request);
+            "/api/v1/events/log", network::HttpMethod::POST, request);
     } else {
         StatsController::Create::Request request;
         request.stats.assign(queue_.events.begin(), queue_.events.begin() + std::ptrdiff_t(n));
         answer = co_await StatsController::CreateAsync(ServiceClient(), &request);
     }
-    if (Network::Answered(answer, 200)) co_return true;
-    if (Network::Answered(answer, 401)) {
+    if (network::Answered(answer, 200)) co_return true;
+    if (network::Answered(answer, 401)) {
         // The server no longer knows our session: open a new one before the next upload.
         needToCreateSession_ = true;
         sessionCreatedTCS_.reset();
@@ -231,4 +231,4 @@ rt::Task<void> ZendroAnalyticsTracker::SendLoop() {
     sendLoopIsActive_ = false;
 }
 
-}  // namespace Zendro::Analytics
+}  // namespace solitaire::analytics

@@ -14,19 +14,19 @@
 #include <optional>
 #include <string>
 
-namespace Zendro {
+namespace solitaire::services {
 class RemoteConfig;
-namespace GameServer {
+}
+namespace solitaire::gameserver {
 class GameServerConnection;
 }
-}  // namespace Zendro
 
-namespace Zendro::Analytics {
+namespace solitaire::analytics {
 
 // The maker's own tracker: every event becomes a queued record, kept in the queue file, and
 // delivered in batches of at most 50 to the game server (when it is in use) or to the
 // analytics server. A record leaves the queue only after a batch holding it got HTTP 200.
-class ZendroAnalyticsTracker : public AnalyticsTracker, public IAnalyticsBackend {
+class ZendroAnalyticsTracker : public AnalyticsTracker, public services::IAnalyticsBackend {
 public:
     static constexpr int DefaultBatchingDelayMs = 15000;
     static constexpr size_t MaxBatch = 50;
@@ -42,11 +42,11 @@ public:
         bool EmulateNoInternet = false;
         AnalyticsQueue::Environment queue;             // data folder, older queue, clock
         ISettingsStore* settings = nullptr;            // nullptr: the process-wide store
-        DeviceInfo* device = nullptr;                  // nullptr: DeviceInfo::Current()
+        services::DeviceInfo* device = nullptr;                  // nullptr: DeviceInfo::Current()
         rt::Scheduler* scheduler = nullptr;            // nullptr: the frame loop's scheduler
-        Network::HttpTransport* transport = nullptr;
-        std::function<GameServer::GameServerConnection*()> gameServer;  // default: the process-wide one
-        RemoteConfig* remoteConfig = nullptr;          // nullptr: the process-wide one
+        network::HttpTransport* transport = nullptr;
+        std::function<gameserver::GameServerConnection*()> gameServer;  // default: the process-wide one
+        services::RemoteConfig* remoteConfig = nullptr;          // nullptr: the process-wide one
     };
 
     explicit ZendroAnalyticsTracker(Options options);
@@ -64,10 +64,10 @@ public:
     rt::Task<void> SendLoop();
 
     // IAnalyticsBackend: remote configuration fetches through this tracker.
-    Network::HttpServiceClient& AnalyticsClient() override { return ServiceClient(); }
+    network::HttpServiceClient& AnalyticsClient() override { return ServiceClient(); }
     void RecordEvent(const std::string& name, const std::map<std::string, std::string>& payload) override;
 
-    Network::HttpServiceClient& ServiceClient();
+    network::HttpServiceClient& ServiceClient();
     const std::optional<std::string>& UserId() const { return userId_; }
     bool SendLoopIsActive() const { return sendLoopIsActive_; }
     bool NeedToCreateSession() const { return needToCreateSession_; }
@@ -76,7 +76,7 @@ public:
 
 private:
     bool GameServerInUse() const;
-    GameServer::GameServerConnection* Connection() const;
+    gameserver::GameServerConnection* Connection() const;
     ISettingsStore& Store() const;
     Session BuildSession() const;
     rt::Task<void> DelayedSendLoop();
@@ -86,10 +86,10 @@ private:
     void StartTask(rt::Task<bool> task, const char* name);
 
     Options options_;
-    DeviceInfo& device_;
+    services::DeviceInfo& device_;
     rt::Scheduler& scheduler_;
     AnalyticsQueue queue_;
-    std::unique_ptr<Network::HttpServiceClient> serviceClient_;
+    std::unique_ptr<network::HttpServiceClient> serviceClient_;
     bool needToCreateSession_ = true;
     int batchingDelay_ = DefaultBatchingDelayMs;
     bool sendLoopIsActive_ = false;
@@ -98,4 +98,4 @@ private:
     rt::TaskScope tasks_;
 };
 
-}  // namespace Zendro::Analytics
+}  // namespace solitaire::analytics

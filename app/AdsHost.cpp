@@ -7,7 +7,7 @@
 #include "ads/StandInAdView.h"
 #include "ads/StandInMediationSdk.h"
 #include "platform/Log.h"
-#include "platform/sdl/Script.h"
+#include "platform/sdl/CommandScript.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -89,35 +89,35 @@ void AdsHost::OnLoopStart() {
     if (!manager_->Start()) Logger::Warning(LogGroups::Advertising, "Ads: a manager already runs; this one is not started");
 }
 
-void AdsHost::DefineScriptCommands(ScriptCommandSet& commands) {
-    auto format = [this](const ScriptCommand& c) -> StandInFormatBehaviour& {
+void AdsHost::DefineScriptCommands(commandscript::CommandSet& commands) {
+    auto format = [this](const commandscript::Command& c) -> StandInFormatBehaviour& {
         return sdk_->Behaviour().For(FormatFromName(c.args.at(0)));
     };
     // Each change is checked like the configuration file's values before it takes effect.
-    auto change = [this, format](const ScriptCommand& c, const std::function<void(StandInFormatBehaviour&)>& edit) {
+    auto change = [this, format](const commandscript::Command& c, const std::function<void(StandInFormatBehaviour&)>& edit) {
         StandInFormatBehaviour& target = format(c);
         StandInFormatBehaviour changed = target;
         edit(changed);
         changed.Check(c.args.at(0));
         target = changed;
     };
-    using A = ScriptArg;
-    commands.Define("ad-fill", {A::Word, A::Number}, "ad-fill FORMAT RATE", [change](const ScriptCommand& c) {
+    using A = commandscript::Arg;
+    commands.Define("ad-fill", {A::Word, A::Number}, "ad-fill FORMAT RATE", [change](const commandscript::Command& c) {
         change(c, [&](StandInFormatBehaviour& f) { f.fillRate = c.Number(1); });
     });
-    commands.Define("ad-load-time", {A::Word, A::Number}, "ad-load-time FORMAT SECONDS", [change](const ScriptCommand& c) {
+    commands.Define("ad-load-time", {A::Word, A::Number}, "ad-load-time FORMAT SECONDS", [change](const commandscript::Command& c) {
         change(c, [&](StandInFormatBehaviour& f) { f.loadSeconds = c.Number(1); });
     });
-    commands.Define("ad-failure-code", {A::Word, A::Number}, "ad-failure-code FORMAT CODE", [change](const ScriptCommand& c) {
+    commands.Define("ad-failure-code", {A::Word, A::Number}, "ad-failure-code FORMAT CODE", [change](const commandscript::Command& c) {
         double code = c.Number(1);
         if (code != std::floor(code) || std::fabs(code) > 1e9) throw std::invalid_argument("the code must be a whole number");
         change(c, [&](StandInFormatBehaviour& f) { f.failureCodes = {int(code)}; });
     });
-    commands.Define("ad-display-fails", {A::Word, A::Word}, "ad-display-fails FORMAT yes|no", [change](const ScriptCommand& c) {
+    commands.Define("ad-display-fails", {A::Word, A::Word}, "ad-display-fails FORMAT yes|no", [change](const commandscript::Command& c) {
         bool fails = YesOrNo(c.args.at(1));
         change(c, [&](StandInFormatBehaviour& f) { f.displayFails = fails; });
     });
-    commands.Define("ad-countdown", {A::Word, A::Count}, "ad-countdown FORMAT SECONDS", [change](const ScriptCommand& c) {
+    commands.Define("ad-countdown", {A::Word, A::Count}, "ad-countdown FORMAT SECONDS", [change](const commandscript::Command& c) {
         change(c, [&](StandInFormatBehaviour& f) { f.closeAfterSeconds = int(c.Integer(1)); });
     });
 }

@@ -6,7 +6,9 @@
 #include <functional>
 #include <memory>
 
-class ScriptCommandSet;
+namespace solitaire::commandscript {
+class CommandSet;
+}
 
 namespace solitaire::ads {
 
@@ -49,7 +51,7 @@ public:
     //   ad-display-fails FORMAT yes|no whether shows fail
     //   ad-countdown FORMAT SECONDS    seconds before a full-screen ad's close button
     // FORMAT is interstitial, rewarded or banner.
-    void DefineScriptCommands(ScriptCommandSet& commands);
+    void DefineScriptCommands(commandscript::CommandSet& commands);
 
 private:
     void OnLoopStart();

@@ -10,16 +10,16 @@
 
 namespace solitaire::app {
 
-using solitaire::screens::DailyChallengeScreenScript;
-using solitaire::screens::StatsScreenScript;
+using screens::DailyChallengeScreenScript;
+using screens::StatsScreenScript;
 
-void WireCalendarAndStatistics(zendro::ui::UIScreenFactory& factory) {
+void WireCalendarAndStatistics(screens::UIScreenFactory& factory) {
     if (!factory.FindByName(DailyChallengeScreenScript::TemplateName)) DailyChallengeScreenScript::Register(factory);
     if (!factory.FindByName(StatsScreenScript::TemplateName)) StatsScreenScript::Register(factory);
 
     auto& hooks = DailyChallengeScreenScript::Hooks();
     hooks.trackEvent = [](const std::string& name) {
-        if (auto* analytics = Zendro::Analytics::SolitaireAnalytics::Instance()) analytics->TrackEvent(name);
+        if (auto* analytics = analytics::SolitaireAnalytics::Instance()) analytics->TrackEvent(name);
     };
     hooks.startChallenge = [](DateTime::Date date) {
         if (auto* app = SolitaireApplication::Instance()) app->StartChallenge(date);
@@ -32,18 +32,18 @@ void WireCalendarAndStatistics(zendro::ui::UIScreenFactory& factory) {
     };
     // The banner goes while the calendar covers the game and comes back when it closes.
     hooks.hideBanner = [] {
-        if (auto* ads = solitaire::ads::AdManagerScript::Instance()) ads->HideBanner();
+        if (auto* ads = ads::AdManagerScript::Instance()) ads->HideBanner();
     };
     hooks.showBanner = [] {
-        if (auto* ads = solitaire::ads::AdManagerScript::Instance()) ads->ShowBanner();
+        if (auto* ads = ads::AdManagerScript::Instance()) ads->ShowBanner();
     };
 
-    zendro::ui::GameOptionsScript::DailyAvailable() = [] { return true; };
+    screens::GameOptionsScript::DailyAvailable() = [] { return true; };
 }
 
 void UnwireCalendarAndStatistics() {
     DailyChallengeScreenScript::Hooks() = {};
-    zendro::ui::GameOptionsScript::DailyAvailable() = nullptr;
+    screens::GameOptionsScript::DailyAvailable() = nullptr;
 }
 
 }  // namespace solitaire::app

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace zendro::ui {
+namespace solitaire::screens {
 class UIScreenFactory;
 }
 
@@ -10,7 +10,7 @@ namespace solitaire::app {
 // the application object of the moment (SolitaireApplication::Instance()) and the ad manager:
 // starting a day's challenge, resuming the paused game, the deal that follows its closing, the
 // banner hidden while it shows, its analytics events.
-void WireCalendarAndStatistics(zendro::ui::UIScreenFactory& factory);
+void WireCalendarAndStatistics(screens::UIScreenFactory& factory);
 // Drops the connections again (the application object goes).
 void UnwireCalendarAndStatistics();
 

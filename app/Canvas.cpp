@@ -4,6 +4,8 @@
 #include <cmath>
 #include <stdexcept>
 
+namespace solitaire {
+
 namespace {
 // Faster than std::hypot and std::lround, which dominate the start-up drawing otherwise.
 inline float Length(float x, float y) { return std::sqrt(x * x + y * y); }
@@ -232,3 +234,5 @@ TTF_Font* FontCache::Get(int pointSize) {
     }
     return fonts_[pointSize].get();
 }
+
+}  // namespace solitaire

@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace solitaire {
+
 // Paints shapes and text into a 32-bit surface with alpha, blending "over" with straight alpha.
 // Shapes are anti-aliased by their coverage of each pixel, so the code-drawn cards keep soft
 // edges when the table scales them.
@@ -63,3 +65,5 @@ private:
     std::unique_ptr<FontPtr[]> fonts_ = std::make_unique<FontPtr[]>(MaxSize);
     static constexpr int MaxSize = 200;
 };
+
+}  // namespace solitaire

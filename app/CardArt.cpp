@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+namespace solitaire {
+
 namespace {
 // Faster than std::hypot and std::lround, which dominate the start-up drawing otherwise.
 inline float Length(float x, float y) { return std::sqrt(x * x + y * y); }
@@ -216,3 +218,5 @@ void AddAll(Atlas& atlas, int cardWidth, Fonts& fonts) {
 }
 
 }  // namespace CardArt
+
+}  // namespace solitaire

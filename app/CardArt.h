@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace solitaire {
+
 class Atlas;
 
 // The card faces, card backs, table designs and table marks, drawn by code into surfaces for
@@ -68,3 +70,5 @@ void AddTables(Atlas& atlas);
 void AddAll(Atlas& atlas, int cardWidth, Fonts& fonts);
 
 }  // namespace CardArt
+
+}  // namespace solitaire

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace CardArt {
+namespace solitaire::CardArt {
 
 inline constexpr SDL_Color Red{200, 24, 38, 255};
 inline constexpr SDL_Color Black{28, 28, 34, 255};
@@ -34,4 +34,4 @@ inline const char* SuitSymbol(Suit suit) {
     return "?";
 }
 
-}  // namespace CardArt
+}  // namespace solitaire::CardArt

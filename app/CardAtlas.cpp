@@ -5,6 +5,8 @@
 
 #include <stdexcept>
 
+namespace solitaire {
+
 CardAtlas::CardAtlas(std::string fontPath, std::string boldFontPath)
     : fontPath_(std::move(fontPath)), boldFontPath_(std::move(boldFontPath)) {}
 
@@ -47,3 +49,5 @@ void CardAtlas::Step(Atlas& atlas, SDL_Renderer* renderer) {
     drawn_.clear();
     building_ = 0;
 }
+
+}  // namespace solitaire

@@ -6,8 +6,14 @@
 #include <utility>
 #include <vector>
 
+namespace solitaire {
+
 class Atlas;
+
+}  // namespace solitaire
 struct SDL_Renderer;
+
+namespace solitaire {
 
 // Keeps the card-sized images of the atlas (faces, backs, table marks) drawn at the pixel size the
 // table shows cards at, so they are copied to the screen one to one. The first size is drawn at
@@ -44,3 +50,5 @@ private:
     size_t next_ = 0;
     std::vector<std::pair<std::string, SurfacePtr>> drawn_;
 };
+
+}  // namespace solitaire

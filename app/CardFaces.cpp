@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace CardArt {
+namespace solitaire::CardArt {
 namespace {
 
 std::string RankText(Denomination d) {
@@ -177,4 +177,4 @@ SurfacePtr DrawFace(const Card& card, int width, Fonts& fonts) {
     return c.Release();
 }
 
-}  // namespace CardArt
+}  // namespace solitaire::CardArt

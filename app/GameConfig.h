@@ -16,7 +16,7 @@ namespace solitaire::app {
 
 struct GameConfig {
     Preferences::BuildFlags variant;
-    solitaire::screens::GameLinks links;
+    screens::GameLinks links;
     std::string storePage;  // the rating request's store page
 
     // Missing file or keys read as the defaults (every flag off, no address); a damaged file is

@@ -2,16 +2,16 @@
 
 #include "sound/SoundSynth.h"
 
-namespace GameSounds {
+namespace solitaire::GameSounds {
 namespace {
-zendro::sound::SoundEffect Effect(const std::string& name, float pitchVariation = 0.0f) {
+sound::SoundEffect Effect(const std::string& name, float pitchVariation = 0.0f) {
     return {name, name, "SFX", pitchVariation};
 }
 constexpr int FoundationNotes = 8;
 }  // namespace
 
 std::vector<std::pair<std::string, std::vector<float>>> Synthesise() {
-    using namespace zendro::sound::synth;
+    using namespace sound::synth;
     std::vector<std::pair<std::string, std::vector<float>>> clips;
     clips.emplace_back("click", Click());
     clips.emplace_back("click_release", ClickRelease());
@@ -40,6 +40,6 @@ SessionClips SessionSet() {
     return c;
 }
 
-zendro::sound::SoundEffect ButtonClick() { return Effect("click", 0.03f); }
+sound::SoundEffect ButtonClick() { return Effect("click", 0.03f); }
 
-}  // namespace GameSounds
+}  // namespace solitaire::GameSounds

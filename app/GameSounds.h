@@ -6,8 +6,8 @@
 #include <vector>
 
 // The game's clips by name, and the session's clip sets built from them.
-namespace GameSounds {
+namespace solitaire::GameSounds {
 std::vector<std::pair<std::string, std::vector<float>>> Synthesise();
 SessionClips SessionSet();
-zendro::sound::SoundEffect ButtonClick();
-}  // namespace GameSounds
+sound::SoundEffect ButtonClick();
+}  // namespace solitaire::GameSounds

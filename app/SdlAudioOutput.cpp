@@ -3,9 +3,11 @@
 #include "app/GameSounds.h"
 #include "sound/SoundSynth.h"
 
+namespace solitaire {
+
 namespace {
 
-class Voice : public zendro::sound::IAudioVoice {
+class Voice : public sound::IAudioVoice {
 public:
     explicit Voice(AudioSystem& audio) : audio_(audio), source_(audio) {}
     void Play(const std::string& clip, float pitch, bool loop) override {
@@ -35,10 +37,12 @@ private:
 
 }  // namespace
 
-std::unique_ptr<zendro::sound::IAudioVoice> SdlAudioOutput::CreateVoice() { return std::make_unique<Voice>(audio_); }
+std::unique_ptr<sound::IAudioVoice> SdlAudioOutput::CreateVoice() { return std::make_unique<Voice>(audio_); }
 
 void SdlAudioOutput::CreateClips(AudioSystem& audio) {
-    using namespace zendro::sound;
+    using namespace sound;
     for (const auto& [name, samples] : GameSounds::Synthesise())
         audio.CreateClip(name, samples, synth::SampleRate, 1);
 }
+
+}  // namespace solitaire

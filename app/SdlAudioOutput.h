@@ -2,12 +2,14 @@
 #include "platform/sdl/Audio.h"
 #include "sound/AudioOutput.h"
 
+namespace solitaire {
+
 // The sound effects' audio output on the SDL mixer: each voice is one audio source playing the
 // clips the audio system knows by name.
-class SdlAudioOutput : public zendro::sound::IAudioOutput {
+class SdlAudioOutput : public sound::IAudioOutput {
 public:
     explicit SdlAudioOutput(AudioSystem& audio) : audio_(audio) {}
-    std::unique_ptr<zendro::sound::IAudioVoice> CreateVoice() override;
+    std::unique_ptr<sound::IAudioVoice> CreateVoice() override;
     void SetMasterVolume(float volume) override { audio_.SetMasterVolume(volume); }
     float MasterVolume() const override { return audio_.MasterVolume(); }
 
@@ -17,3 +19,5 @@ public:
 private:
     AudioSystem& audio_;
 };
+
+}  // namespace solitaire

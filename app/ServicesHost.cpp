@@ -20,8 +20,10 @@
 #include <optional>
 #include <sstream>
 
-using namespace Zendro;
-using namespace Zendro::Analytics;
+namespace solitaire {
+
+using namespace services;
+using namespace analytics;
 
 ServicesHost::ServicesHost(rt::FrameLoop& loop, Options options) : loop_(loop), options_(std::move(options)) {
     // The facts the service messages carry, before anything builds a message.
@@ -147,3 +149,5 @@ AttributionKeys ReadAttributionKeys(const std::filesystem::path& servicesFile) {
     if (section.contains("devKey") && section["devKey"].is_string()) keys.devKey = section["devKey"].get<std::string>();
     return keys;
 }
+
+}  // namespace solitaire

@@ -7,10 +7,12 @@
 #include <optional>
 #include <string>
 
-namespace Zendro::Analytics {
+namespace solitaire {
+
+namespace analytics {
 class SolitaireAnalytics;
 class MakerServices;
-}  // namespace Zendro::Analytics
+}  // namespace analytics
 
 // The maker's services of the running game: the analytics front end with its three trackers,
 // the game-server connection and remote configuration. It hangs on the application's frame
@@ -37,8 +39,8 @@ public:
     ServicesHost(const ServicesHost&) = delete;
     ServicesHost& operator=(const ServicesHost&) = delete;
 
-    Zendro::Analytics::SolitaireAnalytics& FrontEnd() { return *frontEnd_; }
-    Zendro::Analytics::MakerServices& Services() { return *services_; }
+    analytics::SolitaireAnalytics& FrontEnd() { return *frontEnd_; }
+    analytics::MakerServices& Services() { return *services_; }
     bool Started() const { return started_; }
 
 private:
@@ -48,8 +50,8 @@ private:
 
     rt::FrameLoop& loop_;
     Options options_;
-    std::unique_ptr<Zendro::Analytics::MakerServices> services_;
-    std::unique_ptr<Zendro::Analytics::SolitaireAnalytics> frontEnd_;
+    std::unique_ptr<analytics::MakerServices> services_;
+    std::unique_ptr<analytics::SolitaireAnalytics> frontEnd_;
     bool started_ = false;
     Subscription<> onStart_;
     Subscription<const rt::FrameTime&> onUpdate_;
@@ -69,3 +71,5 @@ struct AttributionKeys {
     std::string devKey;
 };
 AttributionKeys ReadAttributionKeys(const std::filesystem::path& servicesFile);
+
+}  // namespace solitaire

@@ -2,10 +2,12 @@
 #include "screens/UIManager.h"
 #include "table/SessionToolbar.h"
 
+namespace solitaire {
+
 // The session's toolbar calls, carried to the game screen's controller.
 class SessionToolbarBridge : public ISessionToolbar {
 public:
-    explicit SessionToolbarBridge(zendro::ui::UIManager& ui) : ui_(ui) {}
+    explicit SessionToolbarBridge(screens::UIManager& ui) : ui_(ui) {}
     void SetTextNoMoreMovesActive(bool active) override { ui_.SetTextNoMoreMovesActive(active); }
     void ShowDailyStats() override { ui_.ShowDailyStats(); }
     void HideDailyStats() override { ui_.HideDailyStats(); }
@@ -18,5 +20,7 @@ public:
     void ShowWinScreen(std::shared_ptr<Entities::Game> game) override { ui_.ShowWinScreen(std::move(game)); }
 
 private:
-    zendro::ui::UIManager& ui_;
+    screens::UIManager& ui_;
 };
+
+}  // namespace solitaire

@@ -48,7 +48,7 @@ std::string BuildType() {
 
 }  // namespace
 
-void FillDesignCatalogue(solitaire::screens::CustomizationManager& catalogue) {
+void FillDesignCatalogue(screens::CustomizationManager& catalogue) {
     catalogue.CardBacks.clear();
     for (int i = 0; i < CardArt::CardBackCount; ++i) {
         std::string sprite = CardArt::BackSpriteName(i);
@@ -73,24 +73,24 @@ void FillDesignCatalogue(solitaire::screens::CustomizationManager& catalogue) {
 
 void WireSettingsServices(SolitaireApplication& app, const GameConfig& config, const std::filesystem::path& dataDir,
                           bool headless) {
-    auto& services = solitaire::screens::SettingsServices::Instance();
+    auto& services = screens::SettingsServices::Instance();
     services.appVersion = app.Version;
     services.links = config.links;
-    zendro::ui::RateUsScript::StorePageAddress() = config.storePage;
+    screens::RateUsScript::StorePageAddress() = config.storePage;
     services.trackEvent = [](const std::string& name) {
-        if (auto* analytics = Zendro::Analytics::SolitaireAnalytics::Instance()) analytics->TrackEvent(name);
+        if (auto* analytics = analytics::SolitaireAnalytics::Instance()) analytics->TrackEvent(name);
     };
     services.startGameRandomDeck = [&app] { app.StartGameRandomDeck(); };
     // The banner is hidden while the settings screen covers the table, and shown again after.
     services.hideBanner = [] {
-        if (auto* ads = solitaire::ads::AdManagerScript::Instance()) ads->HideBanner();
+        if (auto* ads = ads::AdManagerScript::Instance()) ads->HideBanner();
     };
     services.showBanner = [] {
-        if (auto* ads = solitaire::ads::AdManagerScript::Instance()) ads->ShowBanner();
+        if (auto* ads = ads::AdManagerScript::Instance()) ads->ShowBanner();
     };
     services.deviceFacts = [&app] {
-        const Zendro::DeviceInfo& device = Zendro::DeviceInfo::Current();
-        solitaire::screens::DeviceFacts facts;
+        const services::DeviceInfo& device = services::DeviceInfo::Current();
+        screens::DeviceFacts facts;
         facts.advertisingIdentifier = device.advertisingIdentifier ? device.advertisingIdentifier().value_or("") : "";
         facts.deviceModel = device.deviceModel;
         facts.operatingSystem = device.operatingSystem;
@@ -100,23 +100,23 @@ void WireSettingsServices(SolitaireApplication& app, const GameConfig& config, c
         return facts;
     };
     services.debugFacts = [&app, dataDir] {
-        solitaire::screens::DebugFacts facts;
+        screens::DebugFacts facts;
         facts.dataFolder = dataDir.string();
         facts.version = app.Version;
         facts.buildType = BuildType();
         facts.databaseBytes = DatabaseSize(Connection::Instance().DatabasePath());
-        facts.queueBytes = FileSize(dataDir / Zendro::Analytics::BinaryQueue::FileNameText);
+        facts.queueBytes = FileSize(dataDir / analytics::BinaryQueue::FileNameText);
         return facts;
     };
-    services.showStatistics = [](zendro::ui::INavigation& navigation) { solitaire::screens::ShowStatistics(navigation); };
+    services.showStatistics = [](screens::INavigation& navigation) { screens::ShowStatistics(navigation); };
 
-    static solitaire::platform::DesktopLinkOpener desktop;
-    solitaire::platform::LinkOpener::Install(headless ? nullptr : &desktop);
+    static platform::DesktopLinkOpener desktop;
+    platform::LinkOpener::Install(headless ? nullptr : &desktop);
 }
 
 void UnwireSettingsServices() {
-    solitaire::screens::SettingsServices::Instance() = {};
-    solitaire::platform::LinkOpener::Install(nullptr);
+    screens::SettingsServices::Instance() = {};
+    platform::LinkOpener::Install(nullptr);
 }
 
 }  // namespace solitaire::app

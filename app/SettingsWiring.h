@@ -6,7 +6,11 @@
 
 #include <filesystem>
 
+namespace solitaire {
+
 class SolitaireApplication;
+
+}  // namespace solitaire
 
 namespace solitaire::screens {
 class CustomizationManager;
@@ -15,7 +19,7 @@ class CustomizationManager;
 namespace solitaire::app {
 
 // The card backs, tables and faces that CardArt draws, in the order of their indexes.
-void FillDesignCatalogue(solitaire::screens::CustomizationManager& catalogue);
+void FillDesignCatalogue(screens::CustomizationManager& catalogue);
 
 // `headless`: links are written to the log instead of being opened (a script must not start a
 // browser on the machine that runs it).

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 
+namespace solitaire {
+
 namespace {
 // The table is 5.4 units wide on a portrait phone: one unit is a card's width.
 constexpr float TableUnitsAcross = 5.4f;
@@ -154,3 +156,5 @@ void Showcase::SetFacesUp(bool up) {
 void Showcase::UpdateStatus() {
     if (status_) status_->SetText(fmt::format("Deals: {}   Faces {}", deals_, facesUp_ ? "up" : "down"));
 }
+
+}  // namespace solitaire

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace solitaire {
+
 namespace ui {
 class Canvas;
 class Label;
@@ -48,3 +50,5 @@ private:
     int deals_ = 0;
     bool facesUp_ = true;
 };
+
+}  // namespace solitaire

@@ -1,5 +1,7 @@
 #include "app/ShowcaseApp.h"
 
+namespace solitaire {
+
 ShowcaseApp::ShowcaseApp(std::string fontPath, std::string boldFontPath)
     : fontPath_(std::move(fontPath)), boldFontPath_(std::move(boldFontPath)), loop_(clock_) {
     loop_.InstallAsFrameCounter();
@@ -26,3 +28,5 @@ void ShowcaseApp::Frame(double realDelta) {
     if (showcase_) showcase_->FitToScreen();
     loop_.Step();
 }
+
+}  // namespace solitaire

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+namespace solitaire {
+
 // The application object the program runs until the game's table replaces it: the runtime's
 // frame loop on a clock the host moves, showing the showcase screen.
 class ShowcaseApp : public IHostedApplication {
@@ -35,3 +37,5 @@ private:
     rt::FrameLoop loop_;
     std::unique_ptr<Showcase> showcase_;
 };
+
+}  // namespace solitaire

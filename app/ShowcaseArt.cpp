@@ -2,7 +2,7 @@
 
 #include "platform/sdl/SurfacePainter.h"
 
-namespace showcase {
+namespace solitaire::showcase {
 
 namespace {
 constexpr SDL_Color White{255, 255, 255, 255}, Edge{120, 120, 130, 255}, Red{200, 30, 40, 255}, Ink{25, 25, 30, 255};
@@ -47,4 +47,4 @@ void AddShowcaseArt(Atlas& atlas, const std::string& fontPath, const std::string
     atlas.Add(BackSprite, CardBack());
 }
 
-}  // namespace showcase
+}  // namespace solitaire::showcase

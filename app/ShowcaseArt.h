@@ -6,7 +6,7 @@
 
 // The images of the runtime showcase, drawn by code into the atlas at start-up: a handful of
 // card faces and one card back (the widgets draw themselves with solid shapes and text).
-namespace showcase {
+namespace solitaire::showcase {
 
 struct ShowcaseCard {
     std::string rank;    // "A", "10", "K"...
@@ -26,4 +26,4 @@ const std::vector<ShowcaseCard>& Cards();
 // the font cannot be opened.
 void AddShowcaseArt(Atlas& atlas, const std::string& fontPath, const std::string& boldFontPath);
 
-}  // namespace showcase
+}  // namespace solitaire::showcase

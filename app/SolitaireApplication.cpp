@@ -50,6 +50,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+namespace solitaire {
+
 namespace {
 
 SolitaireApplication* instance = nullptr;
@@ -57,11 +59,11 @@ SolitaireApplication* instance = nullptr;
 constexpr int BackgroundLayer = -2;
 constexpr const char* TrailsTarget = "RenderCamera";
 
-Zendro::Analytics::SolitaireAnalytics* Analytics() { return Zendro::Analytics::SolitaireAnalytics::Instance(); }
-solitaire::ads::AdManagerScript* Ads() { return solitaire::ads::AdManagerScript::Instance(); }
+analytics::SolitaireAnalytics* Analytics() { return analytics::SolitaireAnalytics::Instance(); }
+ads::AdManagerScript* Ads() { return ads::AdManagerScript::Instance(); }
 
-Zendro::Analytics::FinishedGame AnalyticsRecord(const Solitaire& game) {
-    Zendro::Analytics::FinishedGame g;
+analytics::FinishedGame AnalyticsRecord(const Solitaire& game) {
+    analytics::FinishedGame g;
     g.DeckSeed = game.DeckSeed;
     g.DeckIsWinnable = game.DeckIsWinnable;
     g.Kind = game.KindName();
@@ -96,7 +98,7 @@ std::unique_ptr<SolitaireApplication> CreateSolitaireApplication(Backend& backen
 }
 
 SolitaireApplication::SolitaireApplication(Backend& backend, SolitaireAppOptions options)
-    : Zendro::Application(options.version),
+    : services::Application(options.version),
       backend_(backend),
       options_(std::move(options)),
       loop_(clock_),
@@ -114,16 +116,16 @@ SolitaireApplication::~SolitaireApplication() {
     session = nullptr;
     sceneClaim_.Release();
     // The screens' process-wide hooks called into this object: they must not outlive it.
-    zendro::ui::GameScreen::PauseSession() = nullptr;
-    zendro::ui::GameOptionsScript::TrackEvent() = nullptr;
-    zendro::ui::GameOptionsScript::OnNewGameClick() = nullptr;
-    zendro::ui::WinScript::StartGameRandomDeck() = nullptr;
-    zendro::ui::WinScript::OnReplayGameClick() = nullptr;
-    zendro::ui::WinScript::DisableDontClearAnimation() = nullptr;
-    solitaire::screens::CurrentDealCaption() = nullptr;
-    solitaire::app::UnwireCalendarAndStatistics();
+    screens::GameScreen::PauseSession() = nullptr;
+    screens::GameOptionsScript::TrackEvent() = nullptr;
+    screens::GameOptionsScript::OnNewGameClick() = nullptr;
+    screens::WinScript::StartGameRandomDeck() = nullptr;
+    screens::WinScript::OnReplayGameClick() = nullptr;
+    screens::WinScript::DisableDontClearAnimation() = nullptr;
+    screens::CurrentDealCaption() = nullptr;
+    app::UnwireCalendarAndStatistics();
     if (settingsStore_) settingsStore_->OnQuit();
-    solitaire::app::UnwireSettingsServices();
+    app::UnwireSettingsServices();
     if (instance == this) instance = nullptr;
 }
 
@@ -194,31 +196,31 @@ void SolitaireApplication::AppStart() {
     loop_.SetTargetFrameRate(60);
     Connection::Instance().SetPersistentDataPath(options_.dataDir.string());
     if (auto* ads = Ads()) ads->ShowBanner();
-    solitaire::app::GameConfig config =
-        options_.configDir.empty() ? solitaire::app::GameConfig{} : solitaire::app::GameConfig::Load(options_.configDir / "game.json");
+    app::GameConfig config =
+        options_.configDir.empty() ? app::GameConfig{} : app::GameConfig::Load(options_.configDir / "game.json");
     if (!options_.configDir.empty()) Preferences::Instance().SetBuildFlags(config.variant);
-    auto& designs = solitaire::screens::CustomizationManager::Instance();
-    solitaire::app::FillDesignCatalogue(designs);
+    auto& designs = screens::CustomizationManager::Instance();
+    app::FillDesignCatalogue(designs);
     Preferences::Instance().SetDesignCounts({designs.GetCardBackCount(), designs.GetTableBackgroundCount()});
 
     // A hinted stock card rises only as far as the room kept above the top row, so it stays on
     // the table instead of slipping under the top bar.
     AnimationSettingsScript::Instance().Hint.SelectOffset = {0, TableMetrics::HintLift, 0};
 
-    CardSkin& skin = CardSkin::Default();
+    CardSprites& skin = CardSprites::Default();
     skin.faceSprite = [](const Card& c) {
-        return solitaire::screens::CustomizationManager::Instance().Skin.GetSpriteForCard(c).value_or("");
+        return screens::CustomizationManager::Instance().Skin.GetSpriteForCard(c).value_or("");
     };
-    skin.backSprite = [](int index) { return solitaire::screens::CustomizationManager::Instance().GetCardBack(index).sprite; };
+    skin.backSprite = [](int index) { return screens::CustomizationManager::Instance().GetCardBack(index).sprite; };
     skin.cardBackground = [] { return Preferences::Instance().CardBackground(); };
-    solitaire::app::WireSettingsServices(*this, config, options_.dataDir, backend_.Headless());
+    app::WireSettingsServices(*this, config, options_.dataDir, backend_.Headless());
 
     SdlAudioOutput::CreateClips(backend_.Audio());
     audioOutput_ = std::make_unique<SdlAudioOutput>(backend_.Audio());
-    soundManager_ = std::make_unique<zendro::sound::SoundManager>(audioOutput_.get(), loop_.GetScheduler());
+    soundManager_ = std::make_unique<sound::SoundManager>(audioOutput_.get(), loop_.GetScheduler());
 
     BuildScene();
-    Navigation->Push<zendro::ui::GameScreen>(true);
+    Navigation->Push<screens::GameScreen>(true);
     CheckSessionAndStartGame();
 }
 
@@ -232,7 +234,7 @@ void SolitaireApplication::BuildScene() {
     background.SetLayer(BackgroundLayer);
     background.Add<rt::SpriteRenderer>().pivot = {0, 0};
     background_ = background.Ref();
-    auto& backgroundUi = solitaire::screens::BackgroundUIScript::Create(scene, BackgroundLayer);
+    auto& backgroundUi = screens::BackgroundUIScript::Create(scene, BackgroundLayer);
     rt::SceneObject& trails = scene.CreateObject("DontClearWinAnimation");
     trails.SetLayer(BackgroundLayer);
     auto& quad = trails.Add<rt::QuadRenderer>();
@@ -245,19 +247,19 @@ void SolitaireApplication::BuildScene() {
     table.clear = false;
 
     rt::SceneObject& panel = scene.CreateObject("UI Panel", nullptr, rt::Layers::UI);
-    auto& canvas = panel.Add<::ui::Canvas>();
+    auto& canvas = panel.Add<ui::Canvas>();
     canvas.matchWidthOrHeight = 0.5f;
     rt::SceneObject* gameUi = &panel;  // the toolbar sits under the screens of the navigation
     rt::SceneObject& container = panel.CreateChild("Navigation");
-    container.Add<::ui::UIRect>().Stretch();
-    auto& factory = zendro::ui::UIScreenFactory::Instance();
+    container.Add<ui::UIRect>().Stretch();
+    auto& factory = screens::UIScreenFactory::Instance();
     if (!factory.FindByName("GameScreen")) {
-        zendro::ui::RegisterGameScreens(factory);
-        zendro::ui::SimplePopup::Register(factory);
-        solitaire::screens::RegisterSettingsScreens(factory);
+        screens::RegisterGameScreens(factory);
+        screens::SimplePopup::Register(factory);
+        screens::RegisterSettingsScreens(factory);
     }
-    Navigation = &container.Add<zendro::ui::NavigationScreen>();
-    uiManager_ = &zendro::ui::UIManager::Create(*gameUi, Navigation);
+    Navigation = &container.Add<screens::NavigationScreen>();
+    uiManager_ = &screens::UIManager::Create(*gameUi, Navigation);
     uiManager_->Owner().SetSiblingIndex(0);
     uiManager_->backgroundUi = &backgroundUi;
     toolbarBridge_ = std::make_unique<SessionToolbarBridge>(*uiManager_);
@@ -286,7 +288,7 @@ void SolitaireApplication::BuildScene() {
         Logger::Info(LogGroups::System, "Leaving the game: the application goes to the background");
     };
     commands.showTableBackground = [this](int index) {
-        const auto& design = solitaire::screens::CustomizationManager::Instance().GetTableBackground(index);
+        const auto& design = screens::CustomizationManager::Instance().GetTableBackground(index);
         if (auto* bg = background_.Get()) {
             bg->Get<rt::SpriteRenderer>()->sprite = design.sprite;
             bg->Get<rt::SpriteRenderer>()->color = design.color;
@@ -297,13 +299,13 @@ void SolitaireApplication::BuildScene() {
     };
 
     // Every button of the game screen clicks when pressed.
-    for (auto* button : panel.GetInChildren<::ui::Button>(true))
+    for (auto* button : panel.GetInChildren<ui::Button>(true))
         button->OnClick += [] {
-            if (auto* sound = zendro::sound::SoundManager::Instance()) sound->PlaySoundEffect(GameSounds::ButtonClick());
+            if (auto* sound = sound::SoundManager::Instance()) sound->PlaySoundEffect(GameSounds::ButtonClick());
         };
 
     // The start-up logo fades out: half its opacity per second, then it goes.
-    auto& logo = ::ui::Widgets::MakeText(panel, "Company logo", "Zendro Games", {400, 60}, 40, rt::Color::White());
+    auto& logo = ui::Widgets::MakeText(panel, "Company logo", "Zendro Games", {400, 60}, 40, rt::Color::White());
     logo.Owner().SetLayer(rt::Layers::Overlay);
     auto logoRef = logo.Owner().Ref();
     loop_.GetScheduler().Start(
@@ -314,22 +316,22 @@ void SolitaireApplication::BuildScene() {
                 rt::SceneObject* o = ref.Get();
                 if (!o) co_return;
                 alpha = std::max(0.0f, alpha - 0.5f * static_cast<float>(rt::Scene::Instance().Time().deltaTime));
-                if (auto* label = o->Get<::ui::Label>()) label->Renderer().color.a = alpha;
+                if (auto* label = o->Get<ui::Label>()) label->Renderer().color.a = alpha;
             }
             if (rt::SceneObject* o = ref.Get()) o->SetActive(false);
         }(logoRef),
         "startup logo");
 
-    zendro::ui::GameScreen::PauseSession() = [this](bool pause) { PauseSession(pause); };
-    zendro::ui::GameOptionsScript::TrackEvent() = [this](const std::string& name) { TrackEvent(name); };
-    zendro::ui::GameOptionsScript::OnNewGameClick() = [] {
+    screens::GameScreen::PauseSession() = [this](bool pause) { PauseSession(pause); };
+    screens::GameOptionsScript::TrackEvent() = [this](const std::string& name) { TrackEvent(name); };
+    screens::GameOptionsScript::OnNewGameClick() = [] {
         if (auto* a = Analytics()) a->OnNewGameClick();
     };
-    solitaire::app::WireCalendarAndStatistics(factory);
-    zendro::ui::WinScript::StartGameRandomDeck() = [this] { StartGameRandomDeck(); };
-    zendro::ui::WinScript::OnReplayGameClick() = [this] { OnReplayGameClick(); };
-    zendro::ui::WinScript::DisableDontClearAnimation() = [this] { DisableDontClearAnimation(); };
-    solitaire::screens::CurrentDealCaption() = [this] { return CurrentDealCaption(); };
+    app::WireCalendarAndStatistics(factory);
+    screens::WinScript::StartGameRandomDeck() = [this] { StartGameRandomDeck(); };
+    screens::WinScript::OnReplayGameClick() = [this] { OnReplayGameClick(); };
+    screens::WinScript::DisableDontClearAnimation() = [this] { DisableDontClearAnimation(); };
+    screens::CurrentDealCaption() = [this] { return CurrentDealCaption(); };
     ReserveBannerInset();
     FitTable();
 }
@@ -338,27 +340,27 @@ void SolitaireApplication::ReserveBannerInset() {
     // Only a game that offers banners gives up a strip of the screen (at the banner's edge) for it.
     auto* ads = Ads();
     if (!ads || !ads->BannerAdsAvailable() || !uiManager_) return;
-    zendro::ui::UIPaddingInPixels::IsBigBanner = [] {
+    screens::UIPaddingInPixels::IsBigBanner = [] {
         auto* manager = Ads();
-        return manager && manager->GetBannerType() == solitaire::ads::BannerType::BigBanner;
+        return manager && manager->GetBannerType() == ads::BannerType::BigBanner;
     };
-    auto& inset = uiManager_->Owner().Add<zendro::ui::UIPaddingInPixels>();
-    inset.mode = ads->bannerPosition == solitaire::ads::BannerPosition::Top ? zendro::ui::UIPaddingInPixels::Mode::TopPadding
-                                                                              : zendro::ui::UIPaddingInPixels::Mode::BottomPadding;
-    inset.smallBannerPadding = solitaire::ads::StandInAdView::BannerHeightDp;
-    inset.bigBannerPadding = solitaire::ads::StandInAdView::BigBannerHeightDp;
+    auto& inset = uiManager_->Owner().Add<screens::UIPaddingInPixels>();
+    inset.mode = ads->bannerPosition == ads::BannerPosition::Top ? screens::UIPaddingInPixels::Mode::TopPadding
+                                                                              : screens::UIPaddingInPixels::Mode::BottomPadding;
+    inset.smallBannerPadding = ads::StandInAdView::BannerHeightDp;
+    inset.bigBannerPadding = ads::StandInAdView::BigBannerHeightDp;
     inset.Apply();
 }
 
 std::pair<float, float> SolitaireApplication::BannerInsetPixels(bool screenChanged) {
     if (!uiManager_) return {0, 0};
-    auto* inset = uiManager_->Owner().Get<zendro::ui::UIPaddingInPixels>();
+    auto* inset = uiManager_->Owner().Get<screens::UIPaddingInPixels>();
     if (!inset) return {0, 0};
     if (screenChanged) inset->Apply();  // the strip's height in interface units follows the screen
     float k = 1.0f;
-    if (auto* canvas = ::ui::Canvas::Of(uiManager_->Owner())) k = canvas->ScaleFactor();
+    if (auto* canvas = ui::Canvas::Of(uiManager_->Owner())) k = canvas->ScaleFactor();
     const float pixels = inset->previousUiOffset.y * k;
-    if (inset->mode == zendro::ui::UIPaddingInPixels::Mode::TopPadding) return {pixels, 0};
+    if (inset->mode == screens::UIPaddingInPixels::Mode::TopPadding) return {pixels, 0};
     return {0, pixels};
 }
 
@@ -369,11 +371,11 @@ void SolitaireApplication::FitTable() {
     const bool portrait = screen.x < screen.y;
     float k = 1.0f;
     if (uiManager_)
-        if (auto* canvas = ::ui::Canvas::Of(uiManager_->Owner())) k = canvas->ScaleFactor();
+        if (auto* canvas = ui::Canvas::Of(uiManager_->Owner())) k = canvas->ScaleFactor();
     const auto [bannerTop, bannerBottom] = BannerInsetPixels(screen != lastScreen_);
-    const float top = zendro::ui::UIManager::TopBarHeight * k + bannerTop;
+    const float top = screens::UIManager::TopBarHeight * k + bannerTop;
     const float bottom =
-        (portrait ? zendro::ui::UIManager::PortraitPanelHeight : zendro::ui::UIManager::LandscapePanelHeight) * k + bannerBottom;
+        (portrait ? screens::UIManager::PortraitPanelHeight : screens::UIManager::LandscapePanelHeight) * k + bannerBottom;
     const TableMetrics::Fit fit = TableMetrics::FitTable(screen.x, screen.y, top, bottom);
     rt::Camera& table = scene.CameraFor(rt::Layers::Table);
     table.pixelsPerUnit = fit.pixelsPerUnit;
@@ -513,7 +515,7 @@ SolitaireSessionScript* SolitaireApplication::ConfigureNewSolitaireSession() {
         if (auto* a = Analytics()) a->TrackEvent("PlayCard");
     };
     s.hooks.showMessage = [](const std::string& title, const std::string& text) {
-        ::ui::NativeDialogs::Instance().ShowDialog(title, text, {"OK"}, nullptr);
+        ui::NativeDialogs::Instance().ShowDialog(title, text, {"OK"}, nullptr);
     };
     s.hooks.enableDontClearAnimation = [this] { EnableDontClearAnimation(); };
     return &s;
@@ -542,7 +544,7 @@ void SolitaireApplication::StartGameWithDeck(const Deck& deck, const std::string
     if (session && session->game) {
         if (!session->game->Won)
             session->game->TriggerGameLost();
-        else if (zendro::ui::RateUsScript::ShowIfNeeded(completed, false))
+        else if (screens::RateUsScript::ShowIfNeeded(completed, false))
             return;
     }
     // Without an ad manager (tests of the application alone) the deal follows at once.
@@ -562,7 +564,7 @@ void SolitaireApplication::StartGameWinDeck() { StartGameWinDeck(0); }
 
 void SolitaireApplication::StartGameWinDeck(int32_t seed) {
     if (Preferences::Instance().VegasScoring()) {
-        ::ui::NativeDialogs::Instance().ShowDialog("Vegas scoring", "Winning deals are not available with Vegas scoring",
+        ui::NativeDialogs::Instance().ShowDialog("Vegas scoring", "Winning deals are not available with Vegas scoring",
                                                   {"OK"}, nullptr);
         return;
     }
@@ -585,7 +587,7 @@ Deck SolitaireApplication::WinnableDeck(int32_t seed) {
 std::string SolitaireApplication::CurrentDealCaption() const {
     if (!session || !session->game || !session->game->Deck) return "";
     const Preferences& prefs = Preferences::Instance();
-    return solitaire::screens::DealCaption(*session->game->Deck, prefs.GameInfo(), prefs.PlayingDaily());
+    return screens::DealCaption(*session->game->Deck, prefs.GameInfo(), prefs.PlayingDaily());
 }
 
 void SolitaireApplication::OnReplayGameClick() {
@@ -624,7 +626,7 @@ void SolitaireApplication::ShowNewGameOptions() {
     if (!uiManager_) return;
     auto playDeal = [this](int32_t dealNumber) { StartGameWinDeck(dealNumber); };
     uiManager_->ShowNewGameScreen([this](int result) {
-        using R = zendro::ui::GameOptionsScript::Result;
+        using R = screens::GameOptionsScript::Result;
         switch (result) {
             case R::Cancelled:
                 if (session) session->Resume();
@@ -638,7 +640,7 @@ void SolitaireApplication::ShowNewGameOptions() {
                 loop_.GetScheduler().Start(
                     []() -> rt::Task<void> {
                         co_await rt::NextFrame();
-                        if (auto* ui = zendro::ui::UIManager::Instance()) ui->ShowDaily();
+                        if (auto* ui = screens::UIManager::Instance()) ui->ShowDaily();
                     }(),
                     "open the daily challenges");
                 break;
@@ -670,10 +672,10 @@ void SolitaireApplication::ToggleSound() {
 }
 
 bool SolitaireApplication::TableCovered() const {
-    if (::ui::NativeDialogs::Instance().IsShowing()) return true;
+    if (ui::NativeDialogs::Instance().IsShowing()) return true;
     if (auto* ads = Ads(); ads && ads->AdShowingInProgress) return true;  // a full-screen advertisement
     if (!Navigation || Navigation->Stack().empty()) return false;
-    return dynamic_cast<zendro::ui::GameScreen*>(Navigation->Stack().back()) == nullptr;
+    return dynamic_cast<screens::GameScreen*>(Navigation->Stack().back()) == nullptr;
 }
 
 void SolitaireApplication::HoldSessionUnderCover() {
@@ -697,3 +699,5 @@ void SolitaireApplication::PauseSession(bool pause) {
     else
         session->Resume();
 }
+
+}  // namespace solitaire

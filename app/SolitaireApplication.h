@@ -18,17 +18,19 @@
 #include <string>
 #include <utility>
 
+namespace solitaire {
+
 class Backend;
 class SolitaireSessionScript;
 class FileSettingsStore;
 class SdlAudioOutput;
-namespace zendro::sound {
+namespace sound {
 class SoundManager;
 }
-namespace zendro::ui {
+namespace screens {
 class NavigationScreen;
 class UIManager;
-}  // namespace zendro::ui
+}  // namespace screens
 
 struct SolitaireAppOptions {
     std::filesystem::path dataDir;  // the database, the settings file and the logs
@@ -42,7 +44,7 @@ struct SolitaireAppOptions {
 
 // The game's application object: the start-up sequence, the one running session, every way to
 // start a game, the toolbar's commands and pausing. The host runs it frame by frame.
-class SolitaireApplication : public Zendro::Application, public IHostedApplication {
+class SolitaireApplication : public services::Application, public IHostedApplication {
 public:
     SolitaireApplication(Backend& backend, SolitaireAppOptions options);
     ~SolitaireApplication() override;
@@ -85,11 +87,11 @@ public:
 
     bool Solitaire95 = true;
     SolitaireSessionScript* session = nullptr;
-    zendro::ui::NavigationScreen* Navigation = nullptr;
+    screens::NavigationScreen* Navigation = nullptr;
 
     rt::FrameLoop& Loop() { return loop_; }
     rt::Scene& Scene() { return loop_.GetScene(); }
-    zendro::ui::UIManager* Toolbar() const { return uiManager_; }
+    screens::UIManager* Toolbar() const { return uiManager_; }
     // The card images of the atlas, kept at the size the table shows cards at.
     const CardAtlas& CardImages() const { return cardArt_; }
 
@@ -127,9 +129,9 @@ private:
     CardAtlas cardArt_;
     std::shared_ptr<FileSettingsStore> settingsStore_;
     std::unique_ptr<SdlAudioOutput> audioOutput_;
-    std::unique_ptr<zendro::sound::SoundManager> soundManager_;
+    std::unique_ptr<sound::SoundManager> soundManager_;
     std::unique_ptr<class SessionToolbarBridge> toolbarBridge_;
-    zendro::ui::UIManager* uiManager_ = nullptr;
+    screens::UIManager* uiManager_ = nullptr;
     rt::ObjectRef background_;
     rt::ObjectRef trails_;
     StackConfiguration fan_ = TableMetrics::TableauConfiguration();  // the columns' fan for the table's room
@@ -145,3 +147,5 @@ private:
 //   auto app = CreateSolitaireApplication(*backend, {dataDir});
 //   HostLoop host(*backend, *app, rt::Scene::Instance(), std::cout);
 std::unique_ptr<SolitaireApplication> CreateSolitaireApplication(Backend& backend, SolitaireAppOptions options);
+
+}  // namespace solitaire

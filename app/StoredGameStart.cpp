@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+namespace solitaire {
+
 namespace {
 using Outcome = GameStateStore::LoadResult::Outcome;
 constexpr std::chrono::milliseconds kNoWait{0};
@@ -39,3 +41,5 @@ void StoredGameStart::Read(rt::Scheduler& scheduler, bool mayWait, const ShowTex
     if (showWait) showWait(WaitingText);
     tasks_.Start(RetryUntilRead(std::move(read), std::move(resolved)), "stored game read", scheduler);
 }
+
+}  // namespace solitaire

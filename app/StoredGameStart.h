@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+namespace solitaire {
+
 // The start-up's read of the stored game. Another program holding the database does not make
 // the stored game a missing one: the read is tried again frame by frame for as long as the
 // database's busy time-out, while the wait shows on screen, and the stored game is kept (nothing
@@ -27,3 +29,5 @@ public:
 private:
     rt::TaskScope tasks_;
 };
+
+}  // namespace solitaire

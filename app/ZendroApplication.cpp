@@ -6,7 +6,7 @@
 #include <chrono>
 #include <fmt/format.h>
 
-namespace Zendro {
+namespace solitaire::services {
 namespace {
 Application* instance = nullptr;
 }
@@ -44,4 +44,4 @@ void Application::BaseStartup(double engineSeconds, double processMilliseconds) 
                              processMilliseconds, engineSeconds, DateTime::ToRoundTrip(DateTime::Now()), FirstStartup));
 }
 
-}  // namespace Zendro
+}  // namespace solitaire::services

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace Zendro {
+namespace solitaire::services {
 
 // The maker's reusable application base: records first start-up, the previous version and the
 // install date in the settings store when the application object is created.
@@ -33,4 +33,4 @@ private:
     static bool logStartupTimeOnlyOnce;
 };
 
-}  // namespace Zendro
+}  // namespace solitaire::services

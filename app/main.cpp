@@ -22,6 +22,8 @@
 #include <iostream>
 #include <optional>
 
+namespace solitaire {
+
 namespace {
 
 struct ProgramOptions {
@@ -87,10 +89,10 @@ struct DatabaseShutdown {
 constexpr int AlreadyRunningExitCode = 3;
 
 // The ad units and the stand-in ad SDK's behaviour: --ads-config names the file, else the build's.
-solitaire::ads::AdsHost::Options AdsOptions(const ProgramOptions& options, const std::filesystem::path& dataDir) {
-    solitaire::ads::AdsHost::Options ads;
+ads::AdsHost::Options AdsOptions(const ProgramOptions& options, const std::filesystem::path& dataDir) {
+    ads::AdsHost::Options ads;
     ads.dataDir = dataDir;
-    ads.densityScale = [] { return zendro::ui::ORVScreen::DensityScale(); };  // as the banner inset counts it
+    ads.densityScale = [] { return screens::ORVScreen::DensityScale(); };  // as the banner inset counts it
     if (!options.adsConfigPath.empty()) {
         ads.adsFile = options.adsConfigPath;
         ads.adsFileRequired = true;
@@ -166,7 +168,7 @@ int Run(const ProgramOptions& options) {
     std::unique_ptr<ShowcaseApp> showcase;
     std::unique_ptr<SolitaireApplication> game;
     std::unique_ptr<ServicesHost> services;  // after the game (its settings store), destroyed before it
-    std::unique_ptr<solitaire::ads::AdsHost> ads;  // after the services (its analytics), destroyed before them
+    std::unique_ptr<ads::AdsHost> ads;  // after the services (its analytics), destroyed before them
     IHostedApplication* app = nullptr;
     rt::Scene* scene = nullptr;
     if (options.showcase) {
@@ -184,7 +186,7 @@ int Run(const ProgramOptions& options) {
         servicesOptions.screenWidth = backend->GetRenderer().Width();
         servicesOptions.screenHeight = backend->GetRenderer().Height();
         services = std::make_unique<ServicesHost>(game->Loop(), servicesOptions);
-        ads = std::make_unique<solitaire::ads::AdsHost>(game->Loop(), AdsOptions(options, dataDir));
+        ads = std::make_unique<ads::AdsHost>(game->Loop(), AdsOptions(options, dataDir));
         app = game.get();
         scene = &game->Scene();
     }
@@ -193,7 +195,7 @@ int Run(const ProgramOptions& options) {
     if (ads) ads->DefineScriptCommands(host.Commands());
 
     try {
-        std::vector<ScriptCommand> commands = host.Commands().ParseText(scriptText);
+        std::vector<commandscript::Command> commands = host.Commands().ParseText(scriptText);
         if (!options.headless) {
             Logger::Info(LogGroups::System, "Window opened: " + std::to_string(backend->GetRenderer().Width()) + "x" +
                                                 std::to_string(backend->GetRenderer().Height()) + " (renderer " +
@@ -205,7 +207,7 @@ int Run(const ProgramOptions& options) {
             return host.RunWindow(commands);
         }
         host.RunScript(commands);
-    } catch (const ScriptError& e) {
+    } catch (const commandscript::Error& e) {
         std::cerr << "solitaire: " << (options.scriptPath.empty() ? "<stdin>" : options.scriptPath) << ": " << e.what()
                   << "\n";
         return 1;
@@ -214,6 +216,10 @@ int Run(const ProgramOptions& options) {
 }
 
 }  // namespace
+
+}  // namespace solitaire
+
+using namespace solitaire;
 
 int main(int argc, char** argv) {
     CLI::App cli{"Klondike solitaire"};

@@ -23,6 +23,8 @@
 #include <memory>
 #include <optional>
 
+namespace solitaire {
+
 namespace {
 
 // The build's configuration, built into the page at this place (cmake/Web.cmake).
@@ -97,6 +99,10 @@ int Start(const std::filesystem::path& dataDir, std::optional<int32_t> seed, boo
 }
 
 }  // namespace
+
+}  // namespace solitaire
+
+using namespace solitaire;
 
 int main(int argc, char** argv) {
     SendLogToBrowserConsole();

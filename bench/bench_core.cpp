@@ -8,6 +8,8 @@
 #include "engine/Solitaire.h"
 #include "platform/Random.h"
 
+namespace solitaire {
+
 namespace {
 
 std::shared_ptr<const Deck> SharedDeck(int32_t seed) { return std::make_shared<const Deck>(Deck::GetRandomDeck(seed)); }
@@ -156,3 +158,5 @@ void BM_Clone(benchmark::State& state) {
 BENCHMARK(BM_Clone);
 
 }  // namespace
+
+}  // namespace solitaire

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <sstream>
 
+namespace solitaire {
+
 namespace {
 
 // SDL, the showcase and its half second of start, for one run of the benchmark: the process-wide
@@ -47,3 +49,5 @@ void BM_FrameShowcase(benchmark::State& state) {
 BENCHMARK(BM_FrameShowcase)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
+
+}  // namespace solitaire

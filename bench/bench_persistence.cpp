@@ -12,6 +12,8 @@
 
 #include <filesystem>
 
+namespace solitaire {
+
 namespace {
 namespace fs = std::filesystem;
 
@@ -107,3 +109,5 @@ static void BM_WriterThroughput(benchmark::State& state) {
     state.SetLabel("items = moves");
 }
 BENCHMARK(BM_WriterThroughput)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace solitaire

@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <random>
 
-using Zendro::Analytics::BinaryQueue;
-using Zendro::Analytics::Stat;
+namespace solitaire {
+
+using analytics::BinaryQueue;
+using analytics::Stat;
 
 namespace {
 std::filesystem::path BenchFolder() {
@@ -24,7 +26,7 @@ std::vector<uint8_t> TypicalRecord() {
     s.CreatedAt = "2026-12-23T02:08:21.1234567Z";
     s.AppVersion = "1.0.0";
     s.SessionNumber = 12;
-    s.Payload = Zendro::Analytics::Payload{{"count", "3"}};
+    s.Payload = analytics::Payload{{"count", "3"}};
     return s.Serialize();
 }
 }
@@ -72,3 +74,5 @@ static void BM_QueueDequeue50(benchmark::State& state) {
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_QueueDequeue50)->ArgNames({"queued"})->Arg(0)->Arg(1000)->Arg(20000);
+
+}  // namespace solitaire

@@ -10,13 +10,15 @@
 #include "solver/CertifiedDeal.h"
 #include "solver/Search.h"
 
+namespace solitaire {
+
 namespace {
 
 constexpr int kDeals = 200;
 
 struct Sample {
     double ms = 0;
-    Solver::Verdict verdict = Solver::Verdict::Undecided;
+    solver::Verdict verdict = solver::Verdict::Undecided;
 };
 
 double Percentile(std::vector<double> values, double share) {
@@ -35,9 +37,9 @@ void Publish(benchmark::State& state, const std::vector<Sample>& samples, uint64
     state.counters["median_ms"] = Percentile(ms, 0.5);
     state.counters["p99_ms"] = Percentile(ms, 0.99);
     state.counters["max_ms"] = Percentile(ms, 1.0);
-    state.counters["winnable"] = counts[static_cast<int>(Solver::Verdict::Winnable)];
-    state.counters["impossible"] = counts[static_cast<int>(Solver::Verdict::Impossible)];
-    state.counters["undecided"] = counts[static_cast<int>(Solver::Verdict::Undecided)];
+    state.counters["winnable"] = counts[static_cast<int>(solver::Verdict::Winnable)];
+    state.counters["impossible"] = counts[static_cast<int>(solver::Verdict::Impossible)];
+    state.counters["undecided"] = counts[static_cast<int>(solver::Verdict::Undecided)];
     state.counters["budget"] = static_cast<double>(budget);
 }
 
@@ -59,9 +61,9 @@ void SolveDeals(benchmark::State& state, bool generated, bool dealThree) {
     for (auto _ : state) {
         samples.clear();
         for (const Deck& deck : decks)
-            samples.push_back(Timed([&] { return Solver::SolveDeal(deck, dealThree).verdict; }));
+            samples.push_back(Timed([&] { return solver::SolveDeal(deck, dealThree).verdict; }));
     }
-    Publish(state, samples, Solver::kDefaultPositionBudget);
+    Publish(state, samples, solver::kDefaultPositionBudget);
 }
 
 void BM_SolveGeneratedDrawOne(benchmark::State& state) { SolveDeals(state, true, false); }
@@ -93,3 +95,5 @@ void BM_CertifiedDeal(benchmark::State& state) {
 BENCHMARK(BM_CertifiedDeal)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
+
+}  // namespace solitaire

@@ -18,6 +18,8 @@
 #include <sstream>
 #include <unistd.h>
 
+namespace solitaire {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -138,3 +140,5 @@ void BM_StartToFirstFrame(benchmark::State& state) {
 BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
+
+}  // namespace solitaire

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <stdexcept>
 
+namespace solitaire {
+
 namespace {
 
 const char* const kSuitNames[] = {"Spades", "Hearts", "Diamonds", "Clubs"};
@@ -45,19 +47,21 @@ Card Card::FromId(std::string_view id) {
     int32_t denomination = 0, suit = 0;
     if (!ParseInt(id.substr(0, colon), denomination) || !ParseInt(id.substr(colon + 1), suit))
         throw std::invalid_argument("Malformed card identifier: \"" + std::string(id) + "\"");
-    return Card(static_cast<::Suit>(suit), static_cast<::Denomination>(denomination));
+    return Card(static_cast<solitaire::Suit>(suit), static_cast<solitaire::Denomination>(denomination));
 }
 
 std::optional<Card> Card::NextForFoundation() const {
-    if (Denomination == ::Denomination::Ace) return Card(Suit, ::Denomination::Two);
+    if (Denomination == solitaire::Denomination::Ace) return Card(Suit, solitaire::Denomination::Two);
     int v = static_cast<int>(Denomination);
-    if (v >= 2 && v < 13) return Card(Suit, static_cast<::Denomination>(v + 1));
+    if (v >= 2 && v < 13) return Card(Suit, static_cast<solitaire::Denomination>(v + 1));
     return std::nullopt;
 }
 
 std::string Card::ToString() const {
-    const char* d = ::ToString(Denomination);
-    const char* s = ::ToString(Suit);
+    const char* d = solitaire::ToString(Denomination);
+    const char* s = solitaire::ToString(Suit);
     return "(" + (d ? std::string(d) : std::to_string(static_cast<int>(Denomination))) + " of " +
            (s ? std::string(s) : std::to_string(static_cast<int>(Suit))) + ")";
 }
+
+}  // namespace solitaire

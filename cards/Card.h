@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace solitaire {
+
 enum class Suit : int32_t { Spades = 0, Hearts = 1, Diamonds = 2, Clubs = 3 };
 
 // The ace carries the highest number but starts a foundation: NextForFoundation knows that.
@@ -20,11 +22,11 @@ const char* ToString(Denomination denomination);  // member name, or nullptr whe
 // A playing card: a small value. Equality is by value; a deck holds each card once, so
 // within one game equality and identity coincide.
 struct Card {
-    ::Suit Suit = ::Suit::Spades;
-    ::Denomination Denomination = ::Denomination::Ace;
+    solitaire::Suit Suit = solitaire::Suit::Spades;
+    solitaire::Denomination Denomination = solitaire::Denomination::Ace;
 
     constexpr Card() = default;
-    constexpr Card(::Suit suit, ::Denomination denomination) : Suit(suit), Denomination(denomination) {}
+    constexpr Card(solitaire::Suit suit, solitaire::Denomination denomination) : Suit(suit), Denomination(denomination) {}
 
     // "14:0" is the ace of spades: denomination number, ":", suit number.
     std::string Id() const;
@@ -35,14 +37,14 @@ struct Card {
     // The next card of this suit's foundation: ace -> two -> ... -> king -> none.
     std::optional<Card> NextForFoundation() const;
 
-    bool IsRed() const { return Suit == ::Suit::Hearts || Suit == ::Suit::Diamonds; }
+    bool IsRed() const { return Suit == solitaire::Suit::Hearts || Suit == solitaire::Suit::Diamonds; }
     int Rank() const { return static_cast<int>(Denomination); }
 
     // The tableau rule for a card onto a column's top card: one rank lower and the other
     // colour. A king goes onto no card, only into an empty column; and as the ace is 14,
     // nothing goes onto an ace.
     bool CanBuildOn(const Card& top) const {
-        return Denomination != ::Denomination::King && top.Rank() == Rank() + 1 && top.IsRed() != IsRed();
+        return Denomination != solitaire::Denomination::King && top.Rank() == Rank() + 1 && top.IsRed() != IsRed();
     }
 
     // "(Ace of Spades)"; numbers stand in for values outside the enumerations.
@@ -57,7 +59,9 @@ struct Card {
     }
 };
 
+}  // namespace solitaire
+
 template <>
-struct std::hash<Card> {
-    size_t operator()(const Card& c) const noexcept { return c.Hash(); }
+struct std::hash<solitaire::Card> {
+    size_t operator()(const solitaire::Card& c) const noexcept { return c.Hash(); }
 };

@@ -6,6 +6,8 @@
 
 #include "platform/Random.h"
 
+namespace solitaire {
+
 namespace {
 
 bool InRange(const Card& c, int& bit) {
@@ -129,3 +131,5 @@ Deck Deck::DeserializeFromString(std::string_view data) {
     }
     return Deck(std::move(cards), winnable, seed);
 }
+
+}  // namespace solitaire

@@ -7,6 +7,8 @@
 #include "cards/Card.h"
 #include "cards/SeedClock.h"
 
+namespace solitaire {
+
 // The ordered cards a game is dealt from (dealing takes them from the front), with the seed
 // that produced them and whether the winnable-deal generator made them.
 class Deck {
@@ -42,3 +44,5 @@ private:
     uint64_t present_ = 0;
     bool hasOddCards_ = false;
 };
+
+}  // namespace solitaire

@@ -10,6 +10,8 @@
 #include "platform/DateTime.h"
 #include "platform/Random.h"
 
+namespace solitaire {
+
 namespace {
 
 int64_t MillisecondsNow() {
@@ -67,3 +69,5 @@ const SeedClock& SeedClock::FromRandom() {
     static const RandomClock clock;
     return clock;
 }
+
+}  // namespace solitaire

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+namespace solitaire {
+
 // Where the seed of a deal asked for with seed 0 comes from. A game deals on the device's
 // clock; a repeatable run hands in the seeded random generator instead, in the same ranges,
 // so that its first deal is the same every time.
@@ -21,3 +23,5 @@ public:
     // The process-wide seeded random generator.
     static const SeedClock& FromRandom();
 };
+
+}  // namespace solitaire

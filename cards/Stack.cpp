@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string_view>
 
+namespace solitaire {
+
 std::string JoinCardIds(const CardList& cards) {
     std::string out;
     out.reserve(cards.size() * 5);
@@ -149,3 +151,5 @@ std::unique_ptr<Stack> Stack::DealThree::CloneStack() const {
     s->FaceUp = FaceUp;
     return s;
 }
+
+}  // namespace solitaire

@@ -7,6 +7,8 @@
 #include "cards/Card.h"
 #include "cards/Deck.h"
 
+namespace solitaire {
+
 using CardList = std::vector<Card>;
 
 // A pile in text form, as it is stored: its class, its name and both lists as card
@@ -92,3 +94,5 @@ public:
 };
 
 std::string JoinCardIds(const CardList& cards);
+
+}  // namespace solitaire

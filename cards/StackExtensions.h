@@ -4,7 +4,7 @@
 
 #include "cards/Stack.h"
 
-namespace StackExtensions {
+namespace solitaire::StackExtensions {
 
 // True when the list contains this very pile (by identity).
 template <typename StackPointers>
@@ -25,4 +25,4 @@ inline std::optional<Card> GetDeepestFaceUpCard(const Stack& stack) {
     return stack.FaceUp.front();
 }
 
-}  // namespace StackExtensions
+}  // namespace solitaire::StackExtensions

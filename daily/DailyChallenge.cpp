@@ -15,6 +15,8 @@
 
 #include <map>
 
+namespace solitaire {
+
 using namespace SqlBinding;
 
 namespace {
@@ -189,7 +191,7 @@ void Save(DailyChallenge& c) {
 }
 
 std::unique_ptr<Solitaire> DealChallenge(const DailyChallenge& challenge, bool dealThree, const ScoringSetup& scoring) {
-    auto deck = std::make_shared<const ::Deck>(::Deck::DeserializeFromString(DeckFor(challenge, dealThree)));
+    auto deck = std::make_shared<const solitaire::Deck>(solitaire::Deck::DeserializeFromString(DeckFor(challenge, dealThree)));
     std::unique_ptr<Solitaire> game = dealThree ? std::unique_ptr<Solitaire>(new DealThreeSolitaire(deck, scoring))
                                                 : std::make_unique<Solitaire>(deck, scoring);
     game->DealCards();
@@ -227,3 +229,5 @@ void RefreshStreak() {
 }
 
 }  // namespace DailyChallenges
+
+}  // namespace solitaire

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace solitaire {
+
 class Solitaire;
 
 // One day's challenge (a row of the table DailyChallenge): the same deal for every player on
@@ -76,3 +78,5 @@ void RefreshStreak();
 DateTime::Date Today();
 
 }  // namespace DailyChallenges
+
+}  // namespace solitaire

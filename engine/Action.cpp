@@ -5,6 +5,8 @@
 
 #include "engine/Solitaire.h"
 
+namespace solitaire {
+
 std::shared_ptr<GameState::Action> Action::Entity() {
     if (!record_) {
         record_ = std::make_shared<GameState::Action>();
@@ -130,3 +132,5 @@ std::shared_ptr<Action> Rotate::RebindTo(Solitaire& game) const {
     copy->ScoreReward = ScoreReward;
     return copy;
 }
+
+}  // namespace solitaire

@@ -6,6 +6,8 @@
 #include "cards/Card.h"
 #include "engine/GameState.h"
 
+namespace solitaire {
+
 class Solitaire;
 class Stack;
 class Action;
@@ -119,3 +121,5 @@ public:
 private:
     Stack* stack_ = nullptr;
 };
+
+}  // namespace solitaire

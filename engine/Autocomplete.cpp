@@ -2,6 +2,8 @@
 
 #include "engine/Solitaire.h"
 
+namespace solitaire {
+
 void Solitaire::CheckAutocomplete() {
     for (auto& column : Tableau) {
         if (!column->FaceDown.empty()) {
@@ -97,3 +99,5 @@ std::optional<ActionList> Solitaire::GetAutocompleteActions() {
     }
     return sequence;
 }
+
+}  // namespace solitaire

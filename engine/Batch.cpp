@@ -6,6 +6,8 @@
 #include <charconv>
 #include <stdexcept>
 
+namespace solitaire {
+
 namespace {
 int gBatchCounter = 0;  // shared by every batch of the running program
 }
@@ -77,3 +79,5 @@ std::shared_ptr<Batch> Batch::RebindTo(Solitaire& game) const {
     for (auto& action : Actions) batch->Actions.push_back(action->RebindTo(game));
     return batch;
 }
+
+}  // namespace solitaire

@@ -6,6 +6,8 @@
 #include "engine/GameState.h"
 #include "engine/Action.h"
 
+namespace solitaire {
+
 // The actions of one player step: the unit of the undo history.
 // Batches are numbered by one counter shared by the whole program ("Batch 0", "Batch 1"...).
 class Batch {
@@ -42,3 +44,5 @@ private:
     mutable std::string uid_;
     std::shared_ptr<GameState::Batch> record_;
 };
+
+}  // namespace solitaire

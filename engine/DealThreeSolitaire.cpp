@@ -2,11 +2,13 @@
 
 #include "platform/Saturating.h"
 
-DealThreeSolitaire::DealThreeSolitaire(std::shared_ptr<const ::Deck> deck, std::shared_ptr<GameState::Game> record,
+namespace solitaire {
+
+DealThreeSolitaire::DealThreeSolitaire(std::shared_ptr<const solitaire::Deck> deck, std::shared_ptr<GameState::Game> record,
                                        bool toWatch)
     : Solitaire(std::move(deck), std::move(record), toWatch, ScoringSetup{}, DealThreeVariant{}) {}
 
-DealThreeSolitaire::DealThreeSolitaire(std::shared_ptr<const ::Deck> deck, const ScoringSetup& scoring, bool toWatch)
+DealThreeSolitaire::DealThreeSolitaire(std::shared_ptr<const solitaire::Deck> deck, const ScoringSetup& scoring, bool toWatch)
     : Solitaire(std::move(deck), nullptr, toWatch, scoring, DealThreeVariant{}) {}
 
 bool DealThreeSolitaire::CanRotateStack() const {
@@ -31,3 +33,5 @@ bool DealThreeSolitaire::RotateWasteStack() {
     if (!WatchOnly()) CheckAutocomplete();
     return true;
 }
+
+}  // namespace solitaire

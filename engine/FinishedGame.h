@@ -7,7 +7,7 @@
 // The finished-game record (one row of the table Game): what the manager writes when a game
 // is won or abandoned, and what the engine hands on through OnGameWon / OnGameLost.
 // Plain data; its database code lives in the persistence layer.
-namespace Entities {
+namespace solitaire::Entities {
 
 struct Game {
     int64_t Id = 0;             // 0: not stored yet
@@ -26,4 +26,4 @@ struct Game {
     int32_t Hints = 0;
 };
 
-}  // namespace Entities
+}  // namespace solitaire::Entities

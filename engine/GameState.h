@@ -14,7 +14,7 @@
 // their record for their whole life (shared, so that a stored row's Id survives later saves
 // of the same object). The manager copies the values it needs on the main thread before it
 // queues a write.
-namespace GameState {
+namespace solitaire::GameState {
 
 // Id 0 means "not stored yet": SQLite's auto-increment never hands out 0.
 using RowId = int64_t;
@@ -83,4 +83,4 @@ private:
     }
 };
 
-}  // namespace GameState
+}  // namespace solitaire::GameState

@@ -2,6 +2,8 @@
 
 #include "engine/Solitaire.h"
 
+namespace solitaire {
+
 namespace {
 
 using Piles = std::vector<Stack*>;  // small: at most 12
@@ -164,3 +166,5 @@ ActionList Solitaire::Hint() {
     }
     return {};
 }
+
+}  // namespace solitaire

@@ -3,6 +3,8 @@
 
 #include "engine/FinishedGame.h"
 
+namespace solitaire {
+
 class Solitaire;
 class Batch;
 
@@ -42,3 +44,5 @@ public:
     void AddHistoryEntry(Solitaire&, Batch&) override {}
     void RemoveHistoryEntry(Solitaire&, Batch&) override {}
 };
+
+}  // namespace solitaire

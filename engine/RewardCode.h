@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+namespace solitaire {
+
 // The occasions of a score change, by the code GetReward looks them up with.
 enum class RewardCode : int32_t {
     TableauToFoundation = 1,  // also every move of an autocomplete sequence
@@ -13,3 +15,5 @@ enum class RewardCode : int32_t {
     Undo = 8,
     TenSecondsPlayed = 9,
 };
+
+}  // namespace solitaire

@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace solitaire {
+
 const char* ToString(ScoreType type) {
     switch (type) {
         case ScoreType::None: return "None";
@@ -20,3 +22,5 @@ ScoreType ScoreTypeFromName(std::string_view name) {
     if (name == "VegasCumulative") return ScoreType::VegasCumulative;
     throw std::invalid_argument("Unknown scoring mode \"" + std::string(name) + "\"");
 }
+
+}  // namespace solitaire

@@ -3,6 +3,8 @@
 #include "engine/Solitaire.h"
 #include "platform/Log.h"
 
+namespace solitaire {
+
 namespace {
 int Saturate(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
 }  // namespace
@@ -68,3 +70,5 @@ void Solitaire::NotifyAboutScoreAndTime() {
     OnMoveCountChanged(MoveCount);
     OnWatchOnlyChanged(watchOnly_);
 }
+
+}  // namespace solitaire

@@ -5,6 +5,8 @@
 
 #include "platform/Saturating.h"
 
+namespace solitaire {
+
 namespace {
 
 std::shared_ptr<Manager> SharedDummy() {
@@ -20,19 +22,19 @@ bool BuildsOnTableau(const Card& root, const Stack& destination) {
 
 }  // namespace
 
-Solitaire::Solitaire(std::shared_ptr<const ::Deck> deck, std::shared_ptr<GameState::Game> record, bool toWatch)
+Solitaire::Solitaire(std::shared_ptr<const solitaire::Deck> deck, std::shared_ptr<GameState::Game> record, bool toWatch)
     : dealThree_(false), watchOnly_(toWatch) {
     Deck = std::move(deck);
     Construct(std::move(record), ScoringSetup{});
 }
 
-Solitaire::Solitaire(std::shared_ptr<const ::Deck> deck, const ScoringSetup& scoring, bool toWatch)
+Solitaire::Solitaire(std::shared_ptr<const solitaire::Deck> deck, const ScoringSetup& scoring, bool toWatch)
     : dealThree_(false), watchOnly_(toWatch) {
     Deck = std::move(deck);
     Construct(nullptr, scoring);
 }
 
-Solitaire::Solitaire(std::shared_ptr<const ::Deck> deck, std::shared_ptr<GameState::Game> record, bool toWatch,
+Solitaire::Solitaire(std::shared_ptr<const solitaire::Deck> deck, std::shared_ptr<GameState::Game> record, bool toWatch,
                      const ScoringSetup& scoring, DealThreeVariant)
     : dealThree_(true), watchOnly_(toWatch) {
     Deck = std::move(deck);
@@ -360,3 +362,5 @@ void Solitaire::AddHistoryEntry(std::shared_ptr<Batch> batch) {
     History.push_back(batch);
     persistenceManager_->AddHistoryEntry(*this, *batch);
 }
+
+}  // namespace solitaire

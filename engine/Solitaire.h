@@ -20,6 +20,8 @@
 #include "engine/ScoringSetup.h"
 #include "platform/Event.h"
 
+namespace solitaire {
+
 // One game of Klondike, draw one: the twelve piles, the deal, the move rules, the player's
 // entry points (MoveCardOntoStack, DealCardsFromWasteStack, RotateWasteStack, Undo, Hint,
 // TickSecond), scoring, autocomplete, and the events through which the table follows every
@@ -36,11 +38,11 @@ public:
     // A new game (no record: one is created, the game scores Standard), or the shell of a
     // stored one (record given: piles empty, counters untouched; Deserialize fills them).
     // Every game starts with a Manager::Dummy.
-    Solitaire(std::shared_ptr<const ::Deck> deck, std::shared_ptr<GameState::Game> record = nullptr,
+    Solitaire(std::shared_ptr<const solitaire::Deck> deck, std::shared_ptr<GameState::Game> record = nullptr,
               bool toWatch = false);
     // A new game scored as `scoring` says. A cumulative Vegas game opens at the carried score
     // less 52 and hands its score out through OnCumulativeScoreChanged on every save.
-    Solitaire(std::shared_ptr<const ::Deck> deck, const ScoringSetup& scoring, bool toWatch = false);
+    Solitaire(std::shared_ptr<const solitaire::Deck> deck, const ScoringSetup& scoring, bool toWatch = false);
     ~Solitaire() override;
     Solitaire(const Solitaire&) = delete;
     Solitaire& operator=(const Solitaire&) = delete;
@@ -152,10 +154,10 @@ public:
 
     // ---- Winnable deals ----
     // Seed 0: a seed from the clock's millisecond.
-    static ::Deck GenerateSolvableDeck(int32_t seed, const SeedClock& clock = SeedClock::Local());
+    static solitaire::Deck GenerateSolvableDeck(int32_t seed, const SeedClock& clock = SeedClock::Local());
     static std::unique_ptr<Solitaire> GenerateSolvableGame(int32_t seed, const SeedClock& clock = SeedClock::Local());
     void ArrangeSolvableLayout();
-    ::Deck ConvertGameToDeck() const;
+    solitaire::Deck ConvertGameToDeck() const;
 
     // ---- Events (raised synchronously; raising with no handler costs next to nothing) ----
     Event<Stack&, int> OnCardFlipped;
@@ -186,7 +188,7 @@ public:
 
 protected:
     struct DealThreeVariant {};
-    Solitaire(std::shared_ptr<const ::Deck> deck, std::shared_ptr<GameState::Game> record, bool toWatch,
+    Solitaire(std::shared_ptr<const solitaire::Deck> deck, std::shared_ptr<GameState::Game> record, bool toWatch,
               const ScoringSetup& scoring, DealThreeVariant);
 
 private:
@@ -195,7 +197,7 @@ private:
     void ChooseScoring(const ScoringSetup& scoring);
     void RefreshRecordStacks(bool columnsFirst);
     void CheckAutocompleteAfterAction();
-    static std::unique_ptr<Solitaire> MakeShell(bool dealThree, std::shared_ptr<const ::Deck> deck,
+    static std::unique_ptr<Solitaire> MakeShell(bool dealThree, std::shared_ptr<const solitaire::Deck> deck,
                                                 std::shared_ptr<GameState::Game> record, bool toWatch);
 
     bool dealThree_ = false;
@@ -205,3 +207,5 @@ private:
     std::array<Stack*, kStackCount> ordered_{};  // foundations, waste, columns
     std::array<std::shared_ptr<GameState::Stack>, kStackCount> pileRows_{};  // in the same order
 };
+
+}  // namespace solitaire

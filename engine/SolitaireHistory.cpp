@@ -6,6 +6,8 @@
 #include "engine/Solitaire.h"
 #include "platform/Saturating.h"
 
+namespace solitaire {
+
 void Solitaire::Undo() {
     if (History.empty()) return;
     std::shared_ptr<Batch> batch = History.back();
@@ -19,7 +21,7 @@ void Solitaire::Undo() {
     SaveStacksState();
 }
 
-std::unique_ptr<Solitaire> Solitaire::MakeShell(bool dealThree, std::shared_ptr<const ::Deck> deck,
+std::unique_ptr<Solitaire> Solitaire::MakeShell(bool dealThree, std::shared_ptr<const solitaire::Deck> deck,
                                                 std::shared_ptr<GameState::Game> record, bool toWatch) {
     if (dealThree) return std::make_unique<DealThreeSolitaire>(std::move(deck), std::move(record), toWatch);
     return std::make_unique<Solitaire>(std::move(deck), std::move(record), toWatch);
@@ -53,7 +55,7 @@ void RequireFullDeck(const Cards& cards, const std::string& what) {
 
 std::unique_ptr<Solitaire> Solitaire::Deserialize(std::shared_ptr<GameState::Game> record) {
     if (!record) throw std::invalid_argument("Solitaire::Deserialize: no record");
-    auto deck = std::make_shared<const ::Deck>(::Deck::DeserializeFromString(record->Deck));
+    auto deck = std::make_shared<const solitaire::Deck>(solitaire::Deck::DeserializeFromString(record->Deck));
     RequireFullDeck(deck->Cards, "The stored deck");
     auto game = MakeShell(record->Kind != "Solitaire", deck, record, false);
 
@@ -156,3 +158,5 @@ std::vector<std::shared_ptr<GameState::Stack>> Solitaire::StackEntities() {
     records.push_back(PileEntity(kFoundationCount));
     return records;
 }
+
+}  // namespace solitaire

@@ -4,18 +4,20 @@
 #include "platform/DateTime.h"
 #include "platform/Random.h"
 
+namespace solitaire {
+
 // Winnable deals are built backwards from the solved position. Random numbers come from the
 // process-wide generator in a fixed order: a "value" is Random::Value() in [0, 1], an
 // "index below n" is Random::Index(n) in [0, n).
 
-::Deck Solitaire::GenerateSolvableDeck(int32_t seed, const SeedClock& clock) {
+solitaire::Deck Solitaire::GenerateSolvableDeck(int32_t seed, const SeedClock& clock) {
     return GenerateSolvableGame(seed, clock)->ConvertGameToDeck();
 }
 
 std::unique_ptr<Solitaire> Solitaire::GenerateSolvableGame(int32_t seed, const SeedClock& clock) {
     if (seed == 0) seed = clock.MillisecondSeed();
     // Seeds the generator; the deck itself is replaced by the layout.
-    auto deck = std::make_shared<const ::Deck>(::Deck::GetRandomDeck(seed));
+    auto deck = std::make_shared<const solitaire::Deck>(solitaire::Deck::GetRandomDeck(seed));
     auto game = std::make_unique<Solitaire>(deck, nullptr, true);
     game->ArrangeSolvableLayout();
     game->DeckSeed = seed;
@@ -192,7 +194,7 @@ void Solitaire::ArrangeSolvableLayout() {
     ShuffleWasteStack();
 }
 
-::Deck Solitaire::ConvertGameToDeck() const {
+solitaire::Deck Solitaire::ConvertGameToDeck() const {
     CardList cards;
     cards.reserve(52);
     for (auto& column : Tableau) {
@@ -200,5 +202,7 @@ void Solitaire::ArrangeSolvableLayout() {
         cards.insert(cards.end(), column->FaceUp.begin(), column->FaceUp.end());
     }
     cards.insert(cards.end(), Waste->FaceDown.begin(), Waste->FaceDown.end());
-    return ::Deck(std::move(cards), DeckIsWinnable, DeckSeed);
+    return solitaire::Deck(std::move(cards), DeckIsWinnable, DeckSeed);
 }
+
+}  // namespace solitaire

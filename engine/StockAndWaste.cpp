@@ -4,6 +4,8 @@
 #include "platform/Random.h"
 #include "platform/Saturating.h"
 
+namespace solitaire {
+
 void Solitaire::DealCardsFromWasteStack() {
     auto batch = std::make_shared<Batch>();
     auto flip = std::make_shared<Flip>(*this, *Waste);
@@ -92,7 +94,7 @@ std::optional<ActionList> Solitaire::GetWasteStackActionsToWithdrawCard(const Ca
         }
         std::shared_ptr<Action> step;
         if (Waste->FaceDown.empty()) {
-            step = std::make_shared<::Rotate>(*this, *Waste);
+            step = std::make_shared<solitaire::Rotate>(*this, *Waste);
             step->ScoreReward = GetReward(RewardCode::RecycleWaste);
         } else {
             step = std::make_shared<Flip>(*this, *Waste);
@@ -103,3 +105,5 @@ std::optional<ActionList> Solitaire::GetWasteStackActionsToWithdrawCard(const Ca
     for (auto it = actions.rbegin(); it != actions.rend(); ++it) (*it)->Undo();
     return std::nullopt;
 }
+
+}  // namespace solitaire

@@ -14,6 +14,8 @@
 #include <optional>
 #include <unordered_map>
 
+namespace solitaire {
+
 namespace {
 // The calling thread's connection and its prepared statements. A thread reopens when the
 // data path changed since it opened (generation differs). Every one is listed, so that a
@@ -554,3 +556,5 @@ Connection::Deferral Connection::RunPass(std::vector<Item>& items, std::vector<I
     NoteOutage(stopReason);
     return stopBusy ? Deferral::Busy : Deferral::Unavailable;
 }
+
+}  // namespace solitaire

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+namespace solitaire {
+
 // The database file and the way to it: one SQLite connection per thread, and one writer
 // thread that runs every scheduled write in submission order, in passes 16 ms apart.
 // A pass runs inside one transaction (each item in its own savepoint), so the file always
@@ -152,3 +154,5 @@ private:
     std::jthread writer_;
 #endif
 };
+
+}  // namespace solitaire

@@ -3,7 +3,7 @@
 #include <mutex>
 #include <unordered_map>
 
-namespace DailyLinks {
+namespace solitaire::DailyLinks {
 namespace {
 std::mutex mutex;
 std::unordered_map<int64_t, int> pending;
@@ -24,4 +24,4 @@ bool IsPending(int64_t gameId) {
     std::lock_guard lock(mutex);
     return pending.count(gameId) != 0;
 }
-}  // namespace DailyLinks
+}  // namespace solitaire::DailyLinks

@@ -4,8 +4,8 @@
 // Game Ids whose link to a daily challenge is queued but not yet written. A win of such a
 // game waits for the writer before it looks the challenge up, so that the daily counters of
 // a quick win are not missed.
-namespace DailyLinks {
+namespace solitaire::DailyLinks {
 void MarkPending(int64_t gameId);
 void MarkDone(int64_t gameId);
 bool IsPending(int64_t gameId);
-}  // namespace DailyLinks
+}  // namespace solitaire::DailyLinks

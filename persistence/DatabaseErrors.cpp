@@ -3,7 +3,7 @@
 #include <SQLiteCpp/Exception.h>
 #include <sqlite3.h>
 
-namespace DatabaseErrors {
+namespace solitaire::DatabaseErrors {
 
 Kind Classify(const std::exception& error) {
     if (dynamic_cast<const DamagedDatabase*>(&error)) return Kind::Damaged;
@@ -31,4 +31,4 @@ Kind Classify(const std::exception& error) {
     }
 }
 
-}  // namespace DatabaseErrors
+}  // namespace solitaire::DatabaseErrors

@@ -4,7 +4,7 @@
 #include <string>
 
 // What a failed database call says about the cause, and so what to do about it.
-namespace DatabaseErrors {
+namespace solitaire::DatabaseErrors {
 
 enum class Kind {
     Busy,         // another connection holds a lock: the same work succeeds once it lets go
@@ -29,4 +29,4 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-}  // namespace DatabaseErrors
+}  // namespace solitaire::DatabaseErrors

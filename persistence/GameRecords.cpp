@@ -7,6 +7,8 @@
 #include <map>
 #include <stdexcept>
 
+namespace solitaire {
+
 using namespace SqlBinding;
 
 namespace GameRecords {
@@ -176,3 +178,5 @@ std::optional<GameStats> GameStats::ForKind(const std::string& kind) {
     s.reset();
     return stats;
 }
+
+}  // namespace solitaire

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+namespace solitaire {
+
 // The finished-game records (table Game) and the statistics view over them. Every operation
 // runs on the calling thread with its connection.
 namespace GameRecords {
@@ -54,3 +56,5 @@ struct GameStats {
     // The view's row for that variant, or nothing when it has no record.
     static std::optional<GameStats> ForKind(const std::string& kind);
 };
+
+}  // namespace solitaire

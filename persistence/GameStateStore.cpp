@@ -9,6 +9,8 @@
 #include <mutex>
 #include <unordered_map>
 
+namespace solitaire {
+
 using namespace SqlBinding;
 using GameState::RowId;
 
@@ -250,3 +252,5 @@ std::vector<std::shared_ptr<GameState::Action>> AllActions() {
 }
 
 }  // namespace GameStateStore
+
+}  // namespace solitaire

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace solitaire {
+
 // A record saved without the link to its owner (GameId, BatchId).
 class NotImplementedError : public std::logic_error {
 public:
@@ -68,3 +70,5 @@ void KeepStoredGame(bool keep);
 bool StoredGameKept();
 
 }  // namespace GameStateStore
+
+}  // namespace solitaire

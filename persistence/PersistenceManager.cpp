@@ -13,6 +13,8 @@
 
 #include <algorithm>
 
+namespace solitaire {
+
 namespace {
 GameState::Batch DeepCopy(const GameState::Batch& batch) {
     GameState::Batch copy;
@@ -297,3 +299,5 @@ std::shared_ptr<Entities::Game> PersistenceManager::OnGameLost(Solitaire& game) 
     QueueStep();
     return record;
 }
+
+}  // namespace solitaire

@@ -2,7 +2,11 @@
 #include "engine/GameState.h"
 #include "engine/Manager.h"
 
+namespace solitaire {
+
 class Stack;
+
+}  // namespace solitaire
 
 #include <array>
 #include <cstdint>
@@ -10,6 +14,8 @@ class Stack;
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace solitaire {
 
 // The real persistence manager of the game being played. Every call runs on the main thread
 // and returns at once: it gives new records their Ids, copies the values to be written and
@@ -64,3 +70,5 @@ private:
     std::array<uint64_t, 12> writtenPiles_{};  // the cards of each pile as last queued
     std::shared_ptr<const std::string> kind_, deck_;  // shared by every queued game row
 };
+
+}  // namespace solitaire

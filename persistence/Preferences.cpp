@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+namespace solitaire {
+
 Preferences& Preferences::Instance() {
     static Preferences instance;
     return instance;
@@ -114,3 +116,5 @@ ScoringSetup NewGameScoring(const Preferences& preferences) {
     setup.CumulativeScore = preferences.CumulativeScore();
     return setup;
 }
+
+}  // namespace solitaire

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+namespace solitaire {
+
 // What kind of game is being played; stored as its number under "GameInfo".
 enum class GameType { Winnable = 1, Random = 2, DailyChallenge = 3 };
 
@@ -106,3 +108,5 @@ private:
 // A game hands the carried score back through OnCumulativeScoreChanged; its owner stores it
 // with SetCumulativeScore.
 ScoringSetup NewGameScoring(const Preferences& preferences = Preferences::Instance());
+
+}  // namespace solitaire

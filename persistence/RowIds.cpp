@@ -10,7 +10,7 @@
 #include <mutex>
 #include <string>
 
-namespace RowIds {
+namespace solitaire::RowIds {
 namespace {
 constexpr std::array<const char*, 6> kNames = {"GameStateGame", "GameStateStack", "GameStateBatch",
                                                "GameStateAction", "Game", "DailyChallenge"};
@@ -83,4 +83,4 @@ int64_t Next(Table table) {
     return ++state.last[i];
 }
 
-}  // namespace RowIds
+}  // namespace solitaire::RowIds

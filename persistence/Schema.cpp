@@ -11,7 +11,7 @@
 #include <set>
 #include <string_view>
 
-namespace Schema {
+namespace solitaire::Schema {
 namespace {
 constexpr const char* kId = "integer primary key autoincrement";
 constexpr const char* kText = "varchar(140)";
@@ -161,4 +161,4 @@ void SetUp(SQLite::Database& db) {
     }
 }
 
-}  // namespace Schema
+}  // namespace solitaire::Schema

@@ -5,7 +5,7 @@
 #include <string>
 
 // The tables and the view of the database, and their set-up on a fresh connection.
-namespace Schema {
+namespace solitaire::Schema {
 
 struct Column {
     const char* name;
@@ -42,4 +42,4 @@ bool Complete(SQLite::Database& db);
 
 std::string CreateTableStatement(const Table& table);
 
-}  // namespace Schema
+}  // namespace solitaire::Schema

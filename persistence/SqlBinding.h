@@ -6,7 +6,7 @@
 
 // Small helpers for the record mappers: Id 0 is written as NULL so that SQLite assigns one,
 // an empty optional text as NULL, and NULL reads back as 0 or empty.
-namespace SqlBinding {
+namespace solitaire::SqlBinding {
 
 inline void BindId(SQLite::Statement& s, int index, int64_t id) {
     if (id == 0) s.bind(index); else s.bind(index, id);
@@ -34,4 +34,4 @@ private:
     SQLite::Statement& statement_;
 };
 
-}  // namespace SqlBinding
+}  // namespace solitaire::SqlBinding

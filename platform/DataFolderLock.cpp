@@ -8,6 +8,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+namespace solitaire {
+
 namespace {
 std::string ReadOwner(int fd) {
     char buffer[32] = {};
@@ -54,3 +56,5 @@ DataFolderLock::~DataFolderLock() {
     // Closing lets go of the lock; the file stays, as an empty lock file harms nothing.
     ::close(fd_);
 }
+
+}  // namespace solitaire

@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+namespace solitaire {
+
 // An exclusive lock on the lock file "solitaire.lock" in a data folder, held for as long as the
 // object lives, so that two programs never play on the same database and settings. The system
 // lets go of it when the process ends in any way (a kill included), so a stale file never
@@ -28,3 +30,5 @@ private:
     explicit DataFolderLock(int fd) : fd_(fd) {}
     int fd_;
 };
+
+}  // namespace solitaire

@@ -6,6 +6,8 @@
 #include <ctime>
 #include <mutex>
 
+namespace solitaire {
+
 namespace {
 std::mutex nowMutex;
 std::optional<TimePoint> fixedNow;
@@ -184,3 +186,5 @@ std::optional<Date> ParseIsoDate(const std::string& s) {
 std::string ToIsoDate(Date d) { return fmt::format("{:04}-{:02}-{:02}", d.year, d.month, d.day); }
 
 }
+
+}  // namespace solitaire

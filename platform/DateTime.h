@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+namespace solitaire {
+
 // Wall-clock time and its text forms. Time points are UTC with 100 ns resolution, the
 // resolution of the round-trip text form.
 using Ticks = std::chrono::duration<int64_t, std::ratio<1, 10'000'000>>;
@@ -36,3 +38,5 @@ std::optional<Date> ParseIsoDate(const std::string& text);   // "YYYY-MM-DD"
 std::string ToIsoDate(Date d);
 TimePoint FromUtc(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
 }
+
+}  // namespace solitaire

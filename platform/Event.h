@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+namespace solitaire {
+
 // A multicast notification. Raising it with no handler does nothing; handlers may add or
 // remove handlers (themselves included) while it is being raised: the raise works on the
 // list as it was when it began, and skips handlers removed meanwhile.
@@ -76,3 +78,5 @@ private:
     Event<Args...>* event_ = nullptr;
     typename Event<Args...>::Token token_ = 0;
 };
+
+}  // namespace solitaire

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace JsonInput {
+namespace solitaire::JsonInput {
 
 std::optional<size_t> FindTooDeep(std::string_view text, int maxDepth) {
     // The parser stops at the first character that cannot continue a JSON text, so for every
@@ -31,4 +31,4 @@ nlohmann::json::parse_error TooDeepError(size_t offset, int maxDepth) {
         101, offset + 1, "nesting deeper than " + std::to_string(maxDepth) + " levels", nullptr);
 }
 
-}  // namespace JsonInput
+}  // namespace solitaire::JsonInput

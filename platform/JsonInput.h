@@ -12,7 +12,7 @@
 // once per level: without a limit the text would choose how deep the stack goes, and a
 // configuration nested 200,000 deep ends the process. Deeper text is refused exactly like
 // malformed text, so every caller's handling of a damaged input applies to it unchanged.
-namespace JsonInput {
+namespace solitaire::JsonInput {
 
 // Objects and arrays nested up to this many levels are read; one more is refused.
 inline constexpr int MaxDepth = 64;
@@ -40,4 +40,4 @@ std::optional<JsonType> TryParse(std::string_view text, int maxDepth = MaxDepth)
     return value;
 }
 
-}  // namespace JsonInput
+}  // namespace solitaire::JsonInput

@@ -2,7 +2,7 @@
 // Opening a link outside the program: a support mail, a web page. One small call that every
 // screen uses, so that what may leave the program is checked in one place.
 //
-//   auto result = solitaire::platform::LinkOpener::Instance().Open("https://example.org/faq");
+//   auto result = platform::LinkOpener::Instance().Open("https://example.org/faq");
 //   if (!result.opened) ShowError(result.error);
 #include <string>
 #include <string_view>

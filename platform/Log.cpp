@@ -10,6 +10,8 @@
 #include <mutex>
 #include <thread>
 
+namespace solitaire {
+
 namespace {
 // Dynamic initialisation runs on the main thread, before main().
 const std::thread::id kMainThread = std::this_thread::get_id();
@@ -93,3 +95,5 @@ void Logger::SetSink(Sink sink) {
     std::lock_guard lock(State().mutex);
     State().sink = std::move(sink);
 }
+
+}  // namespace solitaire

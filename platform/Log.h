@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+namespace solitaire {
+
 enum class LogGroups : uint32_t { None = 0, Ungrouped = 1, Gameplay = 2, Advertising = 4, UI = 8, System = 16, All = 31 };
 enum class LogLevel : uint32_t { None = 0, Info = 1, Warnings = 2, Errors = 4, All = 7 };
 
@@ -46,3 +48,5 @@ public:
     static void SetFrameCounter(const IFrameCounter* counter);  // nullptr: frame 0
     static void SetSink(Sink sink);                             // default: standard error
 };
+
+}  // namespace solitaire

@@ -1,5 +1,7 @@
 #include "platform/Random.h"
 
+namespace solitaire {
+
 namespace {
 constexpr uint64_t kMultiplier = 6364136223846793005ULL;
 constexpr uint64_t kIncrement = 1442695040888963407ULL;
@@ -39,3 +41,5 @@ int Random::Range(int loInclusive, int hiExclusive) {
 
 uint64_t Random::State() { return state; }
 void Random::SetState(uint64_t s) { state = s; }
+
+}  // namespace solitaire

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+namespace solitaire {
+
 // The process-wide seeded random generator.
 //
 // Algorithm (fixed forever: daily decks and winnable deals depend on it):
@@ -27,3 +29,5 @@ public:
     static uint64_t State();
     static void SetState(uint64_t state);
 };
+
+}  // namespace solitaire

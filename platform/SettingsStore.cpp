@@ -1,5 +1,7 @@
 #include "platform/SettingsStore.h"
 
+namespace solitaire {
+
 bool MemorySettingsStore::HasKey(const std::string& key) const {
     return ints_.count(key) != 0 || strings_.count(key) != 0;
 }
@@ -46,3 +48,5 @@ ISettingsStore& Settings::Instance() { return *Current(); }
 void Settings::Install(std::shared_ptr<ISettingsStore> store) {
     Current() = store ? std::move(store) : std::make_shared<MemorySettingsStore>();
 }
+
+}  // namespace solitaire

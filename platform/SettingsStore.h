@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+namespace solitaire {
+
 // The key-value settings store: typed integer and text values under text keys.
 // The file-backed store lives in platform/settings; MemorySettingsStore serves tests and tools.
 class ISettingsStore {
@@ -40,3 +42,5 @@ namespace Settings {
 ISettingsStore& Instance();
 void Install(std::shared_ptr<ISettingsStore> store);
 }
+
+}  // namespace solitaire

@@ -11,8 +11,8 @@
 
 namespace solitaire::screens {
 
-using ::ui::UIRect;
-using ::ui::Widgets;
+using ui::UIRect;
+using ui::Widgets;
 
 void BackgroundUIScript::ShowDailyLogo(const std::string& playingDaily) {
     if (!dailyLogo) return;
@@ -32,7 +32,7 @@ void BackgroundUIScript::HideDailyLogo() {
 
 void BackgroundUIScript::Update(double) {
     if (!dailyLogo || !dailyLogo->ActiveSelf()) return;
-    auto* canvas = ::ui::Canvas::Of(Owner());
+    auto* canvas = ui::Canvas::Of(Owner());
     auto* rect = dailyLogo->Get<UIRect>();
     if (!canvas || !rect) return;
     const rt::Vec2 size = canvas->Size();
@@ -42,7 +42,7 @@ void BackgroundUIScript::Update(double) {
 BackgroundUIScript& BackgroundUIScript::Create(rt::Scene& scene, int layer) {
     rt::SceneObject& root = scene.CreateObject("Background UI");
     root.SetLayer(layer);  // before the children, which take their parent's layer
-    root.Add<::ui::Canvas>().matchWidthOrHeight = 0.5f;
+    root.Add<ui::Canvas>().matchWidthOrHeight = 0.5f;
     auto& script = root.Add<BackgroundUIScript>();
 
     // A calendar leaf with the challenge's day and a caption, faint on the felt.
@@ -53,10 +53,10 @@ BackgroundUIScript& BackgroundUIScript::Create(rt::Scene& scene, int layer) {
     leaf.Get<UIRect>()->Anchor({0.5f, 1}, {76, 76});
     rt::SceneObject& band = Widgets::MakeImage(leaf, "Band", {76, 20}, {}, rt::Color{0.9f, 0.22f, 0.21f, alpha}).Owner();
     band.Get<UIRect>()->Anchor({0.5f, 1}, {76, 20});
-    ::ui::Label& day = Widgets::MakeText(leaf, "Day", " ", {76, 56}, 34, rt::Color{0.13f, 0.13f, 0.13f, alpha});
+    ui::Label& day = Widgets::MakeText(leaf, "Day", " ", {76, 56}, 34, rt::Color{0.13f, 0.13f, 0.13f, alpha});
     day.Renderer().bold = true;
     day.Owner().Get<UIRect>()->Anchor({0.5f, 0}, {76, 56});
-    ::ui::Label& caption = Widgets::MakeText(logo, "Caption", "DAILY CHALLENGE", {240, 40}, 22, rt::Color{1, 1, 1, alpha});
+    ui::Label& caption = Widgets::MakeText(logo, "Caption", "DAILY CHALLENGE", {240, 40}, 22, rt::Color{1, 1, 1, alpha});
     caption.Renderer().bold = true;
     caption.Owner().Get<UIRect>()->Anchor({0.5f, 0}, {240, 40});
     logo.SetActive(false);

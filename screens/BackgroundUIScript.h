@@ -3,12 +3,12 @@
 
 #include <string>
 
-namespace rt {
+namespace solitaire::rt {
 class Scene;
 class SceneObject;
-}  // namespace rt
+}  // namespace solitaire::rt
 
-namespace ui {
+namespace solitaire::ui {
 class Label;
 }
 
@@ -19,7 +19,7 @@ namespace solitaire::screens {
 class BackgroundUIScript : public rt::Component {
 public:
     rt::SceneObject* dailyLogo = nullptr;
-    ::ui::Label* dailyLogoDay = nullptr;  // the day of the month on the logo's calendar leaf
+    ui::Label* dailyLogoDay = nullptr;  // the day of the month on the logo's calendar leaf
 
     // The logo carries the day of `playingDaily` (the "MM/dd/yy" date of the challenge).
     void ShowDailyLogo(const std::string& playingDaily);

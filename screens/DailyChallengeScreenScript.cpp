@@ -17,8 +17,8 @@
 
 namespace solitaire::screens {
 
-using ::ui::UIRect;
-using ::ui::Widgets;
+using ui::UIRect;
+using ui::Widgets;
 using DateTime::Date;
 
 namespace {
@@ -45,13 +45,13 @@ void Edge(rt::SceneObject& parent, const char* name, rt::Vec2 anchorMin, rt::Vec
 
 DayCalendar& BuildCell(rt::SceneObject& grid, int index) {
     rt::SceneObject& object = Widgets::MakeImage(grid, "Day " + std::to_string(index), {64, 64}, {}).Owner();
-    auto& button = object.Add<::ui::Button>();
+    auto& button = object.Add<ui::Button>();
     auto& cell = object.Add<DayCalendar>();
     button.OnClick += [&cell] { cell.OnSelect(cell); };
 
     rt::SceneObject& cleared = Widgets::MakeImage(object, "Solved", {64, 64}, {}, Solved()).Owner();
     cleared.Get<UIRect>()->Stretch();
-    ::ui::Label& check = Widgets::MakeText(cleared, "Check", "\u2713", {26, 26}, 20, Widgets::AccentColor());
+    ui::Label& check = Widgets::MakeText(cleared, "Check", "\u2713", {26, 26}, 20, Widgets::AccentColor());
     check.Renderer().bold = true;
     check.Owner().Get<UIRect>()->Anchor({1, 0}, {26, 26}, {-1, 1});
     cleared.SetActive(false);
@@ -66,7 +66,7 @@ DayCalendar& BuildCell(rt::SceneObject& grid, int index) {
     selected.SetActive(false);
     cell.selectedImage = &selected;
 
-    ::ui::Label& label = Widgets::MakeText(object, "Label", " ", {64, 64}, 24);
+    ui::Label& label = Widgets::MakeText(object, "Label", " ", {64, 64}, 24);
     label.Owner().Get<UIRect>()->Stretch();
     cell.dayLabel = &label;
     return cell;
@@ -246,14 +246,14 @@ void DailyChallengeScreenScript::BuildTemplate(rt::SceneObject& root) {
 
     screen.prevMonthButton = &Widgets::MakeButton(content, "Previous month", "\u2039", {64, 56});
     screen.nextMonthButton = &Widgets::MakeButton(content, "Next month", "\u203a", {64, 56});
-    for (::ui::Button* arrow : {screen.prevMonthButton, screen.nextMonthButton})
-        if (::ui::Label* caption = Widgets::Caption(*arrow)) {
+    for (ui::Button* arrow : {screen.prevMonthButton, screen.nextMonthButton})
+        if (ui::Label* caption = Widgets::Caption(*arrow)) {
             caption->Renderer().fontSize = 40;
             caption->Renderer().bold = true;
         }
     screen.monthText = &Widgets::MakeText(content, "Month", "", {300, 56}, 28);
     screen.monthText->Renderer().bold = true;
-    ::ui::Label& solvedCaption = Widgets::MakeText(content, "Solved caption", "Solved", {120, 36}, 22, ScreenStyle::Muted());
+    ui::Label& solvedCaption = Widgets::MakeText(content, "Solved caption", "Solved", {120, 36}, 22, ScreenStyle::Muted());
     solvedCaption.Renderer().horizontal = rt::HorizontalAlign::Right;
     screen.solvedText = &Widgets::MakeText(content, "Solved days", "", {90, 36}, 24);
     screen.solvedText->Renderer().horizontal = rt::HorizontalAlign::Left;
@@ -269,7 +269,7 @@ void DailyChallengeScreenScript::BuildTemplate(rt::SceneObject& root) {
     screen.daysPicker = &picker;
 
     screen.playButton = &Widgets::MakeButton(content, "Play", "Play", {320, 72});
-    if (::ui::Label* caption = Widgets::Caption(*screen.playButton)) caption->Renderer().fontSize = 30;
+    if (ui::Label* caption = Widgets::Caption(*screen.playButton)) caption->Renderer().fontSize = 30;
 
     DailyChallengeScreenScript* self = &screen;
     screen.prevMonthButton->OnClick += [self] { self->OnPrevMonth(); };
@@ -284,7 +284,7 @@ void DailyChallengeScreenScript::BuildTemplate(rt::SceneObject& root) {
     follower.Follow();
 }
 
-void DailyChallengeScreenScript::Register(zendro::ui::UIScreenFactory& factory) {
+void DailyChallengeScreenScript::Register(screens::UIScreenFactory& factory) {
     factory.Add<DailyChallengeScreenScript>(TemplateName, &DailyChallengeScreenScript::BuildTemplate);
 }
 

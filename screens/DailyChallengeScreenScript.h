@@ -5,16 +5,16 @@
 #include "platform/DateTime.h"
 #include "screens/UIScreen.h"
 
-namespace rt {
+namespace solitaire::rt {
 class SceneObject;
 }
 
-namespace ui {
+namespace solitaire::ui {
 class Button;
 class Label;
-}  // namespace ui
+}  // namespace solitaire::ui
 
-namespace zendro::ui {
+namespace solitaire::screens {
 class UIScreenFactory;
 }
 
@@ -25,7 +25,7 @@ class DaysPicker;
 // The daily-challenge calendar: a month of the current one and the two before it, its solved
 // days, and the start of the picked day's challenge. Created each time it is pushed, so it
 // always opens on today.
-class DailyChallengeScreenScript : public zendro::ui::UIScreen<zendro::ui::EmptyIntent> {
+class DailyChallengeScreenScript : public screens::UIScreen<screens::EmptyIntent> {
 public:
     static constexpr const char* TemplateName = "DailyChallengeScreenScript";
     // How many months before the current one can be visited (and are kept in the database).
@@ -42,12 +42,12 @@ public:
     static Services& Hooks();
 
     DaysPicker* daysPicker = nullptr;
-    ::ui::Label* monthText = nullptr;
-    ::ui::Label* solvedText = nullptr;
-    ::ui::Button* nextMonthButton = nullptr;
-    ::ui::Button* prevMonthButton = nullptr;
-    ::ui::Button* playButton = nullptr;
-    ::ui::Button* backButton = nullptr;
+    ui::Label* monthText = nullptr;
+    ui::Label* solvedText = nullptr;
+    ui::Button* nextMonthButton = nullptr;
+    ui::Button* prevMonthButton = nullptr;
+    ui::Button* playButton = nullptr;
+    ui::Button* backButton = nullptr;
     DateTime::Date curDate;
 
     void OnSelectDate(DateTime::Date date);
@@ -65,7 +65,7 @@ public:
     // "March 2025".
     static std::string MonthTitle(DateTime::Date date);
     static void BuildTemplate(rt::SceneObject& root);
-    static void Register(zendro::ui::UIScreenFactory& factory);
+    static void Register(screens::UIScreenFactory& factory);
 
 protected:
     void Awake() override;

@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace zendro::ui {
+namespace solitaire::screens {
 
 void DailyStatsPanel::Show() {
     auto& prefs = Preferences::Instance();
@@ -25,4 +25,4 @@ void DailyStatsPanel::Show() {
     Owner().SetActive(true);
 }
 
-}  // namespace zendro::ui
+}  // namespace solitaire::screens

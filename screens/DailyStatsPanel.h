@@ -1,22 +1,22 @@
 #pragma once
 #include "platform/runtime/Component.h"
 
-namespace ui {
+namespace solitaire::ui {
 class Label;
 }
 
-namespace zendro::ui {
+namespace solitaire::screens {
 
 // The daily-challenge figures of the bottom panel while a daily challenge is played: the
 // challenge's date, the number of solved challenges and the current streak.
 class DailyStatsPanel : public rt::Component {
 public:
-    ::ui::Label* dateText = nullptr;
-    ::ui::Label* challengesCountText = nullptr;
-    ::ui::Label* streakCountText = nullptr;
+    ui::Label* dateText = nullptr;
+    ui::Label* challengesCountText = nullptr;
+    ui::Label* streakCountText = nullptr;
 
     // Brings the streak up to date, fills the texts and shows the panel.
     void Show();
 };
 
-}  // namespace zendro::ui
+}  // namespace solitaire::screens

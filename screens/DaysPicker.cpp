@@ -17,7 +17,7 @@ bool IsFuture(DateTime::Date day, DateTime::Date today) { return day > today; }
 
 // A day shows a white square; an empty cell shows nothing of itself.
 void SetBackground(const DayCalendar& cell, bool shown) {
-    if (auto* button = cell.Owner().Get<::ui::Button>())
+    if (auto* button = cell.Owner().Get<ui::Button>())
         button->SetBaseColor(shown ? rt::Color::White() : rt::Color::Clear());
 }
 }  // namespace

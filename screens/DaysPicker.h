@@ -6,11 +6,11 @@
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Math.h"
 
-namespace rt {
+namespace solitaire::rt {
 class SceneObject;
 }
 
-namespace ui {
+namespace solitaire::ui {
 class Label;
 }
 
@@ -22,7 +22,7 @@ public:
     // What an empty cell holds: day 0 of the platform's date numbering.
     static constexpr DateTime::Date EmptyDate{1899, 12, 30};
 
-    ::ui::Label* dayLabel = nullptr;
+    ui::Label* dayLabel = nullptr;
     rt::SceneObject* selectedImage = nullptr;
     rt::SceneObject* clearedImage = nullptr;
     DateTime::Date date = EmptyDate;

@@ -18,7 +18,7 @@
 namespace solitaire::screens {
 namespace {
 
-using ::ui::Widgets;
+using ui::Widgets;
 
 constexpr rt::Vec2 KeySize{104, 72};
 constexpr float KeyGap = 12;
@@ -118,7 +118,7 @@ void DealNumberPad::Start() {
 }
 
 void DealNumberPad::Update(double) {
-    auto* canvas = ::ui::Canvas::Of(Owner());
+    auto* canvas = ui::Canvas::Of(Owner());
     if (!canvas) return;
     const rt::Vec2 size = canvas->Size();
     const bool landscape = size.x > size.y;
@@ -151,7 +151,7 @@ void DealNumberPad::Arrange(bool landscape) {
                 2 * Padding + TitleHeight + 12 + EntryHeight + 4 + MessageHeight + 8 + GridHeight + 16 + CancelHeight};
     }
     top = size.y / 2 - padding;
-    if (auto* rect = panel->Get<::ui::UIRect>()) rect->sizeDelta = size;
+    if (auto* rect = panel->Get<ui::UIRect>()) rect->sizeDelta = size;
     float y = top - TitleHeight / 2;
     PlaceAt(*title, {left, y}, {ColumnWidth, TitleHeight});
     y -= TitleHeight / 2 + 12 + EntryHeight / 2;
@@ -169,46 +169,46 @@ void DealNumberPad::Arrange(bool landscape) {
 }
 
 void DealNumberPad::BuildTemplate(rt::SceneObject& root) {
-    root.Add<::ui::UIRect>().Stretch();
-    ::ui::InputBlocker::Create(root, "Dim", rt::Color::Rgba8(0, 0, 0, 140));
+    root.Add<ui::UIRect>().Stretch();
+    ui::InputBlocker::Create(root, "Dim", rt::Color::Rgba8(0, 0, 0, 140));
     rt::SceneObject& panel = Widgets::MakeImage(root, "Panel", {400, 600}, {}, Widgets::PanelColor()).Owner();
     auto& pad = root.Add<DealNumberPad>();
     pad.Transparent = true;  // the dialog below stays in view, dimmed
     pad.panel = &panel;
 
-    ::ui::Label& title = Widgets::MakeText(panel, "Title", "Deal number", {ColumnWidth, TitleHeight}, 30);
+    ui::Label& title = Widgets::MakeText(panel, "Title", "Deal number", {ColumnWidth, TitleHeight}, 30);
     title.Renderer().bold = true;
     rt::SceneObject& entry = Widgets::MakeImage(panel, "Entry", {ColumnWidth, EntryHeight}, {}, DigitKey()).Owner();
-    ::ui::Label& digits = Widgets::MakeText(entry, "Text", "", {ColumnWidth, EntryHeight}, 34);
-    digits.Owner().Get<::ui::UIRect>()->Stretch();
+    ui::Label& digits = Widgets::MakeText(entry, "Text", "", {ColumnWidth, EntryHeight}, 34);
+    digits.Owner().Get<ui::UIRect>()->Stretch();
     pad.entryText = &digits;
-    ::ui::Label& message =
+    ui::Label& message =
         Widgets::MakeText(panel, "Message", "", {ColumnWidth, MessageHeight}, 20, ScreenStyle::Danger());
     message.Renderer().wrap = true;
     pad.messageText = &message;
 
     DealNumberPad* self = &pad;
     for (char digit = '0'; digit <= '9'; ++digit) {
-        ::ui::Button& key = Widgets::MakeButton(panel, std::string("Key") + digit, std::string(1, digit), KeySize, DigitKey());
-        if (::ui::Label* caption = Widgets::Caption(key)) {
+        ui::Button& key = Widgets::MakeButton(panel, std::string("Key") + digit, std::string(1, digit), KeySize, DigitKey());
+        if (ui::Label* caption = Widgets::Caption(key)) {
             caption->Renderer().color = Widgets::TextColor();
             caption->Renderer().fontSize = 32;
         }
         key.OnClick += [self, digit] { self->Type(digit); };
     }
-    ::ui::Button& erase = Widgets::MakeButton(panel, "Delete", "Delete", KeySize, ScreenStyle::Muted());
+    ui::Button& erase = Widgets::MakeButton(panel, "Delete", "Delete", KeySize, ScreenStyle::Muted());
     erase.OnClick += [self] { self->DeleteDigit(); };
-    ::ui::Button& ok = Widgets::MakeButton(panel, "OK", "OK", KeySize);
+    ui::Button& ok = Widgets::MakeButton(panel, "OK", "OK", KeySize);
     ok.OnClick += [self] { self->Confirm(); };
-    ::ui::Button& cancel =
+    ui::Button& cancel =
         Widgets::MakeButton(panel, "Cancel", "Cancel", {ColumnWidth, CancelHeight}, rt::Color::Rgba8(120, 120, 120));
     cancel.OnClick += [self] { self->OnCancelClick(); };
     pad.Arrange(false);
 
-    root.Add<::ui::Animator>().SetController(::ui::ScreenAnimations::Pop(panel));
+    root.Add<ui::Animator>().SetController(ui::ScreenAnimations::Pop(panel));
 }
 
-void DealNumberPad::Register(zendro::ui::UIScreenFactory& factory) {
+void DealNumberPad::Register(screens::UIScreenFactory& factory) {
     factory.Add<DealNumberPad>(TemplateName, BuildTemplate);
 }
 

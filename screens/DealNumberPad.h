@@ -8,12 +8,12 @@
 #include <optional>
 #include <string>
 
-namespace ui {
+namespace solitaire::ui {
 class Button;
 class Label;
-}  // namespace ui
+}  // namespace solitaire::ui
 
-namespace zendro::ui {
+namespace solitaire::screens {
 class UIScreenFactory;
 }
 
@@ -29,7 +29,7 @@ struct DealNumberPadIntent {
 // finger; a keyboard's digits, Backspace and Enter work too. OK with anything but a number from
 // 1 to 2147483647 shows "Enter a number from 1 to 2147483647" and keeps the pad open. The back
 // key cancels. Lays itself out anew when the screen turns.
-class DealNumberPad : public zendro::ui::UIScreen<DealNumberPadIntent> {
+class DealNumberPad : public screens::UIScreen<DealNumberPadIntent> {
 public:
     static constexpr const char* TemplateName = "DealNumberPad";
     // Enough for every number of the range and for the first one past it.
@@ -45,12 +45,12 @@ public:
     const std::string& Entry() const { return entry_; }
     bool ShowsRangeMessage() const { return rangeMessage_; }
 
-    ::ui::Label* entryText = nullptr;
-    ::ui::Label* messageText = nullptr;
+    ui::Label* entryText = nullptr;
+    ui::Label* messageText = nullptr;
     rt::SceneObject* panel = nullptr;
 
     static void BuildTemplate(rt::SceneObject& root);
-    static void Register(zendro::ui::UIScreenFactory& factory);
+    static void Register(screens::UIScreenFactory& factory);
 
 protected:
     void Start() override;

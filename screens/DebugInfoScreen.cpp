@@ -90,17 +90,17 @@ void DebugInfoScreen::BuildTemplate(rt::SceneObject& root) {
     screen.folderText = &MakeTextRow(facts, "Data folder", 84, InfoTextSize, true);
     screen.folderText->Renderer().vertical = rt::VerticalAlign::Top;
 
-    ::ui::Label& caption = MakeTextRow(logs, "Caption", 40, InfoTextSize);
+    ui::Label& caption = MakeTextRow(logs, "Caption", 40, InfoTextSize);
     caption.SetText("Log groups");
     caption.Renderer().bold = true;
     for (LogGroups group : Groups) {
-        ::ui::SwitchSlider& slider = MakeSwitchRow(logs, ToString(group), ToString(group));
+        ui::SwitchSlider& slider = MakeSwitchRow(logs, ToString(group), ToString(group));
         screen.groupSwitches.emplace_back(group, &slider);
         DebugInfoScreen* self = &screen;
         slider.OnValueChanged += [self, group](float value) { self->SetGroup(group, value >= 0.5f); };
     }
 
-    auto& close = ::ui::Widgets::MakeButton(*sheet.footer, "Close", "Close", {220, 60});
+    auto& close = ui::Widgets::MakeButton(*sheet.footer, "Close", "Close", {220, 60});
     close.OnClick += [&screen] { screen.OnCloseClick(); };
     screen.closeButton = &close;
 }

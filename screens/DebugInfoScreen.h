@@ -9,28 +9,28 @@
 #include <utility>
 #include <vector>
 
-namespace ui {
+namespace solitaire::ui {
 class Button;
 class Label;
 class SwitchSlider;
-}  // namespace ui
+}  // namespace solitaire::ui
 
 namespace solitaire::screens {
 
 // The developer's page behind the settings' version label: frame time and rate, data folder,
 // version and build type, the sizes of the database and the analytics queue file, and one
 // switch per log group. The figures are refreshed every half second.
-class DebugInfoScreen : public zendro::ui::UIScreen<zendro::ui::EmptyIntent> {
+class DebugInfoScreen : public screens::UIScreen<screens::EmptyIntent> {
 public:
     static constexpr double RefreshSeconds = 0.5;
 
-    ::ui::Label* frameText = nullptr;
-    ::ui::Label* folderText = nullptr;
-    ::ui::Label* versionText = nullptr;
-    ::ui::Label* databaseText = nullptr;
-    ::ui::Label* queueText = nullptr;
-    std::vector<std::pair<LogGroups, ::ui::SwitchSlider*>> groupSwitches;
-    ::ui::Button* closeButton = nullptr;
+    ui::Label* frameText = nullptr;
+    ui::Label* folderText = nullptr;
+    ui::Label* versionText = nullptr;
+    ui::Label* databaseText = nullptr;
+    ui::Label* queueText = nullptr;
+    std::vector<std::pair<LogGroups, ui::SwitchSlider*>> groupSwitches;
+    ui::Button* closeButton = nullptr;
 
     void Refresh();
     void OnCloseClick() { Close(); }

@@ -4,7 +4,7 @@
 #include "platform/ui/Canvas.h"
 #include "screens/ScreenManager.h"
 
-namespace zendro::ui {
+namespace solitaire::screens {
 
 rt::Vec2 FlipCanvasScaler::ChooseReferenceResolution() const {
     ScreenManager* manager = ScreenManager::Instance();
@@ -13,7 +13,7 @@ rt::Vec2 FlipCanvasScaler::ChooseReferenceResolution() const {
 }
 
 void FlipCanvasScaler::Apply() {
-    if (auto* canvas = Owner().Get<::ui::Canvas>()) canvas->referenceResolution = ChooseReferenceResolution();
+    if (auto* canvas = Owner().Get<ui::Canvas>()) canvas->referenceResolution = ChooseReferenceResolution();
 }
 
 void FlipCanvasScaler::Awake() {
@@ -27,4 +27,4 @@ void FlipCanvasScaler::OnDestroy() {
     resolution_.Reset();
 }
 
-}  // namespace zendro::ui
+}  // namespace solitaire::screens

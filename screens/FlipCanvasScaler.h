@@ -3,7 +3,7 @@
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Math.h"
 
-namespace zendro::ui {
+namespace solitaire::screens {
 
 // Picks the interface's reference resolution for a phone, a tablet in portrait and a tablet in
 // landscape; sits on the canvas and follows the screen manager's events.
@@ -25,4 +25,4 @@ private:
     Subscription<> orientation_, resolution_;
 };
 
-}  // namespace zendro::ui
+}  // namespace solitaire::screens

@@ -18,24 +18,24 @@
 
 #include <vector>
 
-namespace zendro::ui {
+namespace solitaire::screens {
 namespace {
 
 std::string TimeText(int seconds) { return fmt::format("{:02d}:{:02d}", seconds / 60, seconds % 60); }
 
 // A dimmed full-screen backdrop with a centred panel; returns the panel.
 rt::SceneObject& Dialog(rt::SceneObject& root, rt::Vec2 size) {
-    root.Add<::ui::UIRect>().Stretch();
-    auto& dim = ::ui::Widgets::MakeImage(root, "Backdrop", {10, 10}, {}, rt::Color{0, 0, 0, 0.55f});
-    dim.Owner().Get<::ui::UIRect>()->Stretch();
+    root.Add<ui::UIRect>().Stretch();
+    auto& dim = ui::Widgets::MakeImage(root, "Backdrop", {10, 10}, {}, rt::Color{0, 0, 0, 0.55f});
+    dim.Owner().Get<ui::UIRect>()->Stretch();
     // The backdrop takes the touches meant for the table behind it.
     dim.Owner().Add<rt::TouchArea>().size = {4000, 4000};
-    auto& panel = ::ui::Widgets::MakeImage(root, "Panel", size, {}, ::ui::Widgets::PanelColor());
+    auto& panel = ui::Widgets::MakeImage(root, "Panel", size, {}, ui::Widgets::PanelColor());
     return panel.Owner();
 }
 
 void Place(rt::SceneObject& object, rt::Vec2 position) {
-    if (auto* rect = object.Get<::ui::UIRect>()) rect->anchoredPosition = position;
+    if (auto* rect = object.Get<ui::UIRect>()) rect->anchoredPosition = position;
 }
 
 // The new-game dialog's buttons, in their order, and its measures.
@@ -89,7 +89,7 @@ void GameOptionsScript::OnScreenLoaded() {
     if (dealNumberButton) dealNumberButton->Owner().SetActive(winnable && Intent && Intent->playDeal);
     if (dailyButton) dailyButton->Owner().SetActive(DailyAvailable() && DailyAvailable()());
     if (dealCaption) {
-        const std::string caption = solitaire::screens::CurrentDealCaptionText();
+        const std::string caption = screens::CurrentDealCaptionText();
         dealCaption->SetText(caption);
         dealCaption->Owner().SetActive(!caption.empty());
     }
@@ -98,7 +98,7 @@ void GameOptionsScript::OnScreenLoaded() {
 }
 
 void GameOptionsScript::Update(double) {
-    auto* canvas = ::ui::Canvas::Of(Owner());
+    auto* canvas = ui::Canvas::Of(Owner());
     if (!canvas) return;
     const rt::Vec2 size = canvas->Size();
     const int landscape = size.x > size.y ? 1 : 0;
@@ -121,7 +121,7 @@ void GameOptionsScript::Arrange(bool landscape) {
     const float height = OptionsPadding + OptionsTitleHeight + OptionsTitleGap + rows * OptionStep - OptionGap +
                          (caption ? CaptionGap + CaptionHeight : 0) + OptionsPadding;
     const float width = columns * OptionWidth + (columns - 1) * ColumnGap + 2 * OptionsSideMargin;
-    if (auto* rect = panel->Get<::ui::UIRect>()) rect->sizeDelta = {width, height};
+    if (auto* rect = panel->Get<ui::UIRect>()) rect->sizeDelta = {width, height};
     const float top = height / 2 - OptionsPadding;
     if (rt::SceneObject* title = panel->Find("Title")) Place(*title, {0, top - OptionsTitleHeight / 2});
     const float first = top - OptionsTitleHeight - OptionsTitleGap - OptionHeight / 2;
@@ -135,12 +135,12 @@ void GameOptionsScript::Arrange(bool landscape) {
 
 void GameOptionsScript::OnPlayDealNumberClick() {
     if (answered_ || !Navigation) return;
-    solitaire::screens::DealNumberPadIntent intent;
+    screens::DealNumberPadIntent intent;
     intent.onNumber = [dialog = Owner().Ref()](int32_t number) {
         if (rt::SceneObject* owner = dialog.Get())
             if (auto* self = owner->Get<GameOptionsScript>()) self->PlayDeal(number);
     };
-    Navigation->Push<solitaire::screens::DealNumberPad>(std::move(intent), true);
+    Navigation->Push<screens::DealNumberPad>(std::move(intent), true);
 }
 
 void GameOptionsScript::PlayDeal(int32_t dealNumber) {
@@ -207,7 +207,7 @@ void WinScript::OnScreenLoaded() {
     bestMovesLabel->Owner().SetActive(!movesRecord);
     bestMovesImage->SetActive(movesRecord);
     if (dealCaption) {
-        const std::string caption = solitaire::screens::CurrentDealCaptionText();
+        const std::string caption = screens::CurrentDealCaptionText();
         dealCaption->SetText(caption);
         dealCaption->Owner().SetActive(!caption.empty());
     }
@@ -234,7 +234,7 @@ void WinScript::OnClose() {
 
 void RegisterGameScreens(UIScreenFactory& factory) {
     factory.Add<GameScreen>("GameScreen", [](rt::SceneObject& root) {
-        root.Add<::ui::UIRect>().Stretch();
+        root.Add<ui::UIRect>().Stretch();
         root.Add<GameScreen>().Transparent = true;
     });
 
@@ -242,7 +242,7 @@ void RegisterGameScreens(UIScreenFactory& factory) {
         rt::SceneObject& panel = Dialog(root, {420, 520});
         auto& screen = root.Add<GameOptionsScript>();
         screen.Transparent = true;
-        Place(::ui::Widgets::MakeText(panel, "Title", "New game", {380, OptionsTitleHeight}, 34).Owner(), {0, 200});
+        Place(ui::Widgets::MakeText(panel, "Title", "New game", {380, OptionsTitleHeight}, 34).Owner(), {0, 200});
         struct Entry {
             const char* name;
             const char* caption;
@@ -256,8 +256,8 @@ void RegisterGameScreens(UIScreenFactory& factory) {
                                  {"Cancel", "Cancel", "", GameOptionsScript::Result::Cancelled}};
         for (const Entry& e : entries) {
             bool cancel = e.result == GameOptionsScript::Result::Cancelled;
-            auto& button = ::ui::Widgets::MakeButton(panel, e.name, e.caption, {OptionWidth, OptionHeight},
-                                                     cancel ? rt::Color::Rgba8(120, 120, 120) : ::ui::Widgets::AccentColor());
+            auto& button = ui::Widgets::MakeButton(panel, e.name, e.caption, {OptionWidth, OptionHeight},
+                                                     cancel ? rt::Color::Rgba8(120, 120, 120) : ui::Widgets::AccentColor());
             std::string event = e.event;
             int result = e.result;
             button.OnClick += [&screen, event, result] {
@@ -267,54 +267,54 @@ void RegisterGameScreens(UIScreenFactory& factory) {
             if (result == GameOptionsScript::Result::WinningDeck) screen.winnableButton = &button;
             if (result == GameOptionsScript::Result::DailyChallenge) screen.dailyButton = &button;
         }
-        auto& byNumber = ::ui::Widgets::MakeButton(panel, "PlayDealNumber", "Play deal number\xE2\x80\xA6",
+        auto& byNumber = ui::Widgets::MakeButton(panel, "PlayDealNumber", "Play deal number\xE2\x80\xA6",
                                                    {OptionWidth, OptionHeight});
         byNumber.OnClick += [&screen] { screen.OnPlayDealNumberClick(); };
         screen.dealNumberButton = &byNumber;
-        auto& caption = ::ui::Widgets::MakeText(panel, "DealCaption", "", {OptionWidth + 60, CaptionHeight}, 20,
+        auto& caption = ui::Widgets::MakeText(panel, "DealCaption", "", {OptionWidth + 60, CaptionHeight}, 20,
                                                 CaptionColor());
         caption.Owner().SetActive(false);
         screen.dealCaption = &caption;
     });
 
-    solitaire::screens::DealNumberPad::Register(factory);
+    screens::DealNumberPad::Register(factory);
 
     factory.Add<WinScript>("WinScript", [](rt::SceneObject& root) {
         rt::SceneObject& panel = Dialog(root, {460, 560});
         auto& screen = root.Add<WinScript>();
         screen.Transparent = true;
-        Place(::ui::Widgets::MakeText(panel, "Title", "You won!", {420, 70}, 44, ::ui::Widgets::AccentColor()).Owner(),
+        Place(ui::Widgets::MakeText(panel, "Title", "You won!", {420, 70}, 44, ui::Widgets::AccentColor()).Owner(),
               {0, 220});
-        Place(::ui::Widgets::MakeText(panel, "Best", "Best", {120, 40}, 22, rt::Color::Rgba8(110, 110, 110)).Owner(),
+        Place(ui::Widgets::MakeText(panel, "Best", "Best", {120, 40}, 22, rt::Color::Rgba8(110, 110, 110)).Owner(),
               {140, 150});
         const char* names[] = {"Score", "Time", "Moves"};
-        ::ui::Label** results[] = {&screen.scoreLabel, &screen.timeLabel, &screen.movesLabel};
-        ::ui::Label** bests[] = {&screen.bestScoreLabel, &screen.bestTimeLabel, &screen.bestMovesLabel};
+        ui::Label** results[] = {&screen.scoreLabel, &screen.timeLabel, &screen.movesLabel};
+        ui::Label** bests[] = {&screen.bestScoreLabel, &screen.bestTimeLabel, &screen.bestMovesLabel};
         rt::SceneObject** badges[] = {&screen.bestScoreImage, &screen.bestTimeImage, &screen.bestMovesImage};
         for (int i = 0; i < 3; ++i) {
             float y = 100 - 70.0f * i;
-            Place(::ui::Widgets::MakeText(panel, names[i], names[i], {140, 50}, 28).Owner(), {-150, y});
-            auto& value = ::ui::Widgets::MakeText(panel, std::string(names[i]) + "Value", "", {140, 50}, 30);
+            Place(ui::Widgets::MakeText(panel, names[i], names[i], {140, 50}, 28).Owner(), {-150, y});
+            auto& value = ui::Widgets::MakeText(panel, std::string(names[i]) + "Value", "", {140, 50}, 30);
             Place(value.Owner(), {0, y});
             *results[i] = &value;
-            auto& best = ::ui::Widgets::MakeText(panel, std::string("Best") + names[i], "", {140, 50}, 26,
+            auto& best = ui::Widgets::MakeText(panel, std::string("Best") + names[i], "", {140, 50}, 26,
                                                  rt::Color::Rgba8(110, 110, 110));
             Place(best.Owner(), {140, y});
             *bests[i] = &best;
-            auto& badge = ::ui::Widgets::MakeImage(panel, std::string("Record") + names[i], {130, 40}, {},
+            auto& badge = ui::Widgets::MakeImage(panel, std::string("Record") + names[i], {130, 40}, {},
                                                    rt::Color::Rgba8(255, 193, 7));
             Place(badge.Owner(), {140, y});
-            Place(::ui::Widgets::MakeText(badge.Owner(), "Text", "New record!", {130, 40}, 20).Owner(), {0, 0});
+            Place(ui::Widgets::MakeText(badge.Owner(), "Text", "New record!", {130, 40}, 20).Owner(), {0, 0});
             badge.Owner().SetActive(false);
             *badges[i] = &badge.Owner();
         }
         // Between the results and the buttons: the deal, so it can be played again or shared.
-        auto& caption = ::ui::Widgets::MakeText(panel, "DealCaption", "", {420, 32}, 20, CaptionColor());
+        auto& caption = ui::Widgets::MakeText(panel, "DealCaption", "", {420, 32}, 20, CaptionColor());
         Place(caption.Owner(), {0, -88});
         caption.Owner().SetActive(false);
         screen.dealCaption = &caption;
         // Confetti from behind the title and the four aces thrown out from the panel's middle.
-        rt::SceneObject& fx = ::ui::Widgets::Panel(panel, "FxParticles", {10, 10});
+        rt::SceneObject& fx = ui::Widgets::Panel(panel, "FxParticles", {10, 10});
         Place(fx, {0, 220});
         auto& confetti = fx.Add<ParticleBurst>();
         confetti.count = 28;
@@ -324,7 +324,7 @@ void RegisterGameScreens(UIScreenFactory& factory) {
                             rt::Color::Rgba8(67, 160, 71)};
         fx.SetActive(false);
         screen.fxParticles = &fx;
-        rt::SceneObject& cards = ::ui::Widgets::Panel(panel, "CardParticles", {10, 10});
+        rt::SceneObject& cards = ui::Widgets::Panel(panel, "CardParticles", {10, 10});
         auto& aces = cards.Add<ParticleBurst>();
         aces.count = 8;
         aces.spread = 300;
@@ -334,13 +334,13 @@ void RegisterGameScreens(UIScreenFactory& factory) {
         cards.SetActive(false);
         screen.cardParticles = &cards;
 
-        auto& newGame = ::ui::Widgets::MakeButton(panel, "NewGame", "New game", {360, 64});
+        auto& newGame = ui::Widgets::MakeButton(panel, "NewGame", "New game", {360, 64});
         Place(newGame.Owner(), {0, -140});
         newGame.OnClick += [&screen] { screen.OnNewGame(); };
-        auto& replay = ::ui::Widgets::MakeButton(panel, "Replay", "Replay", {360, 64}, rt::Color::Rgba8(25, 118, 210));
+        auto& replay = ui::Widgets::MakeButton(panel, "Replay", "Replay", {360, 64}, rt::Color::Rgba8(25, 118, 210));
         Place(replay.Owner(), {0, -220});
         replay.OnClick += [&screen] { screen.OnReplay(); };
     });
 }
 
-}  // namespace zendro::ui
+}  // namespace solitaire::screens

@@ -7,12 +7,12 @@
 #include <functional>
 #include <memory>
 
-namespace ui {
+namespace solitaire::ui {
 class Button;
 class Label;
-}  // namespace ui
+}  // namespace solitaire::ui
 
-namespace zendro::ui {
+namespace solitaire::screens {
 
 // The screen of the navigation stack that shows the table (transparent: the table is drawn
 // under the interface). When it is on top again it resumes the session.
@@ -52,10 +52,10 @@ public:
     void OnPlayDealNumberClick();
     void PlayDeal(int32_t dealNumber);
 
-    ::ui::Button* winnableButton = nullptr;
-    ::ui::Button* dealNumberButton = nullptr;
-    ::ui::Button* dailyButton = nullptr;
-    ::ui::Label* dealCaption = nullptr;
+    ui::Button* winnableButton = nullptr;
+    ui::Button* dealNumberButton = nullptr;
+    ui::Button* dailyButton = nullptr;
+    ui::Label* dealCaption = nullptr;
 
 protected:
     void OnScreenLoaded() override;
@@ -81,9 +81,9 @@ public:
     // Switches the keep-the-drawing surface of the win animation off when the screen closes.
     static std::function<void()>& DisableDontClearAnimation();
 
-    ::ui::Label *scoreLabel = nullptr, *timeLabel = nullptr, *movesLabel = nullptr;
-    ::ui::Label *bestScoreLabel = nullptr, *bestTimeLabel = nullptr, *bestMovesLabel = nullptr;
-    ::ui::Label* dealCaption = nullptr;  // the deal's number, or the daily challenge's date
+    ui::Label *scoreLabel = nullptr, *timeLabel = nullptr, *movesLabel = nullptr;
+    ui::Label *bestScoreLabel = nullptr, *bestTimeLabel = nullptr, *bestMovesLabel = nullptr;
+    ui::Label* dealCaption = nullptr;  // the deal's number, or the daily challenge's date
     rt::SceneObject *bestScoreImage = nullptr, *bestTimeImage = nullptr, *bestMovesImage = nullptr;
     // Celebration effects, switched on when the screen shows its result.
     rt::SceneObject *fxParticles = nullptr, *cardParticles = nullptr;
@@ -100,4 +100,4 @@ protected:
 // Registers the templates of the three screens and of the deal-number keypad.
 void RegisterGameScreens(UIScreenFactory& factory);
 
-}  // namespace zendro::ui
+}  // namespace solitaire::screens

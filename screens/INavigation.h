@@ -10,7 +10,7 @@
 #include "screens/SimplePopupIntent.h"
 #include "screens/UIScreen.h"
 
-namespace zendro::ui {
+namespace solitaire::screens {
 
 // What a push needs to know about the screen class, without knowing the class.
 struct PushRequest {
@@ -108,4 +108,4 @@ private:
     }
 };
 
-}  // namespace zendro::ui
+}  // namespace solitaire::screens

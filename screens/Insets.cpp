@@ -11,9 +11,9 @@
 #include "screens/ORVScreen.h"
 #include "screens/ScreenManager.h"
 
-namespace zendro::ui {
+namespace solitaire::screens {
 
-using ::ui::UIRect;
+using ui::UIRect;
 
 void IPhoneXCheck::Awake() {
     Check();
@@ -27,12 +27,12 @@ bool IPhoneXCheck::NeedsAdjustment() const {
         minY = manager->safeAreaMinY;
         maxY = manager->safeAreaMaxY;
     } else {
-        auto area = ::ui::Screen::Device().SafeArea();
+        auto area = ui::Screen::Device().SafeArea();
         minY = area.MinY();
         maxY = area.MaxY();
     }
     switch (safeArea) {
-        case SafeArea::Top: return float(::ui::Screen::Device().Height()) - maxY > 0;
+        case SafeArea::Top: return float(ui::Screen::Device().Height()) - maxY > 0;
         case SafeArea::Bottom: return minY > 0;
         default:
             Logger::Error(LogGroups::UI, "[IPhoneXCheck] Please update safe area value to either Top or Bottom");
@@ -49,8 +49,8 @@ void IPhoneXCheck::Check() {
 
 void IPhoneXCheck::Adjust(float amount) {
     UIRect* rect = Owner().Get<UIRect>();
-    auto* element = Owner().Get<::ui::LayoutElement>();
-    auto* group = Owner().Get<::ui::LayoutGroup>();
+    auto* element = Owner().Get<ui::LayoutElement>();
+    auto* group = Owner().Get<ui::LayoutGroup>();
     switch (mode) {
         case Mode::Position:
             if (rect) rect->anchoredPosition.y += amount;
@@ -94,13 +94,13 @@ void UIPaddingInPixels::OnDestroy() {
 
 rt::Vec2 UIPaddingInPixels::CurrentInset() const {
     float dp = IsBigBanner && IsBigBanner() ? bigBannerPadding : smallBannerPadding;
-    auto& device = ::ui::Screen::Device();
+    auto& device = ui::Screen::Device();
     bool vertical = mode == Mode::TopPadding || mode == Mode::BottomPadding || mode == Mode::Height;
     float pixels = float(vertical ? device.Height() : device.Width());
     if (pixels <= 0) return {};
     float fraction = dp / pixels * ORVScreen::DensityScale();
     rt::Vec2 canvas{float(device.Width()), float(device.Height())};
-    if (auto* root = ::ui::Canvas::Of(Owner())) canvas = root->Size();
+    if (auto* root = ui::Canvas::Of(Owner())) canvas = root->Size();
     return {fraction * canvas.x, fraction * canvas.y};
 }
 
@@ -133,9 +133,9 @@ float UIAspectScaler::ScaleFor(float width, float height) const {
 }
 
 void UIAspectScaler::Start() {
-    auto& device = ::ui::Screen::Device();
+    auto& device = ui::Screen::Device();
     float s = ScaleFor(float(device.Width()), float(device.Height()));
     Owner().SetLocalScale({s, s, 1});
 }
 
-}  // namespace zendro::ui
+}  // namespace solitaire::screens

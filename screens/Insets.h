@@ -5,7 +5,7 @@
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Math.h"
 
-namespace zendro::ui {
+namespace solitaire::screens {
 
 // Shifts or grows one element by `padding` while the screen has an unsafe strip at the top (or
 // the bottom), and takes it back when the strip goes away; follows OrientationChanged.
@@ -82,4 +82,4 @@ protected:
     void Start() override;
 };
 
-}  // namespace zendro::ui
+}  // namespace solitaire::screens

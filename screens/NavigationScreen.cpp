@@ -8,7 +8,7 @@
 #include "platform/ui/NativeDialogs.h"
 #include "screens/SimplePopup.h"
 
-namespace zendro::ui {
+namespace solitaire::screens {
 
 void NavigationScreen::Awake() {
     receiver_ = Owner().GetInParent<rt::TouchReceiver>();
@@ -56,7 +56,7 @@ UIScreenWithoutIntent* NavigationScreen::PushScreen(PushRequest request) {
     screenPushed_.Raise(screen);
 
     if (DisableHiddenScreens && !screen->Transparent && top) {
-        if (FinishAnimationsOnDisabledScreens) ::ui::FinishAnimations(top->Owner());
+        if (FinishAnimationsOnDisabledScreens) ui::FinishAnimations(top->Owner());
         top->Owner().SetActive(false);
     }
 
@@ -185,7 +185,7 @@ void NavigationScreen::ShowPopup(const SimplePopupIntent& popupIntent, bool forc
         Push<SimplePopup>(popupIntent, true);
         return;
     }
-    ::ui::INativeDialogs& dialogs = Dialogs ? *Dialogs : ::ui::NativeDialogs::Instance();
+    ui::INativeDialogs& dialogs = Dialogs ? *Dialogs : ui::NativeDialogs::Instance();
     auto yes = popupIntent.YesButtonAction;
     auto no = popupIntent.NoButtonAction;
     if (popupIntent.HasNoButton) {
@@ -218,4 +218,4 @@ void NavigationScreen::EnableInput() {
     if (UIBlocker) UIBlocker->SetActive(false);
 }
 
-}  // namespace zendro::ui
+}  // namespace solitaire::screens

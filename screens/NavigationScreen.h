@@ -7,11 +7,11 @@
 #include "screens/UIScreen.h"
 #include "screens/UIScreenFactory.h"
 
-namespace ui {
+namespace solitaire::ui {
 class INativeDialogs;
 }
 
-namespace zendro::ui {
+namespace solitaire::screens {
 
 // The screen stack: creates screens from their templates under Content, suspends and resumes
 // them as they lose and regain the top, animates their opening and closing, blocks input while
@@ -29,7 +29,7 @@ public:
     int SortingOrderIncrement = 100;
     rt::SceneObject* UIBlocker = nullptr;  // shown while input is blocked
     UIScreenFactory* Factory = nullptr;    // null: UIScreenFactory::Instance()
-    ::ui::INativeDialogs* Dialogs = nullptr;  // null: ui::NativeDialogs::Instance()
+    ui::INativeDialogs* Dialogs = nullptr;  // null: ui::NativeDialogs::Instance()
 
     bool InputEnabled() const { return inputEnabled_; }
     rt::TouchReceiver* Receiver() const { return receiver_; }
@@ -70,4 +70,4 @@ private:
     bool inputEnabled_ = true;
 };
 
-}  // namespace zendro::ui
+}  // namespace solitaire::screens

@@ -2,7 +2,7 @@
 
 #include "platform/ui/ScreenDevice.h"
 
-namespace zendro::ui {
+namespace solitaire::screens {
 
 float ORVScreen::CorrectedDpi(const std::string& deviceModel, float reportedDpi) {
     struct Correction {
@@ -18,10 +18,10 @@ float ORVScreen::CorrectedDpi(const std::string& deviceModel, float reportedDpi)
 }
 
 float ORVScreen::dpi() {
-    auto& device = ::ui::Screen::Device();
+    auto& device = ui::Screen::Device();
     return CorrectedDpi(device.DeviceModel(), device.Dpi());
 }
 
 float ORVScreen::DensityScale() { return dpi() / 160.0f; }
 
-}  // namespace zendro::ui
+}  // namespace solitaire::screens

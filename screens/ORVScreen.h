@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-namespace zendro::ui {
+namespace solitaire::screens {
 
 // Screen density with corrections for devices that report a wrong one.
 class ORVScreen {
@@ -14,4 +14,4 @@ public:
     static float DensityScale();
 };
 
-}  // namespace zendro::ui
+}  // namespace solitaire::screens

@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-namespace zendro::ui {
+namespace solitaire::screens {
 namespace {
 constexpr const char* ParticleName = "Particle";
 }
@@ -22,7 +22,7 @@ void ParticleBurst::Emit() {
     for (int i = 0; i < count; ++i) {
         std::string sprite = sprites.empty() ? std::string() : sprites[pick(sprites.size())];
         rt::Color colour = colours.empty() ? rt::Color::White() : colours[pick(colours.size())];
-        auto& image = ::ui::Widgets::MakeImage(Owner(), ParticleName, size, sprite, colour);
+        auto& image = ui::Widgets::MakeImage(Owner(), ParticleName, size, sprite, colour);
         rt::SceneObject& particle = image.Owner();
         const double angle = unit(random_) * 2 * M_PI;
         const double distance = spread * (0.4 + 0.6 * unit(random_));
@@ -34,11 +34,11 @@ void ParticleBurst::Emit() {
                     [ref = particle.Ref(), target, colour, turn](float p) mutable {
                         rt::SceneObject* o = ref.Get();
                         if (!o) return;
-                        if (auto* rect = o->Get<::ui::UIRect>()) rect->anchoredPosition = {target.x * p, target.y * p};
+                        if (auto* rect = o->Get<ui::UIRect>()) rect->anchoredPosition = {target.x * p, target.y * p};
                         o->SetLocalRotation(turn * p);
                         rt::Color faded = colour;
                         faded.a = colour.a * (1 - p * p);
-                        o->Get<::ui::Image>()->SetColor(faded);
+                        o->Get<ui::Image>()->SetColor(faded);
                     },
                     lifetime)
             .SetTarget(particle)
@@ -56,4 +56,4 @@ size_t ParticleBurst::LiveParticles() const {
     return live;
 }
 
-}  // namespace zendro::ui
+}  // namespace solitaire::screens

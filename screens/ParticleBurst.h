@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace zendro::ui {
+namespace solitaire::screens {
 
 // A small interface particle effect: each time it is switched on it throws out `count` little
 // images from its object's centre; each one flies to a random point within `spread`, turns,
@@ -31,4 +31,4 @@ private:
     std::minstd_rand random_;  // fixed start: the same show every time
 };
 
-}  // namespace zendro::ui
+}  // namespace solitaire::screens

@@ -56,11 +56,11 @@ PickerButtonScript& PickerPanelScript::AddOption(int index) {
     const bool cards = pickerType == PickerPanelType::CardDesign;
     // Card backs keep the card's shape, tables the portrait screen's.
     const rt::Vec2 iconSize = cards ? rt::Vec2{100, 140} : rt::Vec2{84, 150};
-    auto& button = ::ui::Widgets::MakeButton(*content, "Option " + std::to_string(index), "", CellSize, rt::Color::Clear());
-    if (::ui::Label* caption = ::ui::Widgets::Caption(button)) caption->Owner().SetActive(false);
-    auto& highlight = ::ui::Widgets::MakeImage(button.Owner(), "Highlight", iconSize + rt::Vec2{14, 14}, {},
-                                               ::ui::Widgets::AccentColor());
-    auto& icon = ::ui::Widgets::MakeImage(button.Owner(), "Icon", iconSize);
+    auto& button = ui::Widgets::MakeButton(*content, "Option " + std::to_string(index), "", CellSize, rt::Color::Clear());
+    if (ui::Label* caption = ui::Widgets::Caption(button)) caption->Owner().SetActive(false);
+    auto& highlight = ui::Widgets::MakeImage(button.Owner(), "Highlight", iconSize + rt::Vec2{14, 14}, {},
+                                               ui::Widgets::AccentColor());
+    auto& icon = ui::Widgets::MakeImage(button.Owner(), "Icon", iconSize);
     if (cards) {
         const CardBackground& back = catalogue.GetCardBack(index);
         icon.SetSprite(back.sprite);
@@ -102,18 +102,18 @@ namespace {
 
 template <typename Popup>
 void BuildPicker(rt::SceneObject& root, PickerPanelType type, const std::string& title) {
-    using ::ui::Widgets;
-    root.Add<::ui::UIRect>().Stretch();
-    ::ui::InputBlocker::Create(root, "Dim", rt::Color::Rgba8(0, 0, 0, 140));
+    using ui::Widgets;
+    root.Add<ui::UIRect>().Stretch();
+    ui::InputBlocker::Create(root, "Dim", rt::Color::Rgba8(0, 0, 0, 140));
     const float width = Columns * CellSize.x + (Columns - 1) * Spacing + 2 * Padding;
     const float height = TitleHeight + 2 * CellSize.y + Spacing + 2 * Padding;
     rt::SceneObject& panel = Widgets::MakeImage(root, "Panel", {width, height}, {}, Widgets::PanelColor()).Owner();
     auto& heading = Widgets::MakeText(panel, "Title", title, {width - 2 * Padding, TitleHeight}, 26, SheetStyle::RowText());
     heading.Renderer().bold = true;
-    heading.Owner().Get<::ui::UIRect>()->Anchor({0.5f, 1}, {width - 2 * Padding, TitleHeight}, {0, -float(Padding) / 2});
+    heading.Owner().Get<ui::UIRect>()->Anchor({0.5f, 1}, {width - 2 * Padding, TitleHeight}, {0, -float(Padding) / 2});
     rt::SceneObject& grid = Widgets::Panel(panel, "Options", {width, height - TitleHeight});
-    grid.Get<::ui::UIRect>()->Anchor({0.5f, 0}, {width, height - TitleHeight - Padding / 2});
-    auto& layout = grid.Add<::ui::GridLayout>();
+    grid.Get<ui::UIRect>()->Anchor({0.5f, 0}, {width, height - TitleHeight - Padding / 2});
+    auto& layout = grid.Add<ui::GridLayout>();
     layout.cellSize = CellSize;
     layout.spacing = {Spacing, Spacing};
     layout.columns = Columns;
@@ -123,12 +123,12 @@ void BuildPicker(rt::SceneObject& root, PickerPanelType type, const std::string&
     popup.Transparent = true;  // the settings stay in view behind the dimming
     popup.pickerType = type;
     popup.content = &grid;
-    root.Add<::ui::Animator>().SetController(::ui::ScreenAnimations::Pop(panel));
+    root.Add<ui::Animator>().SetController(ui::ScreenAnimations::Pop(panel));
 }
 
 }  // namespace
 
-void RegisterPickerPopups(zendro::ui::UIScreenFactory& factory) {
+void RegisterPickerPopups(screens::UIScreenFactory& factory) {
     factory.Add<CardDesignPickerPopup>("CardDesignPickerPopup", [](rt::SceneObject& root) {
         BuildPicker<CardDesignPickerPopup>(root, PickerPanelType::CardDesign, "Card back");
     });

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-namespace ui {
+namespace solitaire::ui {
 class Button;
 class Image;
-}  // namespace ui
+}  // namespace solitaire::ui
 
 namespace solitaire::screens {
 
@@ -31,14 +31,14 @@ public:
     PickerPanelType pickerType = PickerPanelType::CardDesign;
     std::string itemId;                  // the design's index as text
     rt::SceneObject* highlight = nullptr;  // shown exactly while the option is selected
-    ::ui::Image* icon = nullptr;
-    ::ui::Button* button = nullptr;
+    ui::Image* icon = nullptr;
+    ui::Button* button = nullptr;
 
     bool Selected() const;
     void SetSelected(bool selected);
 };
 
-class PickerPanelScript : public zendro::ui::UIScreen<PickerPanelScriptIntent> {
+class PickerPanelScript : public screens::UIScreen<PickerPanelScriptIntent> {
 public:
     PickerPanelType pickerType = PickerPanelType::CardDesign;
     rt::SceneObject* content = nullptr;  // where the options are placed
@@ -62,6 +62,6 @@ class CardDesignPickerPopup : public PickerPanelScript {};
 class TableDesignPickerPopup : public PickerPanelScript {};
 
 // The templates of both pickers.
-void RegisterPickerPopups(zendro::ui::UIScreenFactory& factory);
+void RegisterPickerPopups(screens::UIScreenFactory& factory);
 
 }  // namespace solitaire::screens

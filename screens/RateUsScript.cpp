@@ -4,15 +4,15 @@
 #include "platform/Log.h"
 #include "platform/ui/NativeDialogs.h"
 
-namespace zendro::ui {
+namespace solitaire::screens {
 
 std::string& RateUsScript::StorePageAddress() {
     static std::string address;
     return address;
 }
 
-::ui::INativeDialogs*& RateUsScript::Dialogs() {
-    static ::ui::INativeDialogs* dialogs = nullptr;
+ui::INativeDialogs*& RateUsScript::Dialogs() {
+    static ui::INativeDialogs* dialogs = nullptr;
     return dialogs;
 }
 
@@ -24,7 +24,7 @@ bool RateUsScript::ShowIfNeeded(const std::function<void()>& completed, bool for
         prefs.SetWinsSinceRateUsRequest(wins + 1);
         return false;
     }
-    ::ui::INativeDialogs& dialogs = Dialogs() ? *Dialogs() : ::ui::NativeDialogs::Instance();
+    ui::INativeDialogs& dialogs = Dialogs() ? *Dialogs() : ui::NativeDialogs::Instance();
     // The answer is not used: the store page opens from the platform's own dialog.
     dialogs.ShowDialog(Title, Message, {"Yes", "Maybe later", "No, thank you"}, [](int answer) {
         if (answer == 0 && !StorePageAddress().empty())
@@ -35,4 +35,4 @@ bool RateUsScript::ShowIfNeeded(const std::function<void()>& completed, bool for
     return true;
 }
 
-}  // namespace zendro::ui
+}  // namespace solitaire::screens

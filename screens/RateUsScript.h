@@ -2,11 +2,11 @@
 #include <functional>
 #include <string>
 
-namespace ui {
+namespace solitaire::ui {
 class INativeDialogs;
 }
 
-namespace zendro::ui {
+namespace solitaire::screens {
 
 // The rating request shown before a new game after a win: the first two requests only count,
 // the third shows the platform's rating dialog once; a forced request always shows it.
@@ -20,10 +20,10 @@ public:
     // The game's store page (a setting of the build; empty: no page to open).
     static std::string& StorePageAddress();
     // The dialogs used; default: the process-wide native dialogs.
-    static ::ui::INativeDialogs*& Dialogs();
+    static ui::INativeDialogs*& Dialogs();
 
     // True when the dialog opened; `completed` has then already run.
     static bool ShowIfNeeded(const std::function<void()>& completed, bool forced);
 };
 
-}  // namespace zendro::ui
+}  // namespace solitaire::screens

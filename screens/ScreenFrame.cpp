@@ -12,8 +12,8 @@
 
 namespace solitaire::screens {
 
-using ::ui::UIRect;
-using ::ui::Widgets;
+using ui::UIRect;
+using ui::Widgets;
 
 void PlaceAt(rt::SceneObject& object, rt::Vec2 position, rt::Vec2 size) {
     if (auto* rect = object.Get<UIRect>()) rect->Anchor({0.5f, 0.5f}, size, position);
@@ -30,7 +30,7 @@ ScreenFrame BuildScreenFrame(rt::SceneObject& root, const std::string& title, co
 
     rt::SceneObject& safe = sheet.CreateChild("Safe area");
     safe.Add<UIRect>().Stretch();
-    safe.Add<::ui::SafeAreaPanel>();
+    safe.Add<ui::SafeAreaPanel>();
 
     rt::SceneObject& header = Widgets::MakeImage(safe, "Header", {10, ScreenStyle::HeaderHeight}, {},
                                                  ScreenStyle::Header()).Owner();
@@ -40,25 +40,25 @@ ScreenFrame BuildScreenFrame(rt::SceneObject& root, const std::string& title, co
     headerRect->pivot = {0.5f, 1};
     headerRect->sizeDelta = {0, ScreenStyle::HeaderHeight};
     headerRect->anchoredPosition = {};
-    ::ui::Label& titleLabel = Widgets::MakeText(header, "Title", title, {300, ScreenStyle::HeaderHeight}, 28,
+    ui::Label& titleLabel = Widgets::MakeText(header, "Title", title, {300, ScreenStyle::HeaderHeight}, 28,
                                                 rt::Color::White());
     titleLabel.Renderer().bold = true;
     frame.title = &titleLabel;
-    ::ui::Button& back = Widgets::MakeButton(header, "Back", backCaption, {110, 48}, rt::Color{1, 1, 1, 0.18f});
+    ui::Button& back = Widgets::MakeButton(header, "Back", backCaption, {110, 48}, rt::Color{1, 1, 1, 0.18f});
     back.Owner().Get<UIRect>()->Anchor({0, 0.5f}, {110, 48}, {10, 0});
-    if (::ui::Label* caption = Widgets::Caption(back)) caption->Renderer().fontSize = 22;
+    if (ui::Label* caption = Widgets::Caption(back)) caption->Renderer().fontSize = 22;
     frame.backButton = &back;
 
     rt::SceneObject& content = safe.CreateChild("Content");
     content.Add<UIRect>().Stretch({0, 0}, {0, -ScreenStyle::HeaderHeight});
     frame.content = &content;
 
-    root.Add<::ui::Animator>().SetController(::ui::ScreenAnimations::Slide(sheet));
+    root.Add<ui::Animator>().SetController(ui::ScreenAnimations::Slide(sheet));
     return frame;
 }
 
 rt::Vec2 ShapeFollower::Room() const {
-    if (auto* canvas = ::ui::Canvas::Of(Owner())) {
+    if (auto* canvas = ui::Canvas::Of(Owner())) {
         rt::Rect safe = canvas->SafeArea();
         return {safe.w, safe.h - ScreenStyle::HeaderHeight};
     }

@@ -5,14 +5,14 @@
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Math.h"
 
-namespace rt {
+namespace solitaire::rt {
 class SceneObject;
 }
 
-namespace ui {
+namespace solitaire::ui {
 class Button;
 class Label;
-}  // namespace ui
+}  // namespace solitaire::ui
 
 namespace solitaire::screens {
 
@@ -20,8 +20,8 @@ namespace solitaire::screens {
 struct ScreenFrame {
     rt::SceneObject* sheet = nullptr;    // the opaque page that slides in and out
     rt::SceneObject* content = nullptr;  // the room below the header, inside the safe area
-    ::ui::Label* title = nullptr;
-    ::ui::Button* backButton = nullptr;
+    ui::Label* title = nullptr;
+    ui::Button* backButton = nullptr;
 };
 
 // An opaque page over the whole screen that takes every touch, with a header (a back button on

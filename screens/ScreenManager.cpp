@@ -8,7 +8,7 @@
 #include "platform/ui/Canvas.h"
 #include "screens/ORVScreen.h"
 
-namespace zendro::ui {
+namespace solitaire::screens {
 
 Event<> ScreenManager::OrientationChanged;
 Event<> ScreenManager::ResolutionChanged;
@@ -19,7 +19,7 @@ ScreenManager* instance = nullptr;
 
 ScreenManager* ScreenManager::Instance() { return instance; }
 
-ScreenManager::ScreenManager(std::function<float()> canvasWidth, ::ui::IScreenDevice* device)
+ScreenManager::ScreenManager(std::function<float()> canvasWidth, ui::IScreenDevice* device)
     : canvasWidth_(std::move(canvasWidth)), device_(device) {
     previousWidth = CanvasWidth();
     instance = this;
@@ -45,12 +45,12 @@ void ScreenManager::FollowPause(rt::FrameLoop& loop) {
     pause_ = Subscription<bool>(loop.OnPauseChanged, [this](bool paused) { OnApplicationPause(paused); });
 }
 
-::ui::IScreenDevice& ScreenManager::Device() const { return device_ ? *device_ : ::ui::Screen::Device(); }
+ui::IScreenDevice& ScreenManager::Device() const { return device_ ? *device_ : ui::Screen::Device(); }
 
 float ScreenManager::CanvasWidth() const {
     if (canvasWidth_) return canvasWidth_();
     if (attached_)
-        if (auto* canvas = ::ui::Canvas::Of(Owner())) return canvas->Size().x;
+        if (auto* canvas = ui::Canvas::Of(Owner())) return canvas->Size().x;
     return float(Device().Width());
 }
 
@@ -136,4 +136,4 @@ rt::Task<void> ScreenManager::EnableAutoRotationNextFrame() {
     if (IsWideScreen()) EnableAutoRotation();
 }
 
-}  // namespace zendro::ui
+}  // namespace solitaire::screens

@@ -6,13 +6,13 @@
 #include "platform/runtime/Scheduler.h"
 #include "platform/ui/ScreenDevice.h"
 
-namespace rt {
+namespace solitaire::rt {
 class FrameLoop;
 }
 
-namespace zendro::ui {
+namespace solitaire::screens {
 
-using ::ui::ScreenOrientation;
+using ui::ScreenOrientation;
 
 // Watches the device screen and tells the layout code when the orientation or the usable width
 // changes; answers whether the device is a large screen and whether it is in portrait.
@@ -29,7 +29,7 @@ public:
 
     // canvasWidth: the width of the interface root that is watched; when not given, the width of
     // the canvas above the component, or the screen's pixel width.
-    explicit ScreenManager(std::function<float()> canvasWidth = {}, ::ui::IScreenDevice* device = nullptr);
+    explicit ScreenManager(std::function<float()> canvasWidth = {}, ui::IScreenDevice* device = nullptr);
     ~ScreenManager() override;
     ScreenManager(const ScreenManager&) = delete;
     ScreenManager& operator=(const ScreenManager&) = delete;
@@ -61,7 +61,7 @@ public:
     void OnApplicationPause(bool paused);
     void OnApplicationFocus(bool focused);
 
-    ::ui::IScreenDevice& Device() const;
+    ui::IScreenDevice& Device() const;
 
     static bool Approximately(float a, float b);
 
@@ -76,10 +76,10 @@ private:
     float CanvasWidth() const;
 
     std::function<float()> canvasWidth_;
-    ::ui::IScreenDevice* device_;
+    ui::IScreenDevice* device_;
     rt::TaskScope tasks_;
     Subscription<bool> pause_;
     bool attached_ = false;  // placed on a scene object (Awake has run)
 };
 
-}  // namespace zendro::ui
+}  // namespace solitaire::screens

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
-namespace zendro::ui {
+namespace solitaire::screens {
 
 std::string ReadableTypeName(const std::type_info& type) {
     int status = 0;
@@ -19,4 +19,4 @@ std::string ReadableTypeName(const std::type_info& type) {
     return name;
 }
 
-}  // namespace zendro::ui
+}  // namespace solitaire::screens

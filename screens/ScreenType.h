@@ -3,7 +3,7 @@
 #include <typeindex>
 #include <typeinfo>
 
-namespace zendro::ui {
+namespace solitaire::screens {
 
 // The readable class name of a type, without its namespaces ("SettingsScript").
 std::string ReadableTypeName(const std::type_info& type);
@@ -20,4 +20,4 @@ struct ScreenType {
     bool operator==(const ScreenType& o) const { return index == o.index; }
 };
 
-}  // namespace zendro::ui
+}  // namespace solitaire::screens

@@ -4,14 +4,14 @@
 
 #include <string>
 
-namespace rt {
+namespace solitaire::rt {
 class SceneObject;
 }
 
-namespace ui {
+namespace solitaire::ui {
 class Label;
 class SwitchSlider;
-}  // namespace ui
+}  // namespace solitaire::ui
 
 namespace solitaire::screens {
 
@@ -21,9 +21,9 @@ constexpr float RowTextSize = 23;
 // A column element for `parent`: a vertical LayoutGroup with side paddings.
 rt::SceneObject& MakeColumn(rt::SceneObject& parent, const std::string& name);
 // A row with a caption and a switch; the row is the switch's owner's parent.
-::ui::SwitchSlider& MakeSwitchRow(rt::SceneObject& column, const std::string& name, const std::string& caption);
+ui::SwitchSlider& MakeSwitchRow(rt::SceneObject& column, const std::string& name, const std::string& caption);
 // A row of text, left-aligned; wrapped when `wrap`.
-::ui::Label& MakeTextRow(rt::SceneObject& column, const std::string& name, float height, float fontSize,
+ui::Label& MakeTextRow(rt::SceneObject& column, const std::string& name, float height, float fontSize,
                          bool wrap = false);
 
 }  // namespace solitaire::screens

@@ -105,7 +105,7 @@ void SettingsScript::OnScreenLoading() {
 
     OnVegasChanged();  // no change yet: only makes the cumulative switch usable with Vegas on
 
-    if (zendro::ui::GameScreen::PauseSession()) zendro::ui::GameScreen::PauseSession()(true);
+    if (screens::GameScreen::PauseSession()) screens::GameScreen::PauseSession()(true);
     services.TrackEvent("Settings_Menu");
     if (services.hideBanner) services.hideBanner();
 }
@@ -113,15 +113,15 @@ void SettingsScript::OnScreenLoading() {
 void SettingsScript::OnClose() {
     UIScreen::OnClose();
     closing_ = true;
-    if (zendro::ui::GameScreen::PauseSession()) zendro::ui::GameScreen::PauseSession()(false);
+    if (screens::GameScreen::PauseSession()) screens::GameScreen::PauseSession()(false);
     const auto& services = SettingsServices::Instance();
     if (services.showBanner) services.showBanner();
 }
 
 void SettingsScript::FitLinksGrid() {
     if (!linksGrid) return;
-    auto* grid = linksGrid->Get<::ui::GridLayout>();
-    auto* element = linksGrid->Get<::ui::LayoutElement>();
+    auto* grid = linksGrid->Get<ui::GridLayout>();
+    auto* element = linksGrid->Get<ui::LayoutElement>();
     if (!grid || !element) return;
     int shown = 0;
     for (rt::SceneObject* child : linksGrid->Children())
@@ -187,13 +187,13 @@ void SettingsScript::OnVegasChanged() {
     // The row's caption greys out with the switch, so the reason is plain to see.
     if (rt::SceneObject* row = cumulativeToggle->Owner().Parent())
         if (rt::SceneObject* caption = row->Find("Caption"))
-            if (auto* label = caption->Get<::ui::Label>())
+            if (auto* label = caption->Get<ui::Label>())
                 label->Renderer().color = vegasToggle->IsOn() ? SheetStyle::RowText() : SheetStyle::QuietText();
 }
 
 void SettingsScript::OnCumulativeChanged() {
     if (!cumulativeToggle->Interactable() || cumulativeToggle->IsOn() || PopupOpen() || !Navigation) return;
-    zendro::ui::SimplePopupIntent intent;
+    screens::SimplePopupIntent intent;
     intent.Title = "Vegas Cumulative";
     intent.Message = "Do you want to save your Cumulative score?";
     intent.YesButtonText = "Yes";
@@ -205,7 +205,7 @@ void SettingsScript::OnCumulativeChanged() {
 void SettingsScript::OfferNewGame(const std::string& title) {
     // A drag back and forth changes the switch twice: one question is enough.
     if (PopupOpen() || closing_ || !Navigation) return;
-    zendro::ui::SimplePopupIntent intent;
+    screens::SimplePopupIntent intent;
     intent.Title = title;
     intent.Message = "Do you want to start a new game?";
     intent.YesButtonText = "Yes";
@@ -247,7 +247,7 @@ void SettingsScript::OpenLink(const std::string& link) {
     if (PopupOpen()) return;
     platform::LinkResult result = SettingsServices::Instance().Links().Open(link);
     if (result.opened || !Navigation) return;
-    zendro::ui::SimplePopupIntent intent;
+    screens::SimplePopupIntent intent;
     intent.HasNoButton = false;
     intent.Title = "Cannot open the link";
     intent.Message = result.error;

@@ -9,12 +9,12 @@
 
 #include <string>
 
-namespace ui {
+namespace solitaire::ui {
 class Button;
 class Image;
 class Label;
 class SwitchSlider;
-}  // namespace ui
+}  // namespace solitaire::ui
 
 namespace solitaire::screens {
 
@@ -23,7 +23,7 @@ class SettingsScript;
 // The card back control: shows the back of the chosen design and opens the card picker.
 class CardPickerControlScript : public rt::Component {
 public:
-    ::ui::Image* icon = nullptr;
+    ui::Image* icon = nullptr;
     SettingsScript* settings = nullptr;
 
     const std::string& ItemId() const { return itemId_; }
@@ -39,7 +39,7 @@ private:
 // The table control: shows the chosen table's thumbnail and opens the table picker.
 class TablePickerControlScript : public rt::Component {
 public:
-    ::ui::Image* icon = nullptr;
+    ui::Image* icon = nullptr;
     SettingsScript* settings = nullptr;
 
     int Background() const { return background_; }
@@ -50,24 +50,24 @@ private:
     int background_ = 0;
 };
 
-class SettingsScript : public zendro::ui::UIScreen<zendro::ui::EmptyIntent> {
+class SettingsScript : public screens::UIScreen<screens::EmptyIntent> {
 public:
     static constexpr int DebugTapsNeeded = 10;
 
-    ::ui::SwitchSlider* dealThreeToggle = nullptr;
-    ::ui::SwitchSlider* autoplayToggle = nullptr;  // always on: a tapped card always moves by itself
-    ::ui::SwitchSlider* undoToggle = nullptr;
-    ::ui::SwitchSlider* leftHandModeToggle = nullptr;
-    ::ui::SwitchSlider* soundToggle = nullptr;
-    ::ui::SwitchSlider* vegasToggle = nullptr;
-    ::ui::SwitchSlider* cumulativeToggle = nullptr;
+    ui::SwitchSlider* dealThreeToggle = nullptr;
+    ui::SwitchSlider* autoplayToggle = nullptr;  // always on: a tapped card always moves by itself
+    ui::SwitchSlider* undoToggle = nullptr;
+    ui::SwitchSlider* leftHandModeToggle = nullptr;
+    ui::SwitchSlider* soundToggle = nullptr;
+    ui::SwitchSlider* vegasToggle = nullptr;
+    ui::SwitchSlider* cumulativeToggle = nullptr;
     CardPickerControlScript* cardBackground = nullptr;
     TablePickerControlScript* tableBackground = nullptr;
-    ::ui::Label* versionLabel = nullptr;
+    ui::Label* versionLabel = nullptr;
     // The rows that the build's variant can hide, and the buttons that need an address.
     rt::SceneObject *dealThreeRow = nullptr, *vegasRow = nullptr, *cumulativeRow = nullptr;
     rt::SceneObject* linksGrid = nullptr;  // the buttons below the designs, two to a row
-    ::ui::Button *statisticsButton = nullptr, *contactUsButton = nullptr, *privacyPolicyButton = nullptr,
+    ui::Button *statisticsButton = nullptr, *contactUsButton = nullptr, *privacyPolicyButton = nullptr,
                  *termsButton = nullptr, *faqButton = nullptr;
     std::string iosContactUsLink, androidContactUsLink;
     int debugClicksCounter = 0;
@@ -108,6 +108,6 @@ private:
 };
 
 // The templates of the settings, its pickers, the rules and the debug screen.
-void RegisterSettingsScreens(zendro::ui::UIScreenFactory& factory);
+void RegisterSettingsScreens(screens::UIScreenFactory& factory);
 
 }  // namespace solitaire::screens

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace zendro::ui {
+namespace solitaire::screens {
 class INavigation;
 }
 
@@ -59,14 +59,14 @@ struct SettingsServices {
     std::function<DeviceFacts()> deviceFacts;
     std::function<DebugFacts()> debugFacts;
     // Pushes the statistics screen; unset: the statistics button is hidden.
-    std::function<void(zendro::ui::INavigation&)> showStatistics;
-    // Null: the process's opener (solitaire::platform::LinkOpener).
-    solitaire::platform::ILinkOpener* linkOpener = nullptr;
+    std::function<void(screens::INavigation&)> showStatistics;
+    // Null: the process's opener (platform::LinkOpener).
+    platform::ILinkOpener* linkOpener = nullptr;
 
     void TrackEvent(const std::string& name) const {
         if (trackEvent) trackEvent(name);
     }
-    solitaire::platform::ILinkOpener& Links() const;
+    platform::ILinkOpener& Links() const;
 };
 
 }  // namespace solitaire::screens

@@ -24,34 +24,34 @@ constexpr float LinkTextSize = 20;
 constexpr float HeaderButtonWidth = 112;
 
 // Keeps a grid's cells sharing its width evenly among its columns.
-struct EvenCells : rt::Component, ::ui::IRectListener {
+struct EvenCells : rt::Component, ui::IRectListener {
     void OnRectLayout(rt::Vec2 size) override {
-        auto* grid = Owner().Get<::ui::GridLayout>();
+        auto* grid = Owner().Get<ui::GridLayout>();
         if (!grid || grid->columns <= 0) return;
         float inner = size.x - float(grid->padding.left + grid->padding.right) - grid->spacing.x * float(grid->columns - 1);
         grid->cellSize.x = std::max(1.0f, inner / float(grid->columns));
     }
 };
 
-::ui::Button& HeaderButton(rt::SceneObject& header, const char* name, const char* caption, float side, rt::Color color) {
-    auto& button = ::ui::Widgets::MakeButton(header, name, caption, {HeaderButtonWidth, 44}, color);
-    button.Owner().Get<::ui::UIRect>()->Anchor({side, 0.5f}, {HeaderButtonWidth, 44}, {side == 0 ? 10.0f : -10.0f, 0});
-    if (::ui::Label* text = ::ui::Widgets::Caption(button)) text->Renderer().fontSize = 21;
+ui::Button& HeaderButton(rt::SceneObject& header, const char* name, const char* caption, float side, rt::Color color) {
+    auto& button = ui::Widgets::MakeButton(header, name, caption, {HeaderButtonWidth, 44}, color);
+    button.Owner().Get<ui::UIRect>()->Anchor({side, 0.5f}, {HeaderButtonWidth, 44}, {side == 0 ? 10.0f : -10.0f, 0});
+    if (ui::Label* text = ui::Widgets::Caption(button)) text->Renderer().fontSize = 21;
     return button;
 }
 
 // One of the two design cells: a caption over the chosen design's image; the whole cell taps.
-::ui::Button& DesignCell(rt::SceneObject& grid, const char* name, const char* caption, rt::Vec2 iconSize,
-                         ::ui::Image*& icon) {
-    auto& cell = ::ui::Widgets::MakeButton(grid, name, "", {200, DesignsHeight}, rt::Color{0, 0, 0, 0.05f});
-    if (::ui::Label* text = ::ui::Widgets::Caption(cell)) {
+ui::Button& DesignCell(rt::SceneObject& grid, const char* name, const char* caption, rt::Vec2 iconSize,
+                         ui::Image*& icon) {
+    auto& cell = ui::Widgets::MakeButton(grid, name, "", {200, DesignsHeight}, rt::Color{0, 0, 0, 0.05f});
+    if (ui::Label* text = ui::Widgets::Caption(cell)) {
         text->SetText(caption);
         text->Renderer().fontSize = RowTextSize;
         text->Renderer().color = SheetStyle::RowText();
-        text->Owner().Get<::ui::UIRect>()->Anchor({0.5f, 1}, {200, 34}, {0, -4});
+        text->Owner().Get<ui::UIRect>()->Anchor({0.5f, 1}, {200, 34}, {0, -4});
     }
-    auto& image = ::ui::Widgets::MakeImage(cell.Owner(), "Icon", iconSize);
-    image.Owner().Get<::ui::UIRect>()->Anchor({0.5f, 0}, iconSize, {0, 10});
+    auto& image = ui::Widgets::MakeImage(cell.Owner(), "Icon", iconSize);
+    image.Owner().Get<ui::UIRect>()->Anchor({0.5f, 0}, iconSize, {0, 10});
     icon = &image;
     return cell;
 }
@@ -59,7 +59,7 @@ struct EvenCells : rt::Component, ::ui::IRectListener {
 }  // namespace
 
 void SettingsScript::BuildTemplate(rt::SceneObject& root) {
-    using ::ui::Widgets;
+    using ui::Widgets;
     Sheet sheet = BuildSheet(root, "Settings");
     auto& screen = root.Add<SettingsScript>();
 
@@ -71,7 +71,7 @@ void SettingsScript::BuildTemplate(rt::SceneObject& root) {
     auto& columns = sheet.body->Add<TwoColumns>();
     rt::SceneObject& switches = MakeColumn(*sheet.body, "Switches");
     rt::SceneObject& more = MakeColumn(*sheet.body, "Designs and links");
-    more.Get<::ui::LayoutGroup>()->spacing = 10;
+    more.Get<ui::LayoutGroup>()->spacing = 10;
     columns.first = &switches;
     columns.second = &more;
 
@@ -92,14 +92,14 @@ void SettingsScript::BuildTemplate(rt::SceneObject& root) {
 
     // The two designs side by side.
     rt::SceneObject& designs = Widgets::Panel(more, "Designs", {10, DesignsHeight});
-    designs.Add<::ui::LayoutElement>().preferredHeight = DesignsHeight;
-    auto& designGrid = designs.Add<::ui::GridLayout>();
+    designs.Add<ui::LayoutElement>().preferredHeight = DesignsHeight;
+    auto& designGrid = designs.Add<ui::GridLayout>();
     designGrid.columns = 2;
     designGrid.cellSize = {200, DesignsHeight};
     designGrid.spacing = {12, 0};
     designs.Add<EvenCells>();
-    ::ui::Image* backIcon = nullptr;
-    ::ui::Image* tableIcon = nullptr;
+    ui::Image* backIcon = nullptr;
+    ui::Image* tableIcon = nullptr;
     auto& backCell = DesignCell(designs, "CardBackground", "Card back", {76, 107}, backIcon);
     auto& tableCell = DesignCell(designs, "TableBackground", "Table", {60, 107}, tableIcon);
     auto& cardControl = backCell.Owner().Add<CardPickerControlScript>();
@@ -115,8 +115,8 @@ void SettingsScript::BuildTemplate(rt::SceneObject& root) {
 
     // The other pages and the links, two to a row; the hidden ones close ranks.
     rt::SceneObject& links = Widgets::Panel(more, "Links", {10, 10});
-    links.Add<::ui::LayoutElement>().preferredHeight = 3 * LinkHeight + 2 * LinkSpacing;
-    auto& linkGrid = links.Add<::ui::GridLayout>();
+    links.Add<ui::LayoutElement>().preferredHeight = 3 * LinkHeight + 2 * LinkSpacing;
+    auto& linkGrid = links.Add<ui::GridLayout>();
     linkGrid.columns = 2;
     linkGrid.cellSize = {200, LinkHeight};
     linkGrid.spacing = {12, LinkSpacing};
@@ -126,7 +126,7 @@ void SettingsScript::BuildTemplate(rt::SceneObject& root) {
         const char* name;
         const char* caption;
         void (SettingsScript::*handler)();
-        ::ui::Button* SettingsScript::*slot;
+        ui::Button* SettingsScript::*slot;
     };
     const Link entries[] = {
         {"HowToPlay", "How to play", &SettingsScript::OnHowToPlayClick, nullptr},
@@ -139,7 +139,7 @@ void SettingsScript::BuildTemplate(rt::SceneObject& root) {
     for (const Link& link : entries) {
         auto& button = Widgets::MakeButton(links, link.name, link.caption, {200, LinkHeight},
                                            link.slot ? SheetStyle::SecondaryButton() : Widgets::AccentColor());
-        if (::ui::Label* text = Widgets::Caption(button)) text->Renderer().fontSize = LinkTextSize;
+        if (ui::Label* text = Widgets::Caption(button)) text->Renderer().fontSize = LinkTextSize;
         auto handler = link.handler;
         button.OnClick += [self, handler] { (self->*handler)(); };
         if (link.slot) screen.*(link.slot) = &button;
@@ -147,14 +147,14 @@ void SettingsScript::BuildTemplate(rt::SceneObject& root) {
 
     // The version; its tenth tap opens the debug screen.
     auto& version = Widgets::MakeButton(more, "Version", "", {10, 40}, rt::Color::Clear());
-    version.Owner().Add<::ui::LayoutElement>().preferredHeight = 40;
+    version.Owner().Add<ui::LayoutElement>().preferredHeight = 40;
     screen.versionLabel = Widgets::Caption(version);
     screen.versionLabel->Renderer().fontSize = 18;
     screen.versionLabel->Renderer().color = SheetStyle::QuietText();
     version.OnClick += [self] { self->OnDebugMenu(); };
 }
 
-void RegisterSettingsScreens(zendro::ui::UIScreenFactory& factory) {
+void RegisterSettingsScreens(screens::UIScreenFactory& factory) {
     factory.Add<SettingsScript>("SettingsScript", &SettingsScript::BuildTemplate);
     RegisterPickerPopups(factory);
     factory.Add<TutorialScript>("TutorialScript", &TutorialScript::BuildTemplate);

@@ -12,22 +12,22 @@
 namespace solitaire::screens {
 
 Sheet BuildSheet(rt::SceneObject& root, const std::string& title, float footerHeight) {
-    using ::ui::Widgets;
+    using ui::Widgets;
     Sheet s;
-    root.Add<::ui::UIRect>().Stretch();
+    root.Add<ui::UIRect>().Stretch();
     s.sheet = &Widgets::MakeImage(root, "Sheet", {10, 10}, {}, SheetStyle::Background()).Owner();
-    s.sheet->Get<::ui::UIRect>()->Stretch();
+    s.sheet->Get<ui::UIRect>()->Stretch();
     // The table and the tab bar behind the sheet get no touches while it is shown.
-    ::ui::InputBlocker::Create(*s.sheet, "Blocker");
+    ui::InputBlocker::Create(*s.sheet, "Blocker");
 
     // The title bar's colour reaches up under a notch; its contents stay in the safe area.
     rt::SceneObject& safe = s.sheet->CreateChild("Safe area");
-    safe.Add<::ui::UIRect>().Stretch();
-    safe.Add<::ui::SafeAreaPanel>();
+    safe.Add<ui::UIRect>().Stretch();
+    safe.Add<ui::SafeAreaPanel>();
     s.safe = &safe;
 
     auto& header = Widgets::MakeImage(safe, "Header", {10, SheetStyle::HeaderHeight}, {}, SheetStyle::HeaderColor());
-    auto* headerRect = header.Owner().Get<::ui::UIRect>();
+    auto* headerRect = header.Owner().Get<ui::UIRect>();
     headerRect->anchorMin = {0, 1};
     headerRect->anchorMax = {1, 1};
     headerRect->pivot = {0.5f, 1};
@@ -35,7 +35,7 @@ Sheet BuildSheet(rt::SceneObject& root, const std::string& title, float footerHe
     headerRect->anchoredPosition = {};
     // Over a notch the bar grows upwards to the screen's edge.
     auto& cap = Widgets::MakeImage(header.Owner(), "Cap", {10, 200}, {}, SheetStyle::HeaderColor());
-    auto* capRect = cap.Owner().Get<::ui::UIRect>();
+    auto* capRect = cap.Owner().Get<ui::UIRect>();
     capRect->anchorMin = {0, 1};
     capRect->anchorMax = {1, 1};
     capRect->pivot = {0.5f, 0};
@@ -46,7 +46,7 @@ Sheet BuildSheet(rt::SceneObject& root, const std::string& title, float footerHe
 
     if (footerHeight > 0) {
         rt::SceneObject& footer = Widgets::Panel(safe, "Footer", {10, footerHeight});
-        auto* rect = footer.Get<::ui::UIRect>();
+        auto* rect = footer.Get<ui::UIRect>();
         rect->anchorMin = {0, 0};
         rect->anchorMax = {1, 0};
         rect->pivot = {0.5f, 0};
@@ -55,10 +55,10 @@ Sheet BuildSheet(rt::SceneObject& root, const std::string& title, float footerHe
         s.footer = &footer;
     }
     rt::SceneObject& body = Widgets::Panel(safe, "Body", {10, 10});
-    body.Get<::ui::UIRect>()->Stretch({0, footerHeight}, {0, -SheetStyle::HeaderHeight});
+    body.Get<ui::UIRect>()->Stretch({0, footerHeight}, {0, -SheetStyle::HeaderHeight});
     s.body = &body;
 
-    root.Add<::ui::Animator>().SetController(::ui::ScreenAnimations::Slide(*s.sheet));
+    root.Add<ui::Animator>().SetController(ui::ScreenAnimations::Slide(*s.sheet));
     return s;
 }
 

@@ -6,11 +6,11 @@
 
 #include <string>
 
-namespace rt {
+namespace solitaire::rt {
 class SceneObject;
 }
 
-namespace ui {
+namespace solitaire::ui {
 class Label;
 }
 
@@ -22,7 +22,7 @@ struct Sheet {
     rt::SceneObject* header = nullptr;  // the title bar along the top
     rt::SceneObject* body = nullptr;    // between the title bar and the footer
     rt::SceneObject* footer = nullptr;  // along the bottom; null when footerHeight is 0
-    ::ui::Label* title = nullptr;
+    ui::Label* title = nullptr;
 };
 
 struct SheetStyle {

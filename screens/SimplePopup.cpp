@@ -11,7 +11,7 @@
 #include "platform/ui/Widgets.h"
 #include "screens/UIScreenFactory.h"
 
-namespace zendro::ui {
+namespace solitaire::screens {
 
 void SimplePopup::OnScreenLoading() {
     const SimplePopupIntent& intent = *Intent;
@@ -42,27 +42,27 @@ void SimplePopup::OnClose() {
 }
 
 void SimplePopup::BuildTemplate(rt::SceneObject& root) {
-    using ::ui::Widgets;
-    root.Add<::ui::UIRect>().Stretch();
-    ::ui::InputBlocker::Create(root, "Dim", rt::Color::Rgba8(0, 0, 0, 140));
+    using ui::Widgets;
+    root.Add<ui::UIRect>().Stretch();
+    ui::InputBlocker::Create(root, "Dim", rt::Color::Rgba8(0, 0, 0, 140));
 
     const float width = 460;
     rt::SceneObject& panel = Widgets::MakeImage(root, "Panel", {width, 300}, {}, Widgets::PanelColor()).Owner();
-    auto& column = panel.Add<::ui::LayoutGroup>();
+    auto& column = panel.Add<ui::LayoutGroup>();
     column.padding = {24, 24, 24, 24};
     column.spacing = 16;
     column.fitContent = true;
-    ::ui::Label& title = Widgets::MakeText(panel, "Title", "", {width, 44}, 30);
+    ui::Label& title = Widgets::MakeText(panel, "Title", "", {width, 44}, 30);
     title.Renderer().bold = true;
-    ::ui::Label& message = Widgets::MakeText(panel, "Message", "", {width, 120}, 22);
+    ui::Label& message = Widgets::MakeText(panel, "Message", "", {width, 120}, 22);
     message.Renderer().wrap = true;
 
     rt::SceneObject& row = Widgets::Panel(panel, "Buttons", {width, 64});
-    auto& buttons = row.Add<::ui::LayoutGroup>();
-    buttons.direction = ::ui::LayoutGroup::Direction::Horizontal;
+    auto& buttons = row.Add<ui::LayoutGroup>();
+    buttons.direction = ui::LayoutGroup::Direction::Horizontal;
     buttons.spacing = 16;
-    ::ui::Button& no = Widgets::MakeButton(row, "No Button", "No", {198, 64}, rt::Color::Rgba8(158, 158, 158));
-    ::ui::Button& yes = Widgets::MakeButton(row, "Yes Button", "Yes", {198, 64});
+    ui::Button& no = Widgets::MakeButton(row, "No Button", "No", {198, 64}, rt::Color::Rgba8(158, 158, 158));
+    ui::Button& yes = Widgets::MakeButton(row, "Yes Button", "Yes", {198, 64});
 
     auto& popup = root.Add<SimplePopup>();
     popup.Transparent = true;  // the screen below stays in view, dimmed
@@ -76,9 +76,9 @@ void SimplePopup::BuildTemplate(rt::SceneObject& root) {
     yes.OnClick += [self] { self->OnYesButton(); };
     no.OnClick += [self] { self->OnNoButton(); };
 
-    root.Add<::ui::Animator>().SetController(::ui::ScreenAnimations::Pop(panel));
+    root.Add<ui::Animator>().SetController(ui::ScreenAnimations::Pop(panel));
 }
 
 void SimplePopup::Register(UIScreenFactory& factory) { factory.Add<SimplePopup>(TemplateName, &SimplePopup::BuildTemplate); }
 
-}  // namespace zendro::ui
+}  // namespace solitaire::screens

@@ -4,16 +4,16 @@
 #include "screens/SimplePopupIntent.h"
 #include "screens/UIScreen.h"
 
-namespace rt {
+namespace solitaire::rt {
 class SceneObject;
 }
 
-namespace ui {
+namespace solitaire::ui {
 class Button;
 class Label;
 }
 
-namespace zendro::ui {
+namespace solitaire::screens {
 
 class UIScreenFactory;
 
@@ -23,12 +23,12 @@ class SimplePopup : public UIScreen<SimplePopupIntent> {
 public:
     static constexpr const char* TemplateName = "SimplePopup";
 
-    ::ui::Label* titleText = nullptr;
-    ::ui::Label* messageText = nullptr;
-    ::ui::Label* yesButtonText = nullptr;
-    ::ui::Label* noButtonText = nullptr;
-    ::ui::Button* yesButton = nullptr;
-    ::ui::Button* noButton = nullptr;
+    ui::Label* titleText = nullptr;
+    ui::Label* messageText = nullptr;
+    ui::Label* yesButtonText = nullptr;
+    ui::Label* noButtonText = nullptr;
+    ui::Button* yesButton = nullptr;
+    ui::Button* noButton = nullptr;
     std::function<void()> closeAction;
 
     void OnYesButton();
@@ -43,4 +43,4 @@ protected:
     void OnScreenLoading() override;
 };
 
-}  // namespace zendro::ui
+}  // namespace solitaire::screens

@@ -2,7 +2,7 @@
 #include <functional>
 #include <string>
 
-namespace zendro::ui {
+namespace solitaire::screens {
 
 // The intent type of screens that take no parameters.
 struct EmptyIntent {};
@@ -18,4 +18,4 @@ struct SimplePopupIntent {
     std::function<void()> NoButtonAction;
 };
 
-}  // namespace zendro::ui
+}  // namespace solitaire::screens

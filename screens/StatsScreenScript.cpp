@@ -18,8 +18,8 @@
 
 namespace solitaire::screens {
 
-using ::ui::UIRect;
-using ::ui::Widgets;
+using ui::UIRect;
+using ui::Widgets;
 
 namespace {
 
@@ -30,7 +30,7 @@ constexpr const char* DrawThreeKind = "DealThreeSolitaire";
 struct Figure {
     const char* valueName;
     const char* caption;
-    ::ui::Label* StatsScript::*value;
+    ui::Label* StatsScript::*value;
 };
 constexpr Figure Figures[] = {
     {"wonValue", "Games won", &StatsScript::wonValue},
@@ -46,7 +46,7 @@ constexpr Figure Figures[] = {
 };
 constexpr int FigureCount = static_cast<int>(std::size(Figures));
 
-void Set(::ui::Label* label, const std::string& text) {
+void Set(ui::Label* label, const std::string& text) {
     if (label) label->SetText(text);
 }
 std::string Number(int64_t value) { return fmt::format("{}", value); }
@@ -61,9 +61,9 @@ rt::SceneObject& BuildPanel(rt::SceneObject& content, const char* name, const ch
         const Figure& figure = Figures[i];
         rt::Color shade = i % 2 == 0 ? rt::Color::White() : rt::Color{1, 1, 1, 0};
         rt::SceneObject& row = Widgets::MakeImage(view, figure.caption, {480, 56}, {}, shade).Owner();
-        ::ui::Label& caption = Widgets::MakeText(row, "Caption", figure.caption, {320, 56}, 22);
+        ui::Label& caption = Widgets::MakeText(row, "Caption", figure.caption, {320, 56}, 22);
         caption.Renderer().horizontal = rt::HorizontalAlign::Left;
-        ::ui::Label& value = Widgets::MakeText(row, figure.valueName, StatsScript::Dash, {140, 56}, 24);
+        ui::Label& value = Widgets::MakeText(row, figure.valueName, StatsScript::Dash, {140, 56}, 24);
         value.Renderer().horizontal = rt::HorizontalAlign::Right;
         value.Renderer().bold = true;
         panel->*figure.value = &value;
@@ -79,7 +79,7 @@ void ArrangeRows(rt::SceneObject& view, rt::Vec2 room, float top, float bottom) 
     const float width = portrait ? std::min(480.0f, room.x - 40) : std::min(420.0f, (room.x - 60) / 2);
     int index = 0;
     for (rt::SceneObject* row : view.Children()) {
-        if (!row->Get<::ui::Image>()) continue;
+        if (!row->Get<ui::Image>()) continue;
         const int column = index / perColumn;
         const int line = index % perColumn;
         float x = portrait ? 0 : (column == 0 ? -(width / 2 + 10) : width / 2 + 10);
@@ -102,14 +102,14 @@ std::string StatsScript::FormatDuration(int64_t duration, int64_t magicNumber) {
     return fmt::format("{:02d}:{:02d}", duration / 60, duration % 60);
 }
 
-std::vector<::ui::Label*> StatsScript::Values() const {
-    std::vector<::ui::Label*> values;
+std::vector<ui::Label*> StatsScript::Values() const {
+    std::vector<ui::Label*> values;
     for (const Figure& figure : Figures) values.push_back(this->*figure.value);
     return values;
 }
 
 void StatsScript::LoadStats() {
-    for (::ui::Label* label : Values()) Set(label, Dash);
+    for (ui::Label* label : Values()) Set(label, Dash);
     std::shared_ptr<Entities::Game> last;
     std::optional<GameStats> stats;
     try {
@@ -153,7 +153,7 @@ void StatsScreenScript::OnTabClick(bool first) {
 
 void StatsScreenScript::OnResetClick() {
     if (!Navigation) return;
-    zendro::ui::SimplePopupIntent intent;
+    screens::SimplePopupIntent intent;
     intent.HasNoButton = true;
     intent.Title = "Are you sure?";
     intent.Message = "Do you really want to clear your stats?";
@@ -188,8 +188,8 @@ void StatsScreenScript::BuildTemplate(rt::SceneObject& root) {
     screen.leftTabButton = &Widgets::MakeButton(content, "Draw one tab", "Draw one", {220, 56});
     screen.rightTabButton = &Widgets::MakeButton(content, "Draw three tab", "Draw three", {220, 56});
     screen.resetButton = &Widgets::MakeButton(content, "Reset", "Clear statistics", {300, 60}, ScreenStyle::Danger());
-    for (::ui::Button* button : {screen.leftTabButton, screen.rightTabButton, screen.resetButton})
-        if (::ui::Label* caption = Widgets::Caption(*button)) caption->Renderer().fontSize = 24;
+    for (ui::Button* button : {screen.leftTabButton, screen.rightTabButton, screen.resetButton})
+        if (ui::Label* caption = Widgets::Caption(*button)) caption->Renderer().fontSize = 24;
     screen.closeButton = frame.backButton;
 
     StatsScreenScript* self = &screen;
@@ -212,10 +212,10 @@ void StatsScreenScript::BuildTemplate(rt::SceneObject& root) {
     follower.Follow();
 }
 
-void StatsScreenScript::Register(zendro::ui::UIScreenFactory& factory) {
+void StatsScreenScript::Register(screens::UIScreenFactory& factory) {
     factory.Add<StatsScreenScript>(TemplateName, &StatsScreenScript::BuildTemplate);
 }
 
-void ShowStatistics(zendro::ui::INavigation& navigation) { navigation.Push<StatsScreenScript>(true); }
+void ShowStatistics(screens::INavigation& navigation) { navigation.Push<StatsScreenScript>(true); }
 
 }  // namespace solitaire::screens

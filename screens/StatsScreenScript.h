@@ -6,19 +6,19 @@
 #include "platform/runtime/Component.h"
 #include "screens/UIScreen.h"
 
-namespace rt {
+namespace solitaire::rt {
 class SceneObject;
 }
 
-namespace ui {
+namespace solitaire::ui {
 class Button;
 class Label;
-}  // namespace ui
+}  // namespace solitaire::ui
 
-namespace zendro::ui {
+namespace solitaire::screens {
 class INavigation;
 class UIScreenFactory;
-}  // namespace zendro::ui
+}  // namespace solitaire::screens
 
 namespace solitaire::screens {
 
@@ -28,16 +28,16 @@ public:
     static constexpr const char* Dash = "-";
 
     std::string gameName;  // the records' Kind: "Solitaire" or "DealThreeSolitaire"
-    ::ui::Label* wonValue = nullptr;
-    ::ui::Label* lostValue = nullptr;
-    ::ui::Label* minDurationValue = nullptr;
-    ::ui::Label* maxDurationValue = nullptr;
-    ::ui::Label* avgDurationValue = nullptr;
-    ::ui::Label* winWithoutUndoValue = nullptr;
-    ::ui::Label* highscoreValue = nullptr;
-    ::ui::Label* winStreakValue = nullptr;
-    ::ui::Label* maxWinStreakValue = nullptr;
-    ::ui::Label* leastMovesValue = nullptr;
+    ui::Label* wonValue = nullptr;
+    ui::Label* lostValue = nullptr;
+    ui::Label* minDurationValue = nullptr;
+    ui::Label* maxDurationValue = nullptr;
+    ui::Label* avgDurationValue = nullptr;
+    ui::Label* winWithoutUndoValue = nullptr;
+    ui::Label* highscoreValue = nullptr;
+    ui::Label* winStreakValue = nullptr;
+    ui::Label* maxWinStreakValue = nullptr;
+    ui::Label* leastMovesValue = nullptr;
 
     // Fills the ten labels; a variant without records (or a database that cannot be read) shows
     // "-" everywhere.
@@ -45,12 +45,12 @@ public:
     // "-" when duration is magicNumber, else whole minutes (at least two digits, not capped) and
     // seconds: 3725 gives "62:05".
     static std::string FormatDuration(int64_t duration, int64_t magicNumber);
-    std::vector<::ui::Label*> Values() const;
+    std::vector<ui::Label*> Values() const;
 };
 
 // The statistics screen: a tab per variant, the clearing of every record after a confirmation,
 // and the way back to the screen below.
-class StatsScreenScript : public zendro::ui::UIScreen<zendro::ui::EmptyIntent> {
+class StatsScreenScript : public screens::UIScreen<screens::EmptyIntent> {
 public:
     static constexpr const char* TemplateName = "StatsScreenScript";
 
@@ -58,10 +58,10 @@ public:
     bool isFirstTabShow = true;
     rt::SceneObject* tab1 = nullptr;
     rt::SceneObject* tab2 = nullptr;
-    ::ui::Button* leftTabButton = nullptr;
-    ::ui::Button* rightTabButton = nullptr;
-    ::ui::Button* resetButton = nullptr;
-    ::ui::Button* closeButton = nullptr;
+    ui::Button* leftTabButton = nullptr;
+    ui::Button* rightTabButton = nullptr;
+    ui::Button* resetButton = nullptr;
+    ui::Button* closeButton = nullptr;
 
     void OnLeftTabClick() { OnTabClick(true); }
     void OnRightTabClick() { OnTabClick(false); }
@@ -72,13 +72,13 @@ public:
     void LoadAll();
 
     static void BuildTemplate(rt::SceneObject& root);
-    static void Register(zendro::ui::UIScreenFactory& factory);
+    static void Register(screens::UIScreenFactory& factory);
 
 protected:
     void OnScreenLoading() override;
 };
 
 // Pushes the statistics screen, animated (the settings screen's statistics button).
-void ShowStatistics(zendro::ui::INavigation& navigation);
+void ShowStatistics(screens::INavigation& navigation);
 
 }  // namespace solitaire::screens

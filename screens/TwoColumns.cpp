@@ -7,7 +7,7 @@ namespace solitaire::screens {
 namespace {
 
 float Height(const rt::SceneObject& column) {
-    auto* group = column.Get<::ui::LayoutGroup>();
+    auto* group = column.Get<ui::LayoutGroup>();
     return group ? group->ContentLength(column) : 0;
 }
 
@@ -15,8 +15,8 @@ float Height(const rt::SceneObject& column) {
 
 void TwoColumns::OnRectLayout(rt::Vec2 size) {
     if (!first || !second) return;
-    auto* a = first->Get<::ui::UIRect>();
-    auto* b = second->Get<::ui::UIRect>();
+    auto* a = first->Get<ui::UIRect>();
+    auto* b = second->Get<ui::UIRect>();
     if (!a || !b) return;
     sideBySide_ = size.x > size.y;
     if (sideBySide_) {

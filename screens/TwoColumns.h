@@ -3,7 +3,7 @@
 #include "platform/runtime/Math.h"
 #include "platform/ui/UIRect.h"
 
-namespace rt {
+namespace solitaire::rt {
 class SceneObject;
 }
 
@@ -13,7 +13,7 @@ namespace solitaire::screens {
 // the width, when the element is wider than high (landscape); otherwise the first above the
 // second, each as tall as its rows (portrait). Decided at every layout, so a turn of the device
 // rearranges an open screen.
-class TwoColumns : public rt::Component, public ::ui::IRectListener {
+class TwoColumns : public rt::Component, public ui::IRectListener {
 public:
     rt::SceneObject* first = nullptr;
     rt::SceneObject* second = nullptr;

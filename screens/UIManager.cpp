@@ -19,13 +19,13 @@
 #include "screens/SimplePopup.h"
 #include "screens/UndoButtonState.h"
 
-namespace zendro::ui {
+namespace solitaire::screens {
 namespace {
 
 UIManager* instance = nullptr;
 
 void Place(rt::SceneObject& object, rt::Vec2 position) {
-    if (auto* rect = object.Get<::ui::UIRect>()) rect->anchoredPosition = position;
+    if (auto* rect = object.Get<ui::UIRect>()) rect->anchoredPosition = position;
 }
 
 float TabWidth(size_t count) {
@@ -51,32 +51,32 @@ bool UIManager::Portrait() const {
 
 UIManager& UIManager::Create(rt::SceneObject& parent, INavigation* navigation) {
     rt::SceneObject& root = parent.CreateChild("Game UI");
-    root.Add<::ui::UIRect>().Stretch();
+    root.Add<ui::UIRect>().Stretch();
     auto& manager = root.Add<UIManager>();
     manager.navigation = navigation;
     instance = &manager;
 
     // The status line and the counters run along the top.
-    auto& top = ::ui::Widgets::MakeImage(root, "Top bar", {10, TopBarHeight}, {}, rt::Color{0, 0, 0, 0.35f});
-    auto* topRect = top.Owner().Get<::ui::UIRect>();
+    auto& top = ui::Widgets::MakeImage(root, "Top bar", {10, TopBarHeight}, {}, rt::Color{0, 0, 0, 0.35f});
+    auto* topRect = top.Owner().Get<ui::UIRect>();
     topRect->anchorMin = {0, 1};
     topRect->anchorMax = {1, 1};
     topRect->pivot = {0.5f, 1};
     topRect->sizeDelta = {0, TopBarHeight};
     topRect->anchoredPosition = {0, 0};
-    auto& status = ::ui::Widgets::MakeText(top.Owner(), "Status", "", {300, TopBarHeight}, 18, rt::Color::White());
-    auto* statusRect = status.Owner().Get<::ui::UIRect>();
+    auto& status = ui::Widgets::MakeText(top.Owner(), "Status", "", {300, TopBarHeight}, 18, rt::Color::White());
+    auto* statusRect = status.Owner().Get<ui::UIRect>();
     statusRect->anchorMin = statusRect->anchorMax = {0, 0.5f};
     statusRect->pivot = {0, 0.5f};
     statusRect->anchoredPosition = {10, 0};
     status.Renderer().horizontal = rt::HorizontalAlign::Left;
     manager.statusLabel = &status;
-    auto& sound = ::ui::Widgets::MakeButton(top.Owner(), "Sound", "", {120, TopBarHeight - 8}, rt::Color{1, 1, 1, 0.15f});
-    auto* soundRect = sound.Owner().Get<::ui::UIRect>();
+    auto& sound = ui::Widgets::MakeButton(top.Owner(), "Sound", "", {120, TopBarHeight - 8}, rt::Color{1, 1, 1, 0.15f});
+    auto* soundRect = sound.Owner().Get<ui::UIRect>();
     soundRect->anchorMin = soundRect->anchorMax = {1, 0.5f};
     soundRect->pivot = {1, 0.5f};
     soundRect->anchoredPosition = {-8, 0};
-    if (::ui::Label* caption = ::ui::Widgets::Caption(sound)) caption->Renderer().fontSize = 16;
+    if (ui::Label* caption = ui::Widgets::Caption(sound)) caption->Renderer().fontSize = 16;
     sound.OnClick += [&manager] {
         if (manager.commands.toggleSound) manager.commands.toggleSound();
     };
@@ -90,10 +90,10 @@ UIManager& UIManager::Create(rt::SceneObject& parent, INavigation* navigation) {
 
 void UIManager::BuildPanel(BottomControlPanel& panel, rt::SceneObject& parent, bool portrait) {
     const float height = portrait ? PortraitPanelHeight : LandscapePanelHeight;
-    auto& background = ::ui::Widgets::MakeImage(parent, portrait ? "Bottom panel portrait" : "Bottom panel landscape",
+    auto& background = ui::Widgets::MakeImage(parent, portrait ? "Bottom panel portrait" : "Bottom panel landscape",
                                                 {10, height}, {}, rt::Color{0, 0, 0, 0.45f});
     panel.root = &background.Owner();
-    auto* rect = panel.root->Get<::ui::UIRect>();
+    auto* rect = panel.root->Get<ui::UIRect>();
     rect->anchorMin = {0, 0};
     rect->anchorMax = {1, 0};
     rect->pivot = {0.5f, 0};
@@ -104,28 +104,28 @@ void UIManager::BuildPanel(BottomControlPanel& panel, rt::SceneObject& parent, b
 
     // Counters: score, time and moves across the top of the panel.
     const float counterY = portrait ? 48 : 28;
-    panel.scoreText = &::ui::Widgets::MakeText(*panel.root, "Score", "000000", {160, 30}, 20, rt::Color::White());
+    panel.scoreText = &ui::Widgets::MakeText(*panel.root, "Score", "000000", {160, 30}, 20, rt::Color::White());
     Place(panel.scoreText->Owner(), {-170, counterY});
-    panel.timeText = &::ui::Widgets::MakeText(*panel.root, "Time", "00:00", {160, 30}, 20, rt::Color::White());
+    panel.timeText = &ui::Widgets::MakeText(*panel.root, "Time", "00:00", {160, 30}, 20, rt::Color::White());
     Place(panel.timeText->Owner(), {0, counterY});
-    panel.movesText = &::ui::Widgets::MakeText(*panel.root, "Moves", "0", {160, 30}, 20, rt::Color::White());
+    panel.movesText = &ui::Widgets::MakeText(*panel.root, "Moves", "0", {160, 30}, 20, rt::Color::White());
     Place(panel.movesText->Owner(), {170, counterY});
-    ::ui::Widgets::MakeText(*panel.root, "Score caption", "SCORE", {160, 20}, 12, rt::Color{1, 1, 1, 0.7f});
+    ui::Widgets::MakeText(*panel.root, "Score caption", "SCORE", {160, 20}, 12, rt::Color{1, 1, 1, 0.7f});
     Place(*panel.root->Find("Score caption"), {-170, counterY + 20});
-    ::ui::Widgets::MakeText(*panel.root, "Time caption", "TIME", {160, 20}, 12, rt::Color{1, 1, 1, 0.7f});
+    ui::Widgets::MakeText(*panel.root, "Time caption", "TIME", {160, 20}, 12, rt::Color{1, 1, 1, 0.7f});
     Place(*panel.root->Find("Time caption"), {0, counterY + 20});
-    ::ui::Widgets::MakeText(*panel.root, "Moves caption", "MOVES", {160, 20}, 12, rt::Color{1, 1, 1, 0.7f});
+    ui::Widgets::MakeText(*panel.root, "Moves caption", "MOVES", {160, 20}, 12, rt::Color{1, 1, 1, 0.7f});
     Place(*panel.root->Find("Moves caption"), {170, counterY + 20});
 
     // The tab bar.
     rt::SceneObject& bar = panel.root->CreateChild("Bottom bar");
-    bar.Add<::ui::UIRect>().Anchor({0.5f, 0.5f}, {TabBarWidth, 70});
+    bar.Add<ui::UIRect>().Anchor({0.5f, 0.5f}, {TabBarWidth, 70});
     Place(bar, {0, portrait ? -22.0f : -14.0f});
     panel.bottomBar = &bar;
     struct Tab {
         const char* name;
         const char* caption;
-        ::ui::Button** slot;
+        ui::Button** slot;
         std::function<void()> UIManager::Commands::*command;
     };
     const Tab tabs[] = {{"NewGame", "New", &panel.newGameButton, &Commands::newGame},
@@ -137,8 +137,8 @@ void UIManager::BuildPanel(BottomControlPanel& panel, rt::SceneObject& parent, b
     // Five captions share the bar at a smaller size, so that "Settings" keeps inside its button.
     const float captionSize = std::size(tabs) > 4 ? 20 : 26;
     for (const Tab& tab : tabs) {
-        auto& button = ::ui::Widgets::MakeButton(bar, tab.name, tab.caption, {width, 58}, rt::Color::Rgba8(46, 125, 50));
-        if (::ui::Label* caption = ::ui::Widgets::Caption(button)) caption->Renderer().fontSize = captionSize;
+        auto& button = ui::Widgets::MakeButton(bar, tab.name, tab.caption, {width, 58}, rt::Color::Rgba8(46, 125, 50));
+        if (ui::Label* caption = ui::Widgets::Caption(button)) caption->Renderer().fontSize = captionSize;
         *tab.slot = &button;
         auto command = tab.command;
         std::string name = tab.name;
@@ -157,7 +157,7 @@ void UIManager::BuildPanel(BottomControlPanel& panel, rt::SceneObject& parent, b
     AddDailyStats(panel, height);
 
     // Above the panel: the autocomplete button and the no-more-moves text.
-    auto& autoButton = ::ui::Widgets::MakeButton(*panel.root, "Autocomplete", "Finish", {220, 56},
+    auto& autoButton = ui::Widgets::MakeButton(*panel.root, "Autocomplete", "Finish", {220, 56},
                                                  rt::Color::Rgba8(255, 160, 0));
     Place(autoButton.Owner(), {0, height / 2 + 40});
     autoButton.OnClick += [this] {
@@ -165,24 +165,24 @@ void UIManager::BuildPanel(BottomControlPanel& panel, rt::SceneObject& parent, b
     };
     autoButton.Owner().SetActive(false);
     panel.autocompleteButton = &autoButton;
-    auto& noMoves = ::ui::Widgets::MakeText(*panel.root, "No more moves", "No more moves", {300, 40}, 26,
+    auto& noMoves = ui::Widgets::MakeText(*panel.root, "No more moves", "No more moves", {300, 40}, 26,
                                             rt::Color::Rgba8(255, 235, 59));
     Place(noMoves.Owner(), {0, height / 2 + 40});
     noMoves.Owner().SetActive(false);
     panel.textNoMoreMoves = &noMoves;
 }
 
-void UIManager::AddUndoLook(::ui::Button& undo) {
+void UIManager::AddUndoLook(ui::Button& undo) {
     // A turn-back arrow beside the caption; crossed out while undo is switched off.
-    const float width = undo.Owner().Get<::ui::UIRect>()->sizeDelta.x;
+    const float width = undo.Owner().Get<ui::UIRect>()->sizeDelta.x;
     // A narrow button takes a smaller arrow, so that the caption beside it stays clear of it.
     const float iconSize = width < 110 ? 24 : 30;
-    auto& icon = ::ui::Widgets::MakeImage(undo.Owner(), "Icon", {iconSize, iconSize}, UndoIconSprite);
+    auto& icon = ui::Widgets::MakeImage(undo.Owner(), "Icon", {iconSize, iconSize}, UndoIconSprite);
     Place(icon.Owner(), {-width / 2 + 6 + iconSize / 2, 0});
-    if (::ui::Label* caption = ::ui::Widgets::Caption(undo)) Place(caption->Owner(), {iconSize / 2 + 1, 0});
+    if (ui::Label* caption = ui::Widgets::Caption(undo)) Place(caption->Owner(), {iconSize / 2 + 1, 0});
     auto& look = undo.Owner().Add<UndoButtonState>();
     look.button = &undo;
-    look.label = ::ui::Widgets::Caption(undo);
+    look.label = ui::Widgets::Caption(undo);
     look.icon = &icon;
     look.enabledTextColour = rt::Color::White();
     look.enabledSprite = UndoIconSprite;
@@ -193,19 +193,19 @@ void UIManager::AddUndoLook(::ui::Button& undo) {
 
 void UIManager::AddDailyStats(BottomControlPanel& panel, float height) {
     // A strip just above the panel: the challenge's date, solved challenges and the streak.
-    auto& strip = ::ui::Widgets::MakeImage(*panel.root, "Daily stats", {480, 30}, {}, rt::Color{0, 0, 0, 0.35f});
+    auto& strip = ui::Widgets::MakeImage(*panel.root, "Daily stats", {480, 30}, {}, rt::Color{0, 0, 0, 0.35f});
     Place(strip.Owner(), {0, height / 2 + 88});
     auto& stats = strip.Owner().Add<DailyStatsPanel>();
     auto text = [&](const char* name, float x) {
-        auto& label = ::ui::Widgets::MakeText(strip.Owner(), name, "", {160, 30}, 16, rt::Color::White());
+        auto& label = ui::Widgets::MakeText(strip.Owner(), name, "", {160, 30}, 16, rt::Color::White());
         Place(label.Owner(), {x, 0});
         return &label;
     };
     stats.dateText = text("Date", -160);
-    ::ui::Widgets::MakeText(strip.Owner(), "Solved caption", "Solved", {70, 30}, 14, rt::Color{1, 1, 1, 0.7f});
+    ui::Widgets::MakeText(strip.Owner(), "Solved caption", "Solved", {70, 30}, 14, rt::Color{1, 1, 1, 0.7f});
     Place(*strip.Owner().Find("Solved caption"), {-10, 0});
     stats.challengesCountText = text("Solved", 50);
-    ::ui::Widgets::MakeText(strip.Owner(), "Streak caption", "Streak", {70, 30}, 14, rt::Color{1, 1, 1, 0.7f});
+    ui::Widgets::MakeText(strip.Owner(), "Streak caption", "Streak", {70, 30}, 14, rt::Color{1, 1, 1, 0.7f});
     Place(*strip.Owner().Find("Streak caption"), {120, 0});
     stats.streakCountText = text("Streak", 180);
     strip.Owner().SetActive(false);
@@ -277,13 +277,13 @@ void UIManager::SetStatusNotice(const std::string& text) {
 
 void UIManager::UpdateSoundButton() {
     if (!soundButton) return;
-    if (::ui::Label* caption = ::ui::Widgets::Caption(*soundButton))
+    if (ui::Label* caption = ui::Widgets::Caption(*soundButton))
         caption->SetText(Preferences::Instance().SoundEnabled() ? "Sound: on" : "Sound: off");
 }
 
 void UIManager::SetBottomButtonsEnabled(bool enabled) {
     ForBoth(*this, [enabled](BottomControlPanel& p) {
-        for (auto* button : p.bottomBar->GetInChildren<::ui::Button>(true)) button->SetInteractable(enabled);
+        for (auto* button : p.bottomBar->GetInChildren<ui::Button>(true)) button->SetInteractable(enabled);
     });
     if (enabled) UpdateUndoButton();
 }
@@ -347,8 +347,8 @@ void UIManager::ShowDaily() {
     if (!navigation) return;
     // A second tap before the calendar covers the tab bar opens no second calendar.
     const auto& stack = navigation->Stack();
-    if (!stack.empty() && dynamic_cast<solitaire::screens::DailyChallengeScreenScript*>(stack.back())) return;
-    navigation->Push<solitaire::screens::DailyChallengeScreenScript>(true);
+    if (!stack.empty() && dynamic_cast<screens::DailyChallengeScreenScript*>(stack.back())) return;
+    navigation->Push<screens::DailyChallengeScreenScript>(true);
     if (GameScreen::PauseSession()) GameScreen::PauseSession()(true);
     if (commands.trackEvent) {
         commands.trackEvent("Daily_Challenge_Menu");
@@ -357,7 +357,7 @@ void UIManager::ShowDaily() {
 }
 
 void UIManager::ShowSettings() {
-    if (navigation) navigation->Push<solitaire::screens::SettingsScript>(true);
+    if (navigation) navigation->Push<screens::SettingsScript>(true);
 }
 
 void UIManager::ApplyTabBarOrder() {
@@ -366,7 +366,7 @@ void UIManager::ApplyTabBarOrder() {
         const int count = static_cast<int>(p.tabBarButtons.size());
         for (int i = 0; i < count; ++i) {
             int slot = left ? count - 1 - i : i;
-            if (auto* rect = p.tabBarButtons[i]->Get<::ui::UIRect>())
+            if (auto* rect = p.tabBarButtons[i]->Get<ui::UIRect>())
                 rect->anchoredPosition = {(slot - (count - 1) / 2.0f) * (TabWidth(size_t(count)) + TabGap), 0};
             p.tabBarButtons[i]->SetSiblingIndex(static_cast<size_t>(slot));
         }
@@ -375,7 +375,7 @@ void UIManager::ApplyTabBarOrder() {
 
 void UIManager::HandleBackKey() {
     if (!navigation) return;
-    if (::ui::NativeDialogs::Instance().ConsumedBackKey()) return;  // the key closed a dialog
+    if (ui::NativeDialogs::Instance().ConsumedBackKey()) return;  // the key closed a dialog
     if (commands.backKeyTaken && commands.backKeyTaken()) return;
     const auto& stack = navigation->Stack();
     if (stack.empty()) {
@@ -383,13 +383,13 @@ void UIManager::HandleBackKey() {
         return;
     }
     UIScreenWithoutIntent* top = stack.back();
-    if (auto* daily = dynamic_cast<solitaire::screens::DailyChallengeScreenScript*>(top)) {
+    if (auto* daily = dynamic_cast<screens::DailyChallengeScreenScript*>(top)) {
         daily->OnBackClick();
-    } else if (auto* settings = dynamic_cast<solitaire::screens::SettingsScript*>(top)) {
+    } else if (auto* settings = dynamic_cast<screens::SettingsScript*>(top)) {
         settings->OnApplyClick();
     } else if (auto* options = dynamic_cast<GameOptionsScript*>(top)) {
         options->OnCancelClick();
-    } else if (auto* pad = dynamic_cast<solitaire::screens::DealNumberPad*>(top)) {
+    } else if (auto* pad = dynamic_cast<screens::DealNumberPad*>(top)) {
         pad->OnCancelClick();  // back to the new-game dialog
     } else if (dynamic_cast<SimplePopup*>(top)) {
         // nothing
@@ -407,4 +407,4 @@ void UIManager::HandleBackKey() {
     }
 }
 
-}  // namespace zendro::ui
+}  // namespace solitaire::screens

@@ -10,17 +10,17 @@
 #include <string>
 #include <vector>
 
-namespace ui {
+namespace solitaire::ui {
 class Button;
 class Label;
 class Image;
-}  // namespace ui
+}  // namespace solitaire::ui
 
 namespace solitaire::screens {
 class BackgroundUIScript;
 }
 
-namespace zendro::ui {
+namespace solitaire::screens {
 
 class INavigation;
 class DailyStatsPanel;
@@ -29,18 +29,18 @@ class DailyStatsPanel;
 // no-more-moves text and the autocomplete button.
 struct BottomControlPanel {
     rt::SceneObject* root = nullptr;
-    ::ui::Button* undoButton = nullptr;
-    ::ui::Button* hintButton = nullptr;
-    ::ui::Button* newGameButton = nullptr;
-    ::ui::Button* settingsButton = nullptr;
-    ::ui::Button* dailyButton = nullptr;
-    ::ui::Button* autocompleteButton = nullptr;
-    ::ui::Label* textNoMoreMoves = nullptr;
+    ui::Button* undoButton = nullptr;
+    ui::Button* hintButton = nullptr;
+    ui::Button* newGameButton = nullptr;
+    ui::Button* settingsButton = nullptr;
+    ui::Button* dailyButton = nullptr;
+    ui::Button* autocompleteButton = nullptr;
+    ui::Label* textNoMoreMoves = nullptr;
     rt::SceneObject* bottomBar = nullptr;
     std::vector<rt::SceneObject*> tabBarButtons;  // in build order
-    ::ui::Label* timeText = nullptr;
-    ::ui::Label* scoreText = nullptr;
-    ::ui::Label* movesText = nullptr;
+    ui::Label* timeText = nullptr;
+    ui::Label* scoreText = nullptr;
+    ui::Label* movesText = nullptr;
     DailyStatsPanel* dailyStats = nullptr;
 };
 
@@ -67,9 +67,9 @@ public:
     } commands;
 
     BottomControlPanel bottomPanelPortrait, bottomPanelLandscape;
-    solitaire::screens::BackgroundUIScript* backgroundUi = nullptr;  // its daily-challenge logo
-    ::ui::Label* statusLabel = nullptr;
-    ::ui::Button* soundButton = nullptr;  // its caption tells whether sound is on
+    screens::BackgroundUIScript* backgroundUi = nullptr;  // its daily-challenge logo
+    ui::Label* statusLabel = nullptr;
+    ui::Button* soundButton = nullptr;  // its caption tells whether sound is on
     std::string gameName = "Solitaire";
     INavigation* navigation = nullptr;
 
@@ -120,7 +120,7 @@ protected:
 
 private:
     void BuildPanel(BottomControlPanel& panel, rt::SceneObject& parent, bool portrait);
-    void AddUndoLook(::ui::Button& undo);
+    void AddUndoLook(ui::Button& undo);
     void AddDailyStats(BottomControlPanel& panel, float height);
     std::vector<Subscription<>> subscriptions_;
     std::string statusNotice_;
@@ -129,4 +129,4 @@ private:
     int attracted_ = 0;
 };
 
-}  // namespace zendro::ui
+}  // namespace solitaire::screens

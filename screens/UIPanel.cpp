@@ -8,13 +8,13 @@
 #include "screens/NavigationScreen.h"
 #include "screens/ScreenManager.h"
 
-namespace zendro::ui {
+namespace solitaire::screens {
 
 UIPanel::Parts UIPanel::Create(rt::Scene& scene, rt::FrameLoop* loop, UIScreenFactory* factory) {
     Parts parts;
     rt::SceneObject& panel = scene.CreateObject(Name, nullptr, rt::Layers::UI);
     parts.panel = &panel;
-    auto& canvas = panel.Add<::ui::Canvas>();
+    auto& canvas = panel.Add<ui::Canvas>();
     canvas.matchWidthOrHeight = 0.5f;
     auto& scaler = panel.Add<FlipCanvasScaler>();
     scaler.phoneReferenceResolution = {540, 960};
@@ -27,11 +27,11 @@ UIPanel::Parts UIPanel::Create(rt::Scene& scene, rt::FrameLoop* loop, UIScreenFa
     if (loop) parts.screenManager->FollowPause(*loop);
 
     rt::SceneObject& container = panel.CreateChild("Navigation");
-    container.Add<::ui::UIRect>().Stretch();
+    container.Add<ui::UIRect>().Stretch();
     parts.navigation = &container.Add<NavigationScreen>();
     parts.navigation->Factory = factory;
 
-    auto& blocker = ::ui::InputBlocker::Create(panel, "UI Blocker");
+    auto& blocker = ui::InputBlocker::Create(panel, "UI Blocker");
     blocker.Owner().SetActive(false);
     parts.navigation->UIBlocker = &blocker.Owner();
     return parts;
@@ -44,4 +44,4 @@ NavigationScreen* UIPanel::FindNavigation(rt::Scene& scene) {
     return found.empty() ? nullptr : found.front();
 }
 
-}  // namespace zendro::ui
+}  // namespace solitaire::screens

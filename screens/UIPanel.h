@@ -1,13 +1,13 @@
 #pragma once
 #include <string>
 
-namespace rt {
+namespace solitaire::rt {
 class FrameLoop;
 class Scene;
 class SceneObject;
-}  // namespace rt
+}  // namespace solitaire::rt
 
-namespace zendro::ui {
+namespace solitaire::screens {
 
 class NavigationScreen;
 class ScreenManager;
@@ -33,4 +33,4 @@ struct UIPanel {
     static NavigationScreen* FindNavigation(rt::Scene& scene);
 };
 
-}  // namespace zendro::ui
+}  // namespace solitaire::screens

@@ -3,7 +3,7 @@
 #include "platform/ui/Animator.h"
 #include "screens/INavigation.h"
 
-namespace zendro::ui {
+namespace solitaire::screens {
 
 void UIScreenWithoutIntent::OnClose() { Logger::Info(LogGroups::UI, TypeName() + " closed."); }
 
@@ -17,9 +17,9 @@ void UIScreenWithoutIntent::OnSuspend() {
     Logger::Info(LogGroups::UI, TypeName() + " suspended.");
 }
 
-::ui::Animator* UIScreenWithoutIntent::FindAnimator() const {
-    if (auto* own = Owner().Get<::ui::Animator>()) return own;
-    auto below = Owner().GetInChildren<::ui::Animator>(true);
+ui::Animator* UIScreenWithoutIntent::FindAnimator() const {
+    if (auto* own = Owner().Get<ui::Animator>()) return own;
+    auto below = Owner().GetInChildren<ui::Animator>(true);
     return below.empty() ? nullptr : below.front();
 }
 
@@ -62,4 +62,4 @@ void UIScreenWithoutIntent::OnAndroidBackPressed() {
     if (AndroidBackClosesScreen) Close();
 }
 
-}  // namespace zendro::ui
+}  // namespace solitaire::screens

@@ -10,11 +10,11 @@
 #include "screens/ScreenType.h"
 #include "screens/SimplePopupIntent.h"
 
-namespace ui {
+namespace solitaire::ui {
 class Animator;
 }
 
-namespace zendro::ui {
+namespace solitaire::screens {
 
 class INavigation;
 class NavigationScreen;
@@ -32,7 +32,7 @@ public:
     bool Transparent = false;              // an opaque screen hides the one below (DisableHiddenScreens)
     bool AndroidBackClosesScreen = true;
     bool IsSuspended = false;
-    ::ui::Animator* animator = nullptr;    // remembered by the open animation
+    ui::Animator* animator = nullptr;    // remembered by the open animation
     NavigationScreen* Parent = nullptr;    // the container
     INavigation* Navigation = nullptr;
     int SortingOrder = 0;                  // set when the container gives screens their own layers
@@ -50,7 +50,7 @@ public:
 
     std::string TypeName() const { return ReadableTypeName(typeid(*this)); }
     // The screen's animator: on its object, else the first one below it.
-    ::ui::Animator* FindAnimator() const;
+    ui::Animator* FindAnimator() const;
 };
 
 // Base of screens that take an intent. Screens without parameters use EmptyIntent and are
@@ -91,4 +91,4 @@ private:
     }
 };
 
-}  // namespace zendro::ui
+}  // namespace solitaire::screens

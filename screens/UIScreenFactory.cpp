@@ -2,7 +2,7 @@
 
 #include "platform/Log.h"
 
-namespace zendro::ui {
+namespace solitaire::screens {
 
 UIScreenFactory& UIScreenFactory::Instance() {
     static UIScreenFactory factory;
@@ -51,4 +51,4 @@ const ScreenTemplate* UIScreenFactory::FindByName(const std::string& name) const
     return nullptr;
 }
 
-}  // namespace zendro::ui
+}  // namespace solitaire::screens

@@ -8,7 +8,7 @@
 #include "platform/runtime/Scene.h"
 #include "screens/ScreenType.h"
 
-namespace zendro::ui {
+namespace solitaire::screens {
 
 // A screen template: builds the view of one screen class into a fresh object, the screen
 // component on that object.
@@ -43,4 +43,4 @@ private:
     std::map<std::type_index, std::optional<size_t>> cache_;
 };
 
-}  // namespace zendro::ui
+}  // namespace solitaire::screens

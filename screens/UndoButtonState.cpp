@@ -3,7 +3,7 @@
 #include "persistence/Preferences.h"
 #include "platform/ui/Graphic.h"
 
-namespace zendro::ui {
+namespace solitaire::screens {
 
 void UndoButtonState::Apply() {
     const bool allowed = Preferences::Instance().AllowUndo();
@@ -19,4 +19,4 @@ void UndoButtonState::OnEnable() {
 
 void UndoButtonState::OnDisable() { allowUndoChanged_ = Subscription<>(); }
 
-}  // namespace zendro::ui
+}  // namespace solitaire::screens

@@ -5,21 +5,21 @@
 
 #include <string>
 
-namespace ui {
+namespace solitaire::ui {
 class Button;
 class Label;
 class Image;
-}  // namespace ui
+}  // namespace solitaire::ui
 
-namespace zendro::ui {
+namespace solitaire::screens {
 
 // The look of the undo button: its caption colour and icon follow the preference that allows
 // undo. Whether the button reacts to taps is the game screen controller's business.
 class UndoButtonState : public rt::Component {
 public:
-    ::ui::Button* button = nullptr;
-    ::ui::Label* label = nullptr;
-    ::ui::Image* icon = nullptr;
+    ui::Button* button = nullptr;
+    ui::Label* label = nullptr;
+    ui::Image* icon = nullptr;
     rt::Color enabledTextColour = rt::Color{0, 0, 0, 1};
     std::string enabledSprite;
     rt::Color disabledTextColour = rt::Color{0.5f, 0.5f, 0.5f, 1};
@@ -36,4 +36,4 @@ private:
     Subscription<> allowUndoChanged_;
 };
 
-}  // namespace zendro::ui
+}  // namespace solitaire::screens

@@ -1,6 +1,6 @@
 #include "services/AddressText.h"
 
-namespace Zendro::Network {
+namespace solitaire::network {
 
 std::string MaskedAddress(const std::string& address) {
     size_t scheme = address.find("://");
@@ -16,4 +16,4 @@ std::string MaskedAddress(const std::string& address) {
     return address.substr(0, colon + 1) + "<redacted>" + address.substr(at);
 }
 
-}  // namespace Zendro::Network
+}  // namespace solitaire::network

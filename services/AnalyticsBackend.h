@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-namespace Zendro {
+namespace solitaire::services {
 
 // What the services below analytics need from the maker's own analytics tracker: its
 // session with the analytics server, its client, and a way to record an event directly.
@@ -14,7 +14,7 @@ class IAnalyticsBackend {
 public:
     virtual ~IAnalyticsBackend() = default;
     virtual rt::Task<bool> CreateSession() = 0;
-    virtual Network::HttpServiceClient& AnalyticsClient() = 0;
+    virtual network::HttpServiceClient& AnalyticsClient() = 0;
     virtual void RecordEvent(const std::string& name, const std::map<std::string, std::string>& payload) = 0;
 
     static IAnalyticsBackend* Instance() { return Registered(); }
@@ -30,4 +30,4 @@ private:
     }
 };
 
-}  // namespace Zendro
+}  // namespace solitaire::services

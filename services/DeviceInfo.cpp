@@ -8,7 +8,7 @@
 #include <map>
 #include <random>
 
-namespace Zendro {
+namespace solitaire::services {
 
 DeviceInfo& DeviceInfo::Current() {
     static DeviceInfo current = FromSystem();
@@ -92,4 +92,4 @@ std::string UtcOffsetText() {
     return UtcOffsetText(local.tm_gmtoff);
 }
 
-}  // namespace Zendro
+}  // namespace solitaire::services

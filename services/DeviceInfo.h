@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-namespace Zendro {
+namespace solitaire::services {
 
 // How the device reaches the network right now.
 enum class NetworkReachability { NotReachable, ViaCarrierDataNetwork, ViaLocalAreaNetwork };
@@ -45,4 +45,4 @@ std::string NewGuid();
 std::string UtcOffsetText();
 std::string UtcOffsetText(long offsetSeconds);
 
-}  // namespace Zendro
+}  // namespace solitaire::services

@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-namespace Zendro::GameServer {
+namespace solitaire::gameserver {
 
 namespace {
 GameServerConnection* instance = nullptr;
@@ -16,9 +16,9 @@ GameServerConnection::GameServerConnection(Options options)
       useGameServer_(options.useGameServer),
       enableDebugLogs_(options.enableDebugLogs),
       settings_(options.settings),
-      device_(options.device ? *options.device : DeviceInfo::Current()),
+      device_(options.device ? *options.device : services::DeviceInfo::Current()),
       scheduler_(options.scheduler ? *options.scheduler : rt::Scheduler::Instance()),
-      transport_(options.transport ? *options.transport : Network::HttpTransport::Instance()) {
+      transport_(options.transport ? *options.transport : network::HttpTransport::Instance()) {
     if (!instance) instance = this;
 }
 
@@ -35,14 +35,14 @@ void GameServerConnection::Trace(const std::string& text) const {
     if (enableDebugLogs_) Logger::Info(LogGroups::System, text);
 }
 
-Network::HttpServiceClient& GameServerConnection::ServiceClient() {
+network::HttpServiceClient& GameServerConnection::ServiceClient() {
     if (!serviceClient_)
-        serviceClient_ = std::make_unique<Network::HttpServiceClient>(ServerUrl(), false, enableDebugLogs_, transport_);
+        serviceClient_ = std::make_unique<network::HttpServiceClient>(ServerUrl(), false, enableDebugLogs_, transport_);
     return *serviceClient_;
 }
 
 std::string GameServerConnection::ExternalId() {
-    if (!Store().HasKey(ExternalIdPrefsKey)) StoreForGood(ExternalIdPrefsKey, NewGuid());
+    if (!Store().HasKey(ExternalIdPrefsKey)) StoreForGood(ExternalIdPrefsKey, services::NewGuid());
     return Store().GetString(ExternalIdPrefsKey);
 }
 
@@ -96,22 +96,22 @@ rt::Task<bool> GameServerConnection::InstallCall() {
     installCallTCS_ = outcome;
     ServiceClient();
     for (;;) {
-        if (!Store().HasKey(InstallIdPrefsKey)) StoreForGood(InstallIdPrefsKey, NewGuid());
+        if (!Store().HasKey(InstallIdPrefsKey)) StoreForGood(InstallIdPrefsKey, services::NewGuid());
         InstallCallResponse answer;
         bool readable = true;
         try {
             answer = co_await ServiceClient().SendAsync<InstallCallResponse>(
-                fmt::format("/api/v{}/install", ApiLevel), Network::HttpMethod::POST, BuildInstallRequest());
+                fmt::format("/api/v{}/install", ApiLevel), network::HttpMethod::POST, BuildInstallRequest());
         } catch (const std::exception& e) {
             readable = false;
             Trace(std::string("[GameServer] - install answer could not be read: ") + e.what());
         }
-        if (readable && Network::Answered(answer, 200)) {
+        if (readable && network::Answered(answer, 200)) {
             StoreForGood(TokenPrefsKey, answer.token);
             outcome.SetResult(true);
             co_return true;
         }
-        if (readable && Network::Answered(answer, 422)) {
+        if (readable && network::Answered(answer, 422)) {
             Logger::Error(LogGroups::System,
                           fmt::format("[GameServer] /api/install failed. Code {} \"{}\"", answer.code, answer.message));
             // Given up for this process: everyone waiting for the token keeps waiting.
@@ -130,8 +130,8 @@ InitCallRequest GameServerConnection::BuildInitRequest(const std::string& token,
     request.idfv = device_.deviceId;
     request.device_model = device_.deviceModel;
     request.app_version = device_.appVersion;
-    request.screen = ScreenInfo{device_.screenWidth, device_.screenHeight, ScreenDpi(device_)};
-    request.utc_offset = UtcOffsetText();
+    request.screen = ScreenInfo{device_.screenWidth, device_.screenHeight, services::ScreenDpi(device_)};
+    request.utc_offset = services::UtcOffsetText();
     request.session_id = Store().GetInt(SessionNumberPrefsKey, 0);
     return request;
 }
@@ -155,24 +155,24 @@ rt::Task<bool> GameServerConnection::InitCall() {
     int retries = 0;
     for (;;) {
         std::string token = co_await Token();
-        std::optional<std::string> idfa = co_await IDFAHelper::Get(device_);
+        std::optional<std::string> idfa = co_await services::IDFAHelper::Get(device_);
         InitCallResponse answer;
         bool readable = true;
         try {
             answer = co_await ServiceClient().SendAsync<InitCallResponse>(
-                fmt::format("/api/v{}/init", ApiLevel), Network::HttpMethod::POST, BuildInitRequest(token, idfa));
+                fmt::format("/api/v{}/init", ApiLevel), network::HttpMethod::POST, BuildInitRequest(token, idfa));
         } catch (const std::exception& e) {
             readable = false;
             Trace(std::string("[GameServer] - init answer could not be read: ") + e.what());
         }
-        if (readable && Network::Answered(answer, 200)) {
+        if (readable && network::Answered(answer, 200)) {
             initCallCompletedTime_ = DateTime::Now();
             SetShowForceUpdatePopup(false);
             RaiseInitCallCompleted(answer);
             outcome.SetResult(true);
             co_return true;
         }
-        if (readable && Network::Answered(answer, 422)) {
+        if (readable && network::Answered(answer, 422)) {
             retries += 1;
             if (retries >= MaxInitRejections) {
                 Logger::Error(LogGroups::System, "[GameServer] /api/init failed for more than three times. No more retries");
@@ -202,4 +202,4 @@ void GameServerConnection::OnApplicationResumed() {
     tasks_.Start(InitCall(), "GameServer.InitCall", scheduler_);
 }
 
-}  // namespace Zendro::GameServer
+}  // namespace solitaire::gameserver

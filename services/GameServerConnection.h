@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-namespace Zendro::GameServer {
+namespace solitaire::gameserver {
 
 // The game's client of the game server: the install call registers the installation once and
 // yields the token of every later call; the init call announces each start and brings the
@@ -32,13 +32,13 @@ public:
     static constexpr int MaxInitRejections = 3;
 
     struct Options {
-        GameServerConfig config;
+        services::GameServerConfig config;
         bool useGameServer = false;
         bool enableDebugLogs = false;
         ISettingsStore* settings = nullptr;     // nullptr: the process-wide store
-        DeviceInfo* device = nullptr;           // nullptr: DeviceInfo::Current()
+        services::DeviceInfo* device = nullptr;           // nullptr: DeviceInfo::Current()
         rt::Scheduler* scheduler = nullptr;     // nullptr: the frame loop's scheduler
-        Network::HttpTransport* transport = nullptr;
+        network::HttpTransport* transport = nullptr;
     };
 
     explicit GameServerConnection(Options options);
@@ -51,7 +51,7 @@ public:
 
     bool UseGameServer() const { return useGameServer_; }
     std::optional<std::string> ServerUrl() const { return config_.ServerUrl(); }
-    Network::HttpServiceClient& ServiceClient();
+    network::HttpServiceClient& ServiceClient();
 
     rt::Task<std::string> Token();
     rt::Task<bool> InstallCall();
@@ -81,18 +81,18 @@ private:
     void Trace(const std::string& text) const;
     void RaiseInitCallCompleted(const InitCallResponse& answer);
 
-    GameServerConfig config_;
+    services::GameServerConfig config_;
     bool useGameServer_;
     bool enableDebugLogs_;
     ISettingsStore* settings_;
-    DeviceInfo& device_;
+    services::DeviceInfo& device_;
     rt::Scheduler& scheduler_;
-    Network::HttpTransport& transport_;
-    std::unique_ptr<Network::HttpServiceClient> serviceClient_;
+    network::HttpTransport& transport_;
+    std::unique_ptr<network::HttpServiceClient> serviceClient_;
     std::optional<rt::Completion<bool>> installCallTCS_;
     std::optional<rt::Completion<bool>> initCallTCS_;
     TimePoint initCallCompletedTime_{};
     rt::TaskScope tasks_;
 };
 
-}  // namespace Zendro::GameServer
+}  // namespace solitaire::gameserver

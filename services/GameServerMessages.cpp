@@ -1,8 +1,8 @@
 #include "services/GameServerMessages.h"
 
-namespace Zendro::GameServer {
+namespace solitaire::gameserver {
 
-using Network::Wire::Read;
+using network::Wire::Read;
 
 void GameServerResponse::FromJson(const nlohmann::json& body) {
     Read(body, "code", code);
@@ -28,7 +28,7 @@ WireJson InitCallRequest::ToJson() const {
     j["token"] = token;
     j["os"] = os;
     j["language_code"] = language_code;
-    j["idfa"] = Network::Wire::Nullable(idfa);
+    j["idfa"] = network::Wire::Nullable(idfa);
     j["idfv"] = idfv;
     j["device_model"] = device_model;
     j["app_version"] = app_version;
@@ -55,4 +55,4 @@ void InitCallResponse::FromJson(const nlohmann::json& body) {
     if (auto* d = Object(body, "debug")) Read(*d, "enabled", debug.enabled);
 }
 
-}  // namespace Zendro::GameServer
+}  // namespace solitaire::gameserver

@@ -5,11 +5,11 @@
 #include <optional>
 #include <string>
 
-namespace Zendro::GameServer {
+namespace solitaire::gameserver {
 
-using Network::RequestMessage;
-using Network::ResponseMessage;
-using Network::WireJson;
+using network::RequestMessage;
+using network::ResponseMessage;
+using network::WireJson;
 
 // The device's screen as the servers see it.
 struct ScreenInfo {
@@ -67,4 +67,4 @@ struct InitCallResponse : GameServerResponse {
     void FromJson(const nlohmann::json& body) override;
 };
 
-}  // namespace Zendro::GameServer
+}  // namespace solitaire::gameserver

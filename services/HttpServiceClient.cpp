@@ -12,7 +12,7 @@
 #include <memory>
 #include <typeinfo>
 
-namespace Zendro::Network {
+namespace solitaire::network {
 
 namespace {
 void Trace(const std::string& text) { Logger::Info(LogGroups::System, text); }
@@ -169,4 +169,4 @@ nlohmann::json IServiceClient::ParseBody(const std::string& body) {
     return json;
 }
 
-}  // namespace Zendro::Network
+}  // namespace solitaire::network

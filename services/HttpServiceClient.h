@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace Zendro::Network {
+namespace solitaire::network {
 
 enum class HttpMethod { GET, POST, PUT, DELETE };
 
@@ -117,4 +117,4 @@ private:
     std::shared_ptr<CookieJar> cookies_;
 };
 
-}  // namespace Zendro::Network
+}  // namespace solitaire::network

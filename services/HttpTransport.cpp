@@ -6,7 +6,7 @@
 #include <cstring>
 #include <mutex>
 
-namespace Zendro::Network {
+namespace solitaire::network {
 
 class CookieJar {
 public:
@@ -194,4 +194,4 @@ void HttpTransport::Finish(void* easyHandle, int curlCode) {
     if (onComplete) onComplete(result);
 }
 
-}  // namespace Zendro::Network
+}  // namespace solitaire::network

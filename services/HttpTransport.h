@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace Zendro::Network {
+namespace solitaire::network {
 
 // One HTTP exchange as the service client asks for it.
 struct HttpRequest {
@@ -70,4 +70,4 @@ private:
     RequestId lastId_ = 0;
 };
 
-}  // namespace Zendro::Network
+}  // namespace solitaire::network

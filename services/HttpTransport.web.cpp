@@ -15,7 +15,7 @@
 #include <cstring>
 #include <vector>
 
-namespace Zendro::Network {
+namespace solitaire::network {
 
 class CookieJar {};
 
@@ -233,4 +233,4 @@ void HttpTransport::Finish(void* handle, int) {
     if (onComplete) onComplete(result);
 }
 
-}  // namespace Zendro::Network
+}  // namespace solitaire::network

@@ -2,7 +2,7 @@
 
 #include "platform/runtime/Scheduler.h"
 
-namespace Zendro {
+namespace solitaire::services {
 
 std::optional<rt::Completion<std::optional<std::string>>>& IDFAHelper::Shared() {
     static std::optional<rt::Completion<std::optional<std::string>>> shared;
@@ -29,4 +29,4 @@ rt::Task<std::optional<std::string>> IDFAHelper::Get(DeviceInfo& device) {
     co_return id;
 }
 
-}  // namespace Zendro
+}  // namespace solitaire::services

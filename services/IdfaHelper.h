@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace Zendro {
+namespace solitaire::services {
 
 // The advertising identifier, asked from the platform once per process and then kept.
 // The platform gets ten chances, one second apart, to answer; without an answer (or when it
@@ -24,4 +24,4 @@ private:
     static std::optional<rt::Completion<std::optional<std::string>>>& Shared();
 };
 
-}  // namespace Zendro
+}  // namespace solitaire::services

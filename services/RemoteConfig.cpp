@@ -16,7 +16,7 @@
 #include <sstream>
 #include <limits>
 
-namespace Zendro {
+namespace solitaire::services {
 
 namespace {
 std::unique_ptr<RemoteConfig>& InstanceSlot() {
@@ -78,8 +78,8 @@ RemoteConfig& RemoteConfig::Instance() {
 
 void RemoteConfig::Configure(Environment environment) { InstanceSlot() = std::make_unique<RemoteConfig>(std::move(environment)); }
 
-GameServer::GameServerConnection* RemoteConfig::Connection() const {
-    return env_.gameServer ? env_.gameServer() : GameServer::GameServerConnection::Instance();
+gameserver::GameServerConnection* RemoteConfig::Connection() const {
+    return env_.gameServer ? env_.gameServer() : gameserver::GameServerConnection::Instance();
 }
 
 IAnalyticsBackend* RemoteConfig::Analytics() const { return env_.analytics ? env_.analytics() : IAnalyticsBackend::Instance(); }
@@ -94,10 +94,10 @@ ISettingsStore& RemoteConfig::Store() const { return env_.settings ? *env_.setti
 void RemoteConfig::SubscribeToGameServer() {
     if (subscribedTo_ || !GameServerInUse()) return;
     subscribedTo_ = Connection();
-    subscription_ = subscribedTo_->InitCallCompleted.Add([this](const GameServer::InitCallResponse& a) { ApplyInitAnswer(a); });
+    subscription_ = subscribedTo_->InitCallCompleted.Add([this](const gameserver::InitCallResponse& a) { ApplyInitAnswer(a); });
 }
 
-void RemoteConfig::ApplyInitAnswer(const GameServer::InitCallResponse& answer) {
+void RemoteConfig::ApplyInitAnswer(const gameserver::InitCallResponse& answer) {
     SaveAndApplyFetchedValues(answer.settings);
     if (!configFetchedTcs_) configFetchedTcs_ = rt::Completion<bool>();
     if (!configFetchedTcs_->IsFinished()) configFetchedTcs_->SetResult(true);
@@ -169,8 +169,8 @@ rt::Task<void> RemoteConfig::FetchLoop(rt::Completion<bool> fetched) {
             co_await analytics->CreateSession();
             requestStart = scheduler.RealTime();
             Response answer = co_await analytics->AnalyticsClient().SendAsync<Response>(
-                "/api/remote_config", Network::HttpMethod::GET, Request{});
-            if (Network::Answered(answer, 200) && answer.Values) {
+                "/api/remote_config", network::HttpMethod::GET, Request{});
+            if (network::Answered(answer, 200) && answer.Values) {
                 SaveAndApplyFetchedValues(answer.Values);
                 if (!fetched.IsFinished()) fetched.SetResult(true);
                 double now = scheduler.RealTime();
@@ -289,4 +289,4 @@ std::string RemoteConfig::GetStringWithExplicitDefaultValue(const std::string& k
     return value && value->is_string() ? value->get<std::string>() : defaultValue;
 }
 
-}  // namespace Zendro
+}  // namespace solitaire::services

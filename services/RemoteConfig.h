@@ -12,13 +12,14 @@
 #include <optional>
 #include <string>
 
-namespace Zendro {
-
-class IAnalyticsBackend;
-namespace GameServer {
+namespace solitaire::gameserver {
 class GameServerConnection;
 struct InitCallResponse;
 }
+
+namespace solitaire::services {
+
+class IAnalyticsBackend;
 
 // The named tuning values that can change without a new build. Three layers, later ones
 // overriding earlier ones key by key: the built-in defaults, the values fetched last time,
@@ -31,8 +32,8 @@ public:
     static constexpr double RetryDelaySeconds = 20;
     static constexpr const char* FetchedEventName = "RemoteConfigFetched";
 
-    struct Request : Network::RequestMessage {};  // sent with GET: no body
-    struct Response : Network::ResponseMessage {
+    struct Request : network::RequestMessage {};  // sent with GET: no body
+    struct Response : network::ResponseMessage {
         std::optional<nlohmann::json> Values;  // the `config` object
         void FromJson(const nlohmann::json& body) override;
     };
@@ -45,7 +46,7 @@ public:
         std::function<void(const nlohmann::json&)> saveStored;
         ISettingsStore* settings = nullptr;                        // nullptr: the process-wide store
         rt::Scheduler* scheduler = nullptr;                        // nullptr: the frame loop's
-        std::function<GameServer::GameServerConnection*()> gameServer;  // default: the process-wide one
+        std::function<gameserver::GameServerConnection*()> gameServer;  // default: the process-wide one
         std::function<IAnalyticsBackend*()> analytics;             // default: the registered tracker
     };
 
@@ -91,11 +92,11 @@ public:
 
 private:
     bool GameServerInUse() const;
-    GameServer::GameServerConnection* Connection() const;
+    gameserver::GameServerConnection* Connection() const;
     IAnalyticsBackend* Analytics() const;
     ISettingsStore& Store() const;
     void SubscribeToGameServer();
-    void ApplyInitAnswer(const GameServer::InitCallResponse& answer);
+    void ApplyInitAnswer(const gameserver::InitCallResponse& answer);
     rt::Task<void> FetchLoop(rt::Completion<bool> fetched);
     const nlohmann::json* Find(const std::string& key);
 
@@ -104,9 +105,9 @@ private:
     std::map<std::string, nlohmann::json> values_;
     bool fetchInProgress_ = false;
     std::optional<rt::Completion<bool>> configFetchedTcs_;
-    GameServer::GameServerConnection* subscribedTo_ = nullptr;
+    gameserver::GameServerConnection* subscribedTo_ = nullptr;
     uint64_t subscription_ = 0;
     rt::TaskScope tasks_;
 };
 
-}  // namespace Zendro
+}  // namespace solitaire::services

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace Zendro::Network {
+namespace solitaire::network {
 
 // What the caller learns besides the parsed body. Completed means an HTTP answer arrived;
 // whether it was a success is judged from HttpStatusCode.
@@ -31,7 +31,7 @@ struct ResponseMessage {
     // the awaiting caller as a parse failure.
     virtual void FromJson(const nlohmann::json& /*body*/) {}
 
-    Zendro::Network::StatusCode StatusCode = Zendro::Network::StatusCode::Completed;
+    network::StatusCode StatusCode = network::StatusCode::Completed;
     int32_t HttpStatusCode = 0;
 };
 
@@ -74,4 +74,4 @@ inline void Read(const Json& body, const char* key, std::optional<std::string>& 
 inline std::string Dump(const WireJson& body) { return body.dump(); }
 }  // namespace Wire
 
-}  // namespace Zendro::Network
+}  // namespace solitaire::network

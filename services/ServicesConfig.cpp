@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace Zendro {
+namespace solitaire::services {
 
 std::optional<std::string> GameServerConfig::ServerUrl() const {
     switch (environment) {
@@ -30,7 +30,7 @@ std::optional<std::string> Address(const json& section, const char* key) {
     if (url.empty()) return std::nullopt;
     if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
         Logger::Error(LogGroups::System, "Services configuration: ignoring address that is not http or https: " +
-                                             Network::MaskedAddress(url));
+                                             network::MaskedAddress(url));
         return std::nullopt;
     }
     return url;
@@ -89,4 +89,4 @@ ServicesConfig ServicesConfig::Load(const std::string& path) {
     }
 }
 
-}  // namespace Zendro
+}  // namespace solitaire::services

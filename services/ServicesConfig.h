@@ -2,7 +2,7 @@
 #include <optional>
 #include <string>
 
-namespace Zendro {
+namespace solitaire::services {
 
 // The game server's build configuration.
 struct GameServerConfig {
@@ -40,4 +40,4 @@ struct ServicesConfig {
     static ServicesConfig Parse(const std::string& text);
 };
 
-}  // namespace Zendro
+}  // namespace solitaire::services

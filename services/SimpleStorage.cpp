@@ -7,6 +7,8 @@
 #include <sstream>
 #include <stdexcept>
 
+namespace solitaire {
+
 namespace fs = std::filesystem;
 
 SimpleStorage& SimpleStorage::Instance() {
@@ -74,3 +76,5 @@ void SimpleStorage::Delete(const std::string& key) {
     fs::path file = FilePathForKey(key);
     if (fs::exists(file)) fs::remove(file);
 }
+
+}  // namespace solitaire

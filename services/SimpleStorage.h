@@ -6,6 +6,8 @@
 #include <string>
 #include <type_traits>
 
+namespace solitaire {
+
 // Small values kept as JSON files under a key, with the time they were saved. The file of
 // the key "ORVAnalytics/remote_config" is "<data folder>/SimpleStorage/ORVAnalytics/remote_config.json"
 // and holds one compact object: {"value": <the value>, "savedAt": "<UTC, round-trip text>"}.
@@ -82,3 +84,5 @@ template <>
 struct SimpleStorage::IsNullable<nlohmann::json> : std::true_type {};
 template <>
 struct SimpleStorage::IsNullable<nlohmann::ordered_json> : std::true_type {};
+
+}  // namespace solitaire

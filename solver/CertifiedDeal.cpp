@@ -3,12 +3,12 @@
 #include "engine/Solitaire.h"
 #include "solver/Replay.h"
 
-namespace CertifiedDeals {
+namespace solitaire::CertifiedDeals {
 
 int32_t CandidateSeed(int32_t seed, int candidate) {
     if (candidate == 0) return seed;
     uint64_t state = (uint64_t(uint32_t(seed)) << 32) | uint32_t(candidate);
-    uint32_t mixed = static_cast<uint32_t>(Solver::SplitMix(state) >> 33);  // 31 bits
+    uint32_t mixed = static_cast<uint32_t>(solver::SplitMix(state) >> 33);  // 31 bits
     return mixed == 0 ? 1 : static_cast<int32_t>(mixed);
 }
 
@@ -27,10 +27,10 @@ Deck FallbackDeck(int32_t seed) {
 
 namespace {
 
-bool Certify(const Deck& deck, bool dealThree, Solver::Result& proof) {
-    proof = Solver::SolveDeal(deck, dealThree, ScoreType::Standard, kPositionBudget);
-    return proof.verdict == Solver::Verdict::Winnable &&
-           Solver::ReplayDeal(deck, dealThree, ScoreType::Standard, proof.steps).Ok();
+bool Certify(const Deck& deck, bool dealThree, solver::Result& proof) {
+    proof = solver::SolveDeal(deck, dealThree, ScoreType::Standard, kPositionBudget);
+    return proof.verdict == solver::Verdict::Winnable &&
+           solver::ReplayDeal(deck, dealThree, ScoreType::Standard, proof.steps).Ok();
 }
 
 }  // namespace
@@ -51,4 +51,4 @@ Certificate Generate(int32_t seed, bool dealThree, const SeedClock& clock) {
 
 Deck GenerateDeck(int32_t seed, bool dealThree, const SeedClock& clock) { return Generate(seed, dealThree, clock).deck; }
 
-}  // namespace CertifiedDeals
+}  // namespace solitaire::CertifiedDeals

@@ -12,7 +12,7 @@
 // through the engine; otherwise the next candidate of a fixed sequence derived from the
 // seed. Every deal keeps the seed it was asked for, so a seed names one deal per draw mode
 // on every device.
-namespace CertifiedDeals {
+namespace solitaire::CertifiedDeals {
 
 // Positions the solver may search per candidate. A candidate it cannot decide within them
 // is passed over like one that cannot be won.
@@ -24,7 +24,7 @@ constexpr int kMaxCandidates = 64;
 struct Certificate {
     Deck deck;             // marked winnable, with the seed asked for
     int candidate = 0;     // 0: the generator's own deal of the seed
-    Solver::Result proof;  // the search's verdict and steps for the deck
+    solver::Result proof;  // the search's verdict and steps for the deck
 };
 
 // The certified winnable deal of a seed (0: a seed from the clock's millisecond, as the
@@ -43,4 +43,4 @@ Deck CandidateDeck(int32_t seed, int candidate);
 // 1, which the tests prove winnable in both draw modes), carrying `seed`.
 Deck FallbackDeck(int32_t seed);
 
-}  // namespace CertifiedDeals
+}  // namespace solitaire::CertifiedDeals

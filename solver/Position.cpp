@@ -6,7 +6,7 @@
 
 #include "engine/Solitaire.h"
 
-namespace Solver {
+namespace solitaire::solver {
 
 Rules Rules::For(bool dealThree, ScoreType scoring, int recyclesMade) {
     // The same limits as CanRotateStack of the two variants.
@@ -290,4 +290,4 @@ void Position::UndoTalonToFoundation(int index, CardIndex card, int oldPointer) 
     pointer = static_cast<uint8_t>(oldPointer);
 }
 
-}  // namespace Solver
+}  // namespace solitaire::solver

@@ -7,9 +7,11 @@
 #include "solver/SolverCards.h"
 #include "solver/ZobristKeys.h"
 
+namespace solitaire {
+
 class Solitaire;
 
-namespace Solver {
+namespace solver {
 
 // What the scoring mode allows of the stock: the cards turned by one draw, and how many more
 // times the waste may be recycled.
@@ -103,4 +105,6 @@ private:
     uint64_t talonKey_ = 0;
 };
 
-}  // namespace Solver
+}  // namespace solver
+
+}  // namespace solitaire

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace Solver {
+namespace solitaire::solver {
 
 namespace {
 constexpr size_t kSmallest = size_t(1) << 12;
@@ -71,4 +71,4 @@ void PositionTable::Grow() {
     }
 }
 
-}  // namespace Solver
+}  // namespace solitaire::solver

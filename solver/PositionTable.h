@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace Solver {
+namespace solitaire::solver {
 
 // The set of position keys the search has entered: open addressing with linear probing,
 // grown by doubling so that an easy deal costs little memory. Two positions with the same
@@ -28,4 +28,4 @@ private:
     size_t mask_ = 0;
 };
 
-}  // namespace Solver
+}  // namespace solitaire::solver

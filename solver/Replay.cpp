@@ -5,7 +5,7 @@
 #include "engine/DealThreeSolitaire.h"
 #include "engine/Solitaire.h"
 
-namespace Solver {
+namespace solitaire::solver {
 
 namespace {
 
@@ -85,4 +85,4 @@ ReplayReport ReplayDeal(const Deck& deck, bool dealThree, ScoreType scoring, con
     return Replay(*game, steps);
 }
 
-}  // namespace Solver
+}  // namespace solitaire::solver

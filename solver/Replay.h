@@ -7,9 +7,11 @@
 #include "engine/ScoreType.h"
 #include "solver/Solution.h"
 
+namespace solitaire {
+
 class Solitaire;
 
-namespace Solver {
+namespace solver {
 
 struct ReplayReport {
     bool won = false;
@@ -30,4 +32,6 @@ ReplayReport Replay(Solitaire& game, const std::vector<Step>& steps);
 // no events seen) and replays the steps on it.
 ReplayReport ReplayDeal(const Deck& deck, bool dealThree, ScoreType scoring, const std::vector<Step>& steps);
 
-}  // namespace Solver
+}  // namespace solver
+
+}  // namespace solitaire

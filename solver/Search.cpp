@@ -1,6 +1,6 @@
 #include "solver/Search.h"
 
-namespace Solver {
+namespace solitaire::solver {
 
 const char* ToString(Verdict verdict) {
     switch (verdict) {
@@ -173,4 +173,4 @@ Result SolveDeal(const Deck& deck, bool dealThree, ScoreType scoring, uint64_t p
     return Solve(Position::FromDeck(deck, Rules::For(dealThree, scoring)), positionBudget);
 }
 
-}  // namespace Solver
+}  // namespace solitaire::solver

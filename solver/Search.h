@@ -9,7 +9,7 @@
 #include "solver/SearchMoves.h"
 #include "solver/Solution.h"
 
-namespace Solver {
+namespace solitaire::solver {
 
 enum class Verdict : uint8_t { Winnable, Impossible, Undecided };
 const char* ToString(Verdict verdict);  // "winnable", "impossible", "undecided"
@@ -93,4 +93,4 @@ Result Solve(const Position& start, uint64_t positionBudget = kDefaultPositionBu
 Result SolveDeal(const Deck& deck, bool dealThree, ScoreType scoring = ScoreType::Standard,
                  uint64_t positionBudget = kDefaultPositionBudget);
 
-}  // namespace Solver
+}  // namespace solitaire::solver

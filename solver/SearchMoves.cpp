@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace Solver {
+namespace solitaire::solver {
 
 AppliedMove Apply(Position& position, const SearchMove& move) {
     AppliedMove applied;
@@ -379,4 +379,4 @@ void GenerateMoves(const Position& position, std::vector<SearchMove>& out, uint3
     }
 }
 
-}  // namespace Solver
+}  // namespace solitaire::solver

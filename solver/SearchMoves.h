@@ -8,7 +8,7 @@
 // The moves of the search: every move a player can make on the table, with the draws and
 // recycles that bring a stock card to the top of the waste folded into the move that plays
 // it (draws change nothing else, so they can always wait until a waste card is played).
-namespace Solver {
+namespace solitaire::solver {
 
 enum class MoveKind : uint8_t { ColumnToFoundation, ColumnToColumn, TalonToFoundation, TalonToColumn, FoundationToColumn };
 
@@ -46,4 +46,4 @@ bool SafeToFoundation(const std::array<uint8_t, kSuitCount>& foundation, CardInd
 // the stock rules make that free), appending what was done.
 void ApplyAutoMoves(Position& position, std::vector<AppliedMove>& done);
 
-}  // namespace Solver
+}  // namespace solitaire::solver

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-namespace Solver {
+namespace solitaire::solver {
 
 std::string Step::TargetUid() const {
     return (toFoundation ? "Foundation #" : "Tableau #") + std::to_string(pile);
@@ -98,4 +98,4 @@ std::vector<Step> StepsFor(const Position& start, const std::vector<SearchMove>&
     return writer.Take();
 }
 
-}  // namespace Solver
+}  // namespace solitaire::solver

@@ -6,7 +6,7 @@
 #include "solver/Position.h"
 #include "solver/SearchMoves.h"
 
-namespace Solver {
+namespace solitaire::solver {
 
 // One of the game's own actions, as a player makes it: a draw from the stock
 // (DealCardsFromWasteStack), a recycle of the waste (RotateWasteStack), or a card with the
@@ -34,4 +34,4 @@ struct Step {
 // empty one (the lowest free pile, unless the suit already has one).
 std::vector<Step> StepsFor(const Position& start, const std::vector<SearchMove>& moves);
 
-}  // namespace Solver
+}  // namespace solitaire::solver

@@ -1,6 +1,6 @@
 #include "solver/SolverCards.h"
 
-namespace Solver {
+namespace solitaire::solver {
 
 bool IsPlayingCard(const Card& card) {
     int suit = static_cast<int>(card.Suit), denomination = static_cast<int>(card.Denomination);
@@ -16,7 +16,7 @@ CardIndex IndexOf(const Card& card) {
 Card CardAt(CardIndex index) {
     int rank = RankOf(index);
     auto denomination = static_cast<Denomination>(rank == 1 ? static_cast<int>(Denomination::Ace) : rank);
-    return Card(static_cast<::Suit>(SuitOf(index)), denomination);
+    return Card(static_cast<solitaire::Suit>(SuitOf(index)), denomination);
 }
 
-}  // namespace Solver
+}  // namespace solitaire::solver

@@ -6,7 +6,7 @@
 // The solver's card: one byte, suit x 13 + rank - 1, with the ace as rank 1 so that a
 // foundation of n cards ends in the card of rank n. Suits keep the engine's numbers
 // (spades, hearts, diamonds, clubs), so hearts and diamonds are the red ones.
-namespace Solver {
+namespace solitaire::solver {
 
 using CardIndex = uint8_t;
 constexpr int kCardCount = 52;
@@ -28,4 +28,4 @@ bool IsPlayingCard(const Card& card);
 CardIndex IndexOf(const Card& card);
 Card CardAt(CardIndex index);
 
-}  // namespace Solver
+}  // namespace solitaire::solver

@@ -5,7 +5,7 @@
 
 // Random 64-bit keys for hashing positions, fixed at compile time (splitmix64 from a fixed
 // seed), so a position has the same key on every device and in every thread.
-namespace Solver {
+namespace solitaire::solver {
 
 constexpr int kColumnCapacity = 52;
 constexpr int kTalonCapacity = 52;
@@ -48,4 +48,4 @@ constexpr ZobristKeys MakeZobristKeys() {
 
 inline constexpr ZobristKeys kZobrist = MakeZobristKeys();
 
-}  // namespace Solver
+}  // namespace solitaire::solver

@@ -4,7 +4,7 @@
 
 // What the sound effects need of the audio device: voices that play a named clip. The SDL
 // backend implements it over its mixer; tests implement it in memory.
-namespace zendro::sound {
+namespace solitaire::sound {
 
 class IAudioVoice {
 public:
@@ -27,4 +27,4 @@ public:
     virtual float MasterVolume() const = 0;
 };
 
-}  // namespace zendro::sound
+}  // namespace solitaire::sound

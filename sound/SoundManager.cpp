@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace zendro::sound {
+namespace solitaire::sound {
 namespace {
 SoundManager* instance = nullptr;
 constexpr double FadeSeconds = 0.5;
@@ -130,4 +130,4 @@ void SoundEffectPlayer::HandleOccurrence(Occurrence occurrence) {
     if (stopOn & occurrence) Stop();
 }
 
-}  // namespace zendro::sound
+}  // namespace solitaire::sound

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace zendro::sound {
+namespace solitaire::sound {
 
 // One authored effect: the clip, the output group and how far its pitch may stray from 1.
 struct SoundEffect {
@@ -92,4 +92,4 @@ private:
     SoundManager* Manager() const;
 };
 
-}  // namespace zendro::sound
+}  // namespace solitaire::sound

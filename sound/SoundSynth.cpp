@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace zendro::sound::synth {
+namespace solitaire::sound::synth {
 namespace {
 
 constexpr double Pi = 3.14159265358979323846;
@@ -161,4 +161,4 @@ std::vector<float> WinFanfare(int variant) {
     return out;
 }
 
-}  // namespace zendro::sound::synth
+}  // namespace solitaire::sound::synth

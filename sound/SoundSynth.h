@@ -3,7 +3,7 @@
 
 // The game's sound effects, synthesised at start-up as mono samples in [-1, 1]: no sound files
 // are shipped. Every function is pure: the same call gives the same samples.
-namespace zendro::sound::synth {
+namespace solitaire::sound::synth {
 
 constexpr int SampleRate = 44100;
 
@@ -18,4 +18,4 @@ std::vector<float> NoMove();                 // a tapped card with nowhere to go
 std::vector<float> HintChime();              // a hinted action
 std::vector<float> WinFanfare(int variant);  // a won game: a rising arpeggio and a chord
 
-}  // namespace zendro::sound::synth
+}  // namespace solitaire::sound::synth

@@ -2,6 +2,8 @@
 #include "platform/runtime/Math.h"
 #include "platform/runtime/Ease.h"
 
+namespace solitaire {
+
 // The timings of every table animation, one set per process. The defaults are the values the
 // object is constructed with; a scene may carry other values.
 struct AnimationSettingsScript {
@@ -64,3 +66,5 @@ struct AnimationSettingsScript {
         return settings;
     }
 };
+
+}  // namespace solitaire

@@ -1,6 +1,6 @@
 #include "table/Animations.h"
 
-namespace TableAnim {
+namespace solitaire::TableAnim {
 namespace {
 
 rt::Tween Configure(rt::Tween tween, Options& o) {
@@ -44,4 +44,4 @@ rt::Tween Timer(rt::SceneObject& owner, float seconds, std::function<void()> onC
 
 void SetTimeScale(double scale) { Tweens().SetTimeScale(scale); }
 
-}  // namespace TableAnim
+}  // namespace solitaire::TableAnim

@@ -10,7 +10,7 @@
 // from its value when the animation starts to a target over a duration, after a delay, shaped
 // by an ease or an authored curve, with optional steps at the start and at the end. Tweens on
 // an object die with it, and the facility's time scale speeds all of them alike.
-namespace TableAnim {
+namespace solitaire::TableAnim {
 
 struct Options {
     float duration = 0;
@@ -31,4 +31,4 @@ rt::Tween Timer(rt::SceneObject& owner, float seconds, std::function<void()> onC
 
 void SetTimeScale(double scale);
 
-}  // namespace TableAnim
+}  // namespace solitaire::TableAnim

@@ -9,6 +9,8 @@
 
 #include <fmt/format.h>
 
+namespace solitaire {
+
 namespace Fly {
 void BringToFront(rt::SceneObject& object, float extraValue, float bringToFrontZ) {
     rt::Vec3 p = object.LocalPosition();
@@ -20,9 +22,9 @@ void SendToBack(rt::SceneObject& object) {
 }
 }  // namespace Fly
 
-CardSkin& CardSkin::Default() {
-    static CardSkin skin{
-        [](const ::Card& c) { return fmt::format("face_{}_{}", static_cast<int>(c.Denomination), static_cast<int>(c.Suit)); },
+CardSprites& CardSprites::Default() {
+    static CardSprites skin{
+        [](const solitaire::Card& c) { return fmt::format("face_{}_{}", static_cast<int>(c.Denomination), static_cast<int>(c.Suit)); },
         [](int index) { return fmt::format("back_{}", index < 0 || index >= 6 ? 0 : index); },
         [] { return Preferences::Instance().CardBackground(); }};
     return skin;
@@ -68,14 +70,14 @@ void CardScript::Awake() {}
 
 void CardScript::OnDestroy() {}
 
-void CardScript::SetCard(const ::Card& card) {
+void CardScript::SetCard(const solitaire::Card& card) {
     card_ = card;
     Owner().SetName("Card" + card.ToString());
-    if (face_) face_->sprite = CardSkin::Default().faceSprite(card);
+    if (face_) face_->sprite = CardSprites::Default().faceSprite(card);
 }
 
 void CardScript::UpdateCardBackground() {
-    auto& skin = CardSkin::Default();
+    auto& skin = CardSprites::Default();
     if (back_) back_->sprite = skin.backSprite(skin.cardBackground ? skin.cardBackground() : 0);
 }
 
@@ -130,3 +132,5 @@ void CardScript::Release(const rt::TouchEvent&) {
         MouseReleased.Raise(self);
     }
 }
+
+}  // namespace solitaire

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+namespace solitaire {
+
 class StackScript;
 struct SessionLocks;
 
@@ -19,11 +21,11 @@ void SendToBack(rt::SceneObject& object);
 }  // namespace Fly
 
 // Where a card design's images come from: the atlas sprite names of faces and backs.
-struct CardSkin {
+struct CardSprites {
     std::function<std::string(const Card&)> faceSprite;
     std::function<std::string(int backIndex)> backSprite;  // falls back to back 0 out of range
     std::function<int()> cardBackground;                    // the chosen back (preference)
-    static CardSkin& Default();
+    static CardSprites& Default();
 };
 
 // One card on the table: the face (seen after the half turn, yaw 180) and the back (yaw 0),
@@ -33,8 +35,8 @@ class CardScript : public rt::Component {
 public:
     float BringToFrontZ = -500.0f;
 
-    const ::Card& Card() const { return card_; }
-    void SetCard(const ::Card& card);
+    const solitaire::Card& Card() const { return card_; }
+    void SetCard(const solitaire::Card& card);
     bool Flipped() const { return flipped_; }
     void SetFlipped(bool flipped) { flipped_ = flipped; }  // the caller turns the view
     void UpdateCardBackground();
@@ -70,7 +72,7 @@ private:
     StackScript* StackView() const;
     bool InputLocked() const;
 
-    ::Card card_;
+    solitaire::Card card_;
     bool flipped_ = false;
     rt::SpriteRenderer* face_ = nullptr;
     rt::SpriteRenderer* back_ = nullptr;
@@ -81,3 +83,5 @@ private:
     Event<>::Token backToken_ = 0;
     bool subscribed_ = false;
 };
+
+}  // namespace solitaire

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace solitaire {
+
 CardScript* ElementScript::Card() const {
     if (!current) return nullptr;
     for (rt::SceneObject* child : current->Children())
@@ -60,3 +62,5 @@ ElementScript& ElementScript::Instantiate(const ElementTemplate& t, rt::SceneObj
     element.source = t;
     return element;
 }
+
+}  // namespace solitaire

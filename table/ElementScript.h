@@ -4,6 +4,8 @@
 #include <array>
 #include <string>
 
+namespace solitaire {
+
 class CardScript;
 
 // How an element of a stack is built: its kind, the fan step to the next element, and the
@@ -40,3 +42,5 @@ public:
 
     static ElementScript& Instantiate(const ElementTemplate& t, rt::SceneObject& parent);
 };
+
+}  // namespace solitaire

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <vector>
 
+namespace solitaire {
+
 namespace {
 
 // The top row as the keys walk it, then the seven columns under it.
@@ -315,3 +317,5 @@ void KeyboardPlay::Redraw() {
         ShapeFrame(held, h->w + 0.1f, h->h + 0.1f, rt::Color::Rgba8(0, 200, 255));
     }
 }
+
+}  // namespace solitaire

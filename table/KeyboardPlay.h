@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+namespace solitaire {
+
 class SolitaireSessionScript;
 class StackScript;
 
@@ -79,3 +81,5 @@ private:
     rt::ObjectRef heldFrame_;
     Subscription<char> keys_;
 };
+
+}  // namespace solitaire

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace solitaire {
+
 namespace {
 constexpr const char* ParticleName = "Landing spark";
 }
@@ -55,3 +57,5 @@ void LandingParticles::Play(int suit) {
             });
     }
 }
+
+}  // namespace solitaire

@@ -6,6 +6,8 @@
 #include <random>
 #include <string>
 
+namespace solitaire {
+
 // The little burst of sparks where a card lands on a foundation: a few small images fly out
 // from the top card, fade and are destroyed. One burst at a time; the tint follows the suit.
 class LandingParticles : public rt::Component {
@@ -27,3 +29,5 @@ public:
 private:
     std::minstd_rand random_;  // the effect's own: it never shifts the seeded deals
 };
+
+}  // namespace solitaire

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <fmt/format.h>
 
-namespace SessionTexts {
+namespace solitaire::SessionTexts {
 
 std::string Score(int score) {
     long long v = score;  // the magnitude of INT_MIN does not fit an int
@@ -19,4 +19,4 @@ std::string Time(int seconds) {
 
 std::string Moves(int moves) { return fmt::format("{}", moves); }
 
-}  // namespace SessionTexts
+}  // namespace solitaire::SessionTexts

@@ -2,7 +2,7 @@
 #include <string>
 
 // The counters' texts on the toolbar and the win screen.
-namespace SessionTexts {
+namespace solitaire::SessionTexts {
 
 // Six digits with leading zeros; a negative score keeps its minus sign in front: -000052.
 std::string Score(int score);
@@ -10,4 +10,4 @@ std::string Score(int score);
 std::string Time(int seconds);
 std::string Moves(int moves);
 
-}  // namespace SessionTexts
+}  // namespace solitaire::SessionTexts

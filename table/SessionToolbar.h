@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+namespace solitaire {
+
 // What the session needs of the toolbar around the table (the game screen's controller).
 class ISessionToolbar {
 public:
@@ -19,3 +21,5 @@ public:
     virtual void AttractAttentionToHint() = 0;
     virtual void ShowWinScreen(std::shared_ptr<Entities::Game> game) = 0;
 };
+
+}  // namespace solitaire

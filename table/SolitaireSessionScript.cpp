@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace solitaire {
+
 namespace {
 
 AnimationSettingsScript& Settings() { return AnimationSettingsScript::Instance(); }
@@ -710,17 +712,19 @@ void SolitaireSessionScript::OnDestroy() {
 }
 
 void SolitaireSessionScript::ApplySoundSwitch() {
-    if (auto* sound = zendro::sound::SoundManager::Instance()) sound->SetListenerVolume(Prefs().SoundEnabled() ? 1.0f : 0.0f);
+    if (auto* sound = sound::SoundManager::Instance()) sound->SetListenerVolume(Prefs().SoundEnabled() ? 1.0f : 0.0f);
 }
 
-void SolitaireSessionScript::Play(const zendro::sound::SoundEffect& effect) {
+void SolitaireSessionScript::Play(const sound::SoundEffect& effect) {
     if (effect.audioClip.empty()) return;
     lastClip_ = effect.name;
     ++clipsPlayed_;
-    if (auto* sound = zendro::sound::SoundManager::Instance()) sound->PlaySoundEffect(effect);
+    if (auto* sound = sound::SoundManager::Instance()) sound->PlaySoundEffect(effect);
 }
 
-void SolitaireSessionScript::PlayRandom(const std::vector<zendro::sound::SoundEffect>& set) {
+void SolitaireSessionScript::PlayRandom(const std::vector<sound::SoundEffect>& set) {
     if (set.empty()) return;
     Play(set[Random::Index(static_cast<int>(set.size()))]);
 }
+
+}  // namespace solitaire

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace solitaire {
+
 class CardScript;
 class StackScript;
 class TableScript;
@@ -25,10 +27,10 @@ class WinAnimation;
 
 // The clips the session plays (sets are drawn from at random).
 struct SessionClips {
-    std::vector<zendro::sound::SoundEffect> dealCardsSounds, flipCardSounds, winGameSounds, cannotMoveSounds,
+    std::vector<sound::SoundEffect> dealCardsSounds, flipCardSounds, winGameSounds, cannotMoveSounds,
         noMoveSounds, foundationStreakSounds;
-    zendro::sound::SoundEffect hintSound;
-    zendro::sound::SoundEffect dealCardsSfx;  // the deal sound player's own clip
+    sound::SoundEffect hintSound;
+    sound::SoundEffect dealCardsSfx;  // the deal sound player's own clip
 };
 
 // What the session reports to, and asks of, the application around it. Each may be left empty.
@@ -148,8 +150,8 @@ private:
     void HintItem(rt::SceneObject& target);
     void RemoveGlow();
     rt::Task<void> AutocompleteRoutine();
-    void Play(const zendro::sound::SoundEffect& effect);
-    void PlayRandom(const std::vector<zendro::sound::SoundEffect>& set);
+    void Play(const sound::SoundEffect& effect);
+    void PlayRandom(const std::vector<sound::SoundEffect>& set);
     void RecordCard(CardScript& card);
     std::vector<StackScript*> Candidates() const;
     static bool LeftHand();
@@ -172,3 +174,5 @@ private:
     int clipsPlayed_ = 0;
     std::vector<std::function<void()>> unsubscribe_;
 };
+
+}  // namespace solitaire

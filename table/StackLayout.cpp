@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace StackLayout {
+namespace solitaire::StackLayout {
 
 AnchorPlaces ColumnPlaces(float s, bool leftHand) {
     AnchorPlaces places;
@@ -57,4 +57,4 @@ Point PositionFromTop(int n, Point base, const Point* positions, const Point* ne
     return {base.x, base.y + k * 0.02f, base.z};
 }
 
-}  // namespace StackLayout
+}  // namespace solitaire::StackLayout

@@ -1,6 +1,8 @@
 #pragma once
 #include <array>
 
+namespace solitaire {
+
 // The arithmetic of the table's layout, apart from any scene object: where the anchors of the
 // stacks sit for either hand, how far a column fans its face-up cards, which face-up cards of
 // the draw-three waste lie piled and which fanned, and where a card lands on a stack.
@@ -62,3 +64,5 @@ Point PositionFromTop(int removeCount, Point stackBase, const Point* elementPosi
                       int elementCount);
 
 }  // namespace StackLayout
+
+}  // namespace solitaire

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+namespace solitaire {
+
 namespace {
 
 AnimationSettingsScript& Settings() { return AnimationSettingsScript::Instance(); }
@@ -393,3 +395,5 @@ void StackScript::UnRotate() {
     }
     CondenseStack(0, true);
 }
+
+}  // namespace solitaire

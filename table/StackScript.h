@@ -10,6 +10,8 @@
 #include <functional>
 #include <vector>
 
+namespace solitaire {
+
 class CardScript;
 class LandingParticles;
 
@@ -28,7 +30,7 @@ struct StackViewTemplate {
 class StackScript : public rt::Component {
 public:
     StackViewTemplate templates;
-    ::Stack* Stack = nullptr;
+    solitaire::Stack* Stack = nullptr;
     std::vector<ElementScript*> elements;
     Event<rt::SceneObject&> MouseClicked;
     bool IsWaste = false;
@@ -66,3 +68,5 @@ private:
     rt::SpriteRenderer* slot_ = nullptr;
     rt::TouchArea* area_ = nullptr;
 };
+
+}  // namespace solitaire

@@ -3,6 +3,8 @@
 #include "platform/runtime/Scene.h"
 #include "platform/runtime/Scheduler.h"
 
+namespace solitaire {
+
 std::function<bool()>& TableEnvironment::PortraitQuery() {
     static std::function<bool()> query;
     return query;
@@ -20,3 +22,5 @@ Event<>& TableEnvironment::OrientationChanged() {
 }
 
 double SessionLocks::Now() { return rt::Scheduler::Instance().ScaledTime(); }
+
+}  // namespace solitaire

@@ -3,6 +3,8 @@
 
 #include <functional>
 
+namespace solitaire {
+
 // What the table asks of its surroundings: the screen's shape. The application wires the
 // orientation to its screen manager; without that the table takes the scene's screen size.
 struct TableEnvironment {
@@ -23,3 +25,5 @@ struct SessionLocks {
     bool IsFreezed() const { return freezeTime > Now(); }
     bool IsCardsLock() const { return paused || IsFreezed(); }
 };
+
+}  // namespace solitaire

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace TableMetrics {
+namespace solitaire::TableMetrics {
 
 StackConfiguration TableauConfiguration(float roomHeight) {
     const float spare = std::max(0.0f, roomHeight - TableHeight);
@@ -36,4 +36,4 @@ Fit FitTable(float screenWidth, float screenHeight, float topBar, float toolbar)
     return fit;
 }
 
-}  // namespace TableMetrics
+}  // namespace solitaire::TableMetrics

@@ -3,7 +3,7 @@
 
 // Sizes of the table in world units (the table camera scales them to the screen). One unit is a
 // card's width.
-namespace TableMetrics {
+namespace solitaire::TableMetrics {
 
 inline constexpr float CardWidth = 1.0f;
 inline constexpr float CardHeight = 1.4f;
@@ -77,4 +77,4 @@ Fit FitTable(float screenWidth, float screenHeight, float topBar, float toolbar)
 inline int CardPixelWidth(float pixelsPerUnit) { return static_cast<int>(pixelsPerUnit * CardWidth + 0.5f); }
 inline int CardPixelHeight(float pixelsPerUnit) { return static_cast<int>(pixelsPerUnit * CardHeight + 0.5f); }
 
-}  // namespace TableMetrics
+}  // namespace solitaire::TableMetrics

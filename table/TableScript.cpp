@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace solitaire {
+
 TableScript& TableScript::Instantiate(rt::SceneObject& parent, bool leftHand) {
     rt::SceneObject& root = parent.CreateChild(leftHand ? "TableLeftHand" : "Table");
     root.SetLocalPosition({0, 0, TableMetrics::LayoutDepth});
@@ -30,3 +32,5 @@ void TableScript::UpdateStacksSpacing(const StackConfiguration& configuration, b
     waste->SetLocalPosition({places.waste, 0, 0});
     for (int k = 0; k < 4; ++k) foundations[k]->SetLocalPosition({places.foundations[k], 0, 0});
 }
+
+}  // namespace solitaire

@@ -5,6 +5,8 @@
 
 #include <array>
 
+namespace solitaire {
+
 // The table layout: anchors of the four foundations, the seven columns and the combined stock
 // and waste, and the image on the empty stock place. One layout for each hand; the stack views
 // hang under the anchors and move to a new layout when the hand changes.
@@ -22,3 +24,5 @@ public:
     // Places the anchors horizontally for the orientation's spacing.
     void UpdateStacksSpacing(const StackConfiguration& configuration, bool portrait, bool leftHand);
 };
+
+}  // namespace solitaire

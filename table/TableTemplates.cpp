@@ -2,7 +2,7 @@
 
 #include "table/TableMetrics.h"
 
-namespace TableTemplates {
+namespace solitaire::TableTemplates {
 namespace {
 
 ElementTemplate Element(const char* id, rt::Vec3 nextOffset, std::array<float, 4> offsets = {0, 0, 0, 0}) {
@@ -46,4 +46,4 @@ const StackViewTemplate& Foundation() {
     return t;
 }
 
-}  // namespace TableTemplates
+}  // namespace solitaire::TableTemplates

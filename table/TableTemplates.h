@@ -3,8 +3,8 @@
 
 // The stack view templates of the table: element kinds, fan steps and the place of the waste's
 // face-up cards beside the stock.
-namespace TableTemplates {
+namespace solitaire::TableTemplates {
 const StackViewTemplate& Tableau();
 const StackViewTemplate& Waste();
 const StackViewTemplate& Foundation();
-}  // namespace TableTemplates
+}  // namespace solitaire::TableTemplates

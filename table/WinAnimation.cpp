@@ -8,6 +8,8 @@
 #include <cmath>
 #include <numeric>
 
+namespace solitaire {
+
 rt::Vec3 AnimateToClipsScript::BouncePosition(float v, float cx, float cy, float depthScale) {
     float s = v / T;
     float a = 13.0f * s;
@@ -102,3 +104,5 @@ void AnimateToLinesScript::AnimateWin(const std::vector<rt::SceneObject*>& given
     // Completed is never raised: the win screen would never appear after this animation.
     Logger::Error(LogGroups::Gameplay, "Must not be called (1)");
 }
+
+}  // namespace solitaire

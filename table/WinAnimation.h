@@ -6,6 +6,8 @@
 #include <functional>
 #include <vector>
 
+namespace solitaire {
+
 // A win animation plays over the table with the views of all cards and reports Completed.
 class WinAnimation : public rt::Component {
 public:
@@ -46,3 +48,5 @@ public:
 struct Polyline : rt::Component {
     std::vector<rt::Vec2> nodes;
 };
+
+}  // namespace solitaire

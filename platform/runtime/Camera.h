@@ -10,7 +10,7 @@
 
 #include "platform/runtime/Math.h"
 
-namespace rt {
+namespace solitaire::rt {
 
 struct Camera {
     std::string name;
@@ -47,4 +47,4 @@ struct Camera {
     }
 };
 
-}  // namespace rt
+}  // namespace solitaire::rt

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <limits>
 
-namespace rt {
+namespace solitaire::rt {
 
 // "No wake-up is due": the answer of the SecondsUntilWake() questions below when nothing waits.
 inline constexpr double Never = std::numeric_limits<double>::infinity();
@@ -40,4 +40,4 @@ private:
     std::chrono::steady_clock::time_point origin_ = std::chrono::steady_clock::now();
 };
 
-}  // namespace rt
+}  // namespace solitaire::rt

@@ -27,7 +27,7 @@
 
 #include "platform/runtime/Scheduler.h"
 
-namespace rt {
+namespace solitaire::rt {
 
 class BrokenCompletion : public std::runtime_error {
 public:
@@ -179,4 +179,4 @@ Completion<T> StartShared(Task<T> task, std::string name = {}, Scheduler& schedu
     return result;
 }
 
-}  // namespace rt
+}  // namespace solitaire::rt

@@ -23,7 +23,7 @@
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Scheduler.h"
 
-namespace rt {
+namespace solitaire::rt {
 
 class SceneObject;
 class Scene;
@@ -78,4 +78,4 @@ private:
     TaskScope tasks_;
 };
 
-}  // namespace rt
+}  // namespace solitaire::rt

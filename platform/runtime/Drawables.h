@@ -18,7 +18,7 @@
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Math.h"
 
-namespace rt {
+namespace solitaire::rt {
 
 enum class VisibleSide { Both, Obverse, Reverse };
 
@@ -59,4 +59,4 @@ struct TextRenderer : Component {
     bool bold = false;
 };
 
-}  // namespace rt
+}  // namespace solitaire::rt

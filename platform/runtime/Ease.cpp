@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace rt {
+namespace solitaire::rt {
 
 float EaseValue(Ease ease, float t) {
     t = std::clamp(t, 0.f, 1.f);
@@ -64,4 +64,4 @@ float AnimationCurve::Evaluate(float t) const {
     return h00 * k0.value + h10 * dt * k0.outTangent + h01 * k1.value + h11 * dt * k1.inTangent;
 }
 
-}  // namespace rt
+}  // namespace solitaire::rt

@@ -10,7 +10,7 @@
 #include <initializer_list>
 #include <vector>
 
-namespace rt {
+namespace solitaire::rt {
 
 enum class Ease { Linear, InQuad, OutQuad, InOutQuad, InCubic, OutCubic, InOutCubic, InSine, OutSine, InOutSine };
 
@@ -39,4 +39,4 @@ private:
     std::vector<Keyframe> keys_;
 };
 
-}  // namespace rt
+}  // namespace solitaire::rt

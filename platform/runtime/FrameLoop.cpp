@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace rt {
+namespace solitaire::rt {
 
 namespace {
 constexpr int kMaxFixedStepsPerFrame = 5;
@@ -123,4 +123,4 @@ void RunFor(FrameLoop& loop, ManualClock& clock, double seconds) {
     RunFrames(loop, clock, frames);
 }
 
-}  // namespace rt
+}  // namespace solitaire::rt

@@ -32,7 +32,7 @@
 #include "platform/runtime/Scheduler.h"
 #include "platform/runtime/Tween.h"
 
-namespace rt {
+namespace solitaire::rt {
 
 class FrameLoop : public IFrameCounter {
 public:
@@ -112,4 +112,4 @@ void RunFrames(FrameLoop& loop, ManualClock& clock, int frames);
 // Enough frames to cover `seconds` (at least one when seconds > 0).
 void RunFor(FrameLoop& loop, ManualClock& clock, double seconds);
 
-}  // namespace rt
+}  // namespace solitaire::rt

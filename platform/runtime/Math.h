@@ -3,7 +3,7 @@
 // of scene objects. World units are free; the cameras (Camera.h) map them to screen pixels.
 #include <cmath>
 
-namespace rt {
+namespace solitaire::rt {
 
 struct Vec2 {
     float x = 0, y = 0;
@@ -81,4 +81,4 @@ struct Affine2 {
 inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 inline Vec3 Lerp(Vec3 a, Vec3 b, float t) { return {Lerp(a.x, b.x, t), Lerp(a.y, b.y, t), Lerp(a.z, b.z, t)}; }
 
-}  // namespace rt
+}  // namespace solitaire::rt

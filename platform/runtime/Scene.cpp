@@ -5,7 +5,7 @@
 
 #include "platform/Log.h"
 
-namespace rt {
+namespace solitaire::rt {
 
 namespace {
 
@@ -321,4 +321,4 @@ void Scene::EndOfFrame() {
     backKeyPressed_ = false;
 }
 
-}  // namespace rt
+}  // namespace solitaire::rt

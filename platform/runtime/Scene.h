@@ -27,7 +27,7 @@
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/TouchArea.h"
 
-namespace rt {
+namespace solitaire::rt {
 
 namespace Layers {
 inline constexpr int Table = 0;
@@ -149,4 +149,4 @@ private:
     bool inUpdate_ = false;
 };
 
-}  // namespace rt
+}  // namespace solitaire::rt

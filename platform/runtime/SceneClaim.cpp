@@ -4,7 +4,7 @@
 #include <map>
 #include <stdexcept>
 
-namespace rt {
+namespace solitaire::rt {
 
 namespace {
 // Never destroyed: a claim may be released while the process ends.
@@ -44,4 +44,4 @@ std::string SceneClaim::HolderOf(const Scene& scene) {
     return found == Holders().end() ? std::string() : found->second;
 }
 
-}  // namespace rt
+}  // namespace solitaire::rt

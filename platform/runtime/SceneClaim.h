@@ -12,7 +12,7 @@
 #include "platform/runtime/Scene.h"
 #include "platform/runtime/Tween.h"
 
-namespace rt {
+namespace solitaire::rt {
 
 class SceneClaim {
 public:
@@ -38,4 +38,4 @@ private:
     bool held_ = false;
 };
 
-}  // namespace rt
+}  // namespace solitaire::rt

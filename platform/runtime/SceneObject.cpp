@@ -7,7 +7,7 @@
 #include "platform/Log.h"
 #include "platform/runtime/Scene.h"
 
-namespace rt {
+namespace solitaire::rt {
 
 namespace {
 constexpr float kDegToRad = 3.14159265358979323846f / 180.f;
@@ -280,4 +280,4 @@ void SceneObject::Destroy() {
     scene_->MarkForDestruction(*this);
 }
 
-}  // namespace rt
+}  // namespace solitaire::rt

@@ -28,7 +28,7 @@
 #include "platform/runtime/Math.h"
 #include "platform/runtime/Scheduler.h"
 
-namespace rt {
+namespace solitaire::rt {
 
 class Scene;
 class SceneObject;
@@ -206,4 +206,4 @@ private:
     TaskScope tasks_;
 };
 
-}  // namespace rt
+}  // namespace solitaire::rt

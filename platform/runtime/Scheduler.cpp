@@ -4,7 +4,7 @@
 
 #include "platform/Log.h"
 
-namespace rt {
+namespace solitaire::rt {
 
 namespace {
 // Timers compare with a little slack so that sums of frame deltas (1/60 + 1/60 ...) reach
@@ -229,4 +229,4 @@ void TaskScope::Prune() {
     std::erase_if(handles_, [](const TaskHandle& h) { return !h.IsRunning(); });
 }
 
-}  // namespace rt
+}  // namespace solitaire::rt

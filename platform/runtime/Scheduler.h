@@ -40,7 +40,7 @@
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Task.h"
 
-namespace rt {
+namespace solitaire::rt {
 
 class Scheduler;
 
@@ -231,4 +231,4 @@ inline detail::ConditionAwaiter WaitUntil(std::function<bool()> condition) {
     return detail::ConditionAwaiter(std::move(condition));
 }
 
-}  // namespace rt
+}  // namespace solitaire::rt

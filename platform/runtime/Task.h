@@ -28,7 +28,7 @@
 #include <type_traits>
 #include <utility>
 
-namespace rt {
+namespace solitaire::rt {
 
 struct TaskRoot;  // one task started on a Scheduler (Scheduler.h)
 
@@ -149,4 +149,4 @@ inline Task<void> Promise<void>::get_return_object() noexcept {
 }
 }  // namespace detail
 
-}  // namespace rt
+}  // namespace solitaire::rt

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-namespace rt {
+namespace solitaire::rt {
 
 namespace {
 const ITextMeasurer* installed = nullptr;
@@ -34,4 +34,4 @@ Vec2 MonospaceTextMeasurer::Measure(const std::string& text, float fontSize) con
     return {float(longest) * advance_ * fontSize, float(lines) * lineHeight_ * fontSize};
 }
 
-}  // namespace rt
+}  // namespace solitaire::rt

@@ -6,7 +6,7 @@
 
 #include "platform/runtime/Math.h"
 
-namespace rt {
+namespace solitaire::rt {
 
 class ITextMeasurer {
 public:
@@ -36,4 +36,4 @@ private:
     float advance_, lineHeight_;
 };
 
-}  // namespace rt
+}  // namespace solitaire::rt

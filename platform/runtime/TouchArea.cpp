@@ -4,7 +4,7 @@
 
 #include "platform/runtime/SceneObject.h"
 
-namespace rt {
+namespace solitaire::rt {
 
 bool TouchArea::ContainsWorld(Vec2 world) const {
     Vec2 local;
@@ -14,4 +14,4 @@ bool TouchArea::ContainsWorld(Vec2 world) const {
 
 void TouchArea::OnDisable() { pressed_ = false; }
 
-}  // namespace rt
+}  // namespace solitaire::rt

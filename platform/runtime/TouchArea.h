@@ -18,7 +18,7 @@
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Math.h"
 
-namespace rt {
+namespace solitaire::rt {
 
 struct TouchEvent {
     int pointer = 0;
@@ -50,4 +50,4 @@ private:
 
 class TouchReceiver : public Component {};
 
-}  // namespace rt
+}  // namespace solitaire::rt

@@ -5,7 +5,7 @@
 
 #include "platform/Log.h"
 
-namespace rt {
+namespace solitaire::rt {
 
 namespace {
 // Frame times summed in floating point (1/60 + 1/60 ...) must reach durations written in decimals.
@@ -295,4 +295,4 @@ size_t Tweener::ActiveCount() const {
     return size_t(std::count_if(tweens_.begin(), tweens_.end(), [](const auto& t) { return !t->finished; }));
 }
 
-}  // namespace rt
+}  // namespace solitaire::rt

@@ -37,7 +37,7 @@
 #include "platform/runtime/Math.h"
 #include "platform/runtime/SceneObject.h"
 
-namespace rt {
+namespace solitaire::rt {
 
 class Tweener;
 
@@ -155,4 +155,4 @@ private:
     Ease defaultEase_ = Ease::OutQuad;
 };
 
-}  // namespace rt
+}  // namespace solitaire::rt

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+namespace solitaire {
+
 namespace {
 constexpr int Gap = 2;
 
@@ -113,3 +115,5 @@ std::vector<std::string> Atlas::Names() const {
     std::sort(names.begin(), names.end());
     return names;
 }
+
+}  // namespace solitaire

@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace solitaire {
+
 // Where one image lies in the atlas: its pixel rectangle and its texture coordinates.
 struct AtlasSprite {
     SDL_Rect rect{};
@@ -66,3 +68,5 @@ private:
     TexturePtr texture_;
     uint64_t generation_ = 0;
 };
+
+}  // namespace solitaire

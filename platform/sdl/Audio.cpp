@@ -6,6 +6,8 @@
 #include <cmath>
 #include <stdexcept>
 
+namespace solitaire {
+
 SoundClip::SoundClip(std::string name, std::vector<float> samples, int sampleRate, int channels)
     : name_(std::move(name)), samples_(std::move(samples)), sampleRate_(sampleRate), channels_(channels) {}
 
@@ -171,3 +173,5 @@ bool AudioSource::IsPlaying() const {
     if (!Mix_Playing(channel_)) return false;
     return Mix_GetChunk(channel_) == playing_;
 }
+
+}  // namespace solitaire

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace solitaire {
+
 // A sound kept as floating-point samples (interleaved when it has two channels), so it can be
 // resampled for any pitch. Created from synthesised samples; no sound files are needed.
 class SoundClip {
@@ -117,3 +119,5 @@ private:
     std::vector<std::weak_ptr<SoundClip>> clips_;
     std::map<std::string, std::shared_ptr<SoundClip>> named_;
 };
+
+}  // namespace solitaire

@@ -1,5 +1,7 @@
 #include "platform/sdl/Backend.h"
 
+namespace solitaire {
+
 Backend::Backend(const BackendOptions& options) : options_(options) {
     system_ = std::make_unique<SdlSystem>(options.headless);
     renderer_ = std::make_unique<Renderer>(RendererOptions{options.headless, options.width, options.height, options.title});
@@ -22,3 +24,5 @@ Backend::~Backend() {
     renderer_.reset();
     system_.reset();
 }
+
+}  // namespace solitaire

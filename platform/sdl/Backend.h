@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+namespace solitaire {
+
 struct BackendOptions {
     bool headless = false;
     int width = 540;
@@ -49,3 +51,5 @@ private:
     std::unique_ptr<AudioSystem> audio_;
     std::unique_ptr<SceneDrawer> drawer_;
 };
+
+}  // namespace solitaire

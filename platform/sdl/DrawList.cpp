@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace solitaire {
+
 namespace {
 constexpr float DegreesToRadians = 3.14159265358979f / 180.0f;
 }
@@ -190,3 +192,5 @@ int DrawList::Submit(SDL_Renderer* renderer, bool copyRectangles, ScaledCopyCach
     }
     return calls;
 }
+
+}  // namespace solitaire

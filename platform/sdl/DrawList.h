@@ -5,6 +5,8 @@
 #include <array>
 #include <vector>
 
+namespace solitaire {
+
 // One frame's textured quads for one destination. Quads are sorted by depth before drawing
 // (larger depth is farther away and drawn first, equal depths keep the order they were added)
 // and consecutive quads of the same texture go to the renderer in one SDL_RenderGeometry call.
@@ -83,3 +85,5 @@ private:
     std::vector<int> indices_;
     std::vector<const Quad*> sorted_;
 };
+
+}  // namespace solitaire

@@ -11,6 +11,8 @@
 #include <ostream>
 #include <thread>
 
+namespace solitaire {
+
 namespace {
 
 // The keys the game takes from a keyboard (text entries and keyboard play), as
@@ -126,20 +128,20 @@ void HostLoop::RefreshScreenSize() {
 }
 
 void HostLoop::DefineCommands() {
-    using A = ScriptArg;
-    auto point = [](const ScriptCommand& c) { return rt::Vec2{float(c.Number(0)), float(c.Number(1))}; };
-    commands_.Define("tap", {A::Number, A::Number}, "tap X Y", [this, point](const ScriptCommand& c) {
+    using A = commandscript::Arg;
+    auto point = [](const commandscript::Command& c) { return rt::Vec2{float(c.Number(0)), float(c.Number(1))}; };
+    commands_.Define("tap", {A::Number, A::Number}, "tap X Y", [this, point](const commandscript::Command& c) {
         scene_.PointerDown(point(c));
         scene_.PointerUp(point(c));
     });
     commands_.Define("press", {A::Number, A::Number}, "press X Y",
-                     [this, point](const ScriptCommand& c) { scene_.PointerDown(point(c)); });
+                     [this, point](const commandscript::Command& c) { scene_.PointerDown(point(c)); });
     commands_.Define("move", {A::Number, A::Number}, "move X Y",
-                     [this, point](const ScriptCommand& c) { scene_.PointerMove(point(c)); });
+                     [this, point](const commandscript::Command& c) { scene_.PointerMove(point(c)); });
     commands_.Define("release", {A::Number, A::Number}, "release X Y",
-                     [this, point](const ScriptCommand& c) { scene_.PointerUp(point(c)); });
+                     [this, point](const commandscript::Command& c) { scene_.PointerUp(point(c)); });
     commands_.Define("key", {A::Word}, "key back|0-9|backspace|enter|space|left|right|up|down|d|u|h|n|ctrl+z",
-                     [this](const ScriptCommand& c) {
+                     [this](const commandscript::Command& c) {
         static const std::map<std::string, char> named{
             {"backspace", '\b'},         {"enter", '\n'},           {"space", ' '},
             {"left", rt::Keys::Left},    {"right", rt::Keys::Right}, {"up", rt::Keys::Up},
@@ -154,7 +156,7 @@ void HostLoop::DefineCommands() {
                                      "\" (keys: back, 0 to 9, backspace, enter, space, left, right, up, down, d, u, "
                                      "h, n, ctrl+z)");
     });
-    commands_.Define("wait", {A::Number}, "wait SECONDS", [this](const ScriptCommand& c) {
+    commands_.Define("wait", {A::Number}, "wait SECONDS", [this](const commandscript::Command& c) {
         if (c.Number(0) < 0) throw std::runtime_error("cannot wait a negative time");
         if (c.Number(0) > MaxScriptSeconds) throw std::runtime_error("at most 3600 seconds at a time");
         if (inWindow_)
@@ -162,7 +164,7 @@ void HostLoop::DefineCommands() {
         else
             Advance(c.Number(0));
     });
-    commands_.Define("frames", {A::Size}, "frames N", [this](const ScriptCommand& c) {
+    commands_.Define("frames", {A::Size}, "frames N", [this](const commandscript::Command& c) {
         if (c.Integer(0) > MaxScriptSeconds * 60) throw std::runtime_error("at most 216000 frames at a time");
         if (inWindow_) {
             hold_.frames = frames_ + uint64_t(c.Integer(0));
@@ -170,7 +172,7 @@ void HostLoop::DefineCommands() {
         }
         for (long long i = 0; i < c.Integer(0) && !QuitRequested(); ++i) Frame(FrameSeconds);
     });
-    commands_.Define("idle", {A::Number}, "idle SECONDS", [this](const ScriptCommand& c) {
+    commands_.Define("idle", {A::Number}, "idle SECONDS", [this](const commandscript::Command& c) {
         if (c.Number(0) < 0) throw std::runtime_error("cannot idle a negative time");
         if (c.Number(0) > MaxScriptSeconds) throw std::runtime_error("at most 3600 seconds at a time");
         if (inWindow_)
@@ -178,7 +180,7 @@ void HostLoop::DefineCommands() {
         else
             Idle(c.Number(0));
     });
-    commands_.Define("screenshot", {A::Path}, "screenshot FILE.png", [this](const ScriptCommand& c) {
+    commands_.Define("screenshot", {A::Path}, "screenshot FILE.png", [this](const commandscript::Command& c) {
         std::filesystem::path path(c.args[0]);
         if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
         // What the screen shows now, input since the last frame included; the clock does not move.
@@ -186,7 +188,7 @@ void HostLoop::DefineCommands() {
         std::string error;
         if (!backend_.GetRenderer().SaveScreenshot(path.string(), &error)) throw std::runtime_error(error);
     });
-    commands_.Define("resize", {A::Size, A::Size}, "resize W H", [this](const ScriptCommand& c) {
+    commands_.Define("resize", {A::Size, A::Size}, "resize W H", [this](const commandscript::Command& c) {
         if (c.Integer(0) > 8192 || c.Integer(1) > 8192) throw std::runtime_error("at most 8192 x 8192 pixels");
         Resize(int(c.Integer(0)), int(c.Integer(1)));
         if (inWindow_) {
@@ -195,13 +197,13 @@ void HostLoop::DefineCommands() {
             hold_.sizeDeadline = WindowClock() + ResizeTimeoutSeconds;
         }
     });
-    commands_.Define("dump", {}, "dump", [this](const ScriptCommand&) { DumpScene(scene_, output_); });
-    commands_.Define("quit", {}, "quit", [this](const ScriptCommand&) { RequestQuit(); });
+    commands_.Define("dump", {}, "dump", [this](const commandscript::Command&) { DumpScene(scene_, output_); });
+    commands_.Define("quit", {}, "quit", [this](const commandscript::Command&) { RequestQuit(); });
 }
 
-void HostLoop::RunScript(const std::vector<ScriptCommand>& commands) {
+void HostLoop::RunScript(const std::vector<commandscript::Command>& commands) {
     Start();
-    for (const ScriptCommand& command : commands) {
+    for (const commandscript::Command& command : commands) {
         if (QuitRequested()) break;
         commands_.Run(command);
     }
@@ -318,12 +320,12 @@ bool HostLoop::Holding() {
     return false;
 }
 
-bool HostLoop::PlayWindowScript(const std::vector<ScriptCommand>& script, size_t& next) {
+bool HostLoop::PlayWindowScript(const std::vector<commandscript::Command>& script, size_t& next) {
     while (!QuitRequested()) {
         try {
             if (Holding()) return true;
         } catch (const std::exception& e) {
-            throw ScriptError(script[next - 1].line, script[next - 1].name + ": " + e.what());
+            throw commandscript::Error(script[next - 1].line, script[next - 1].name + ": " + e.what());
         }
         if (next >= script.size()) return false;
         commands_.Run(script[next++]);
@@ -331,7 +333,7 @@ bool HostLoop::PlayWindowScript(const std::vector<ScriptCommand>& script, size_t
     return false;
 }
 
-int HostLoop::RunWindow(const std::vector<ScriptCommand>& script) {
+int HostLoop::RunWindow(const std::vector<commandscript::Command>& script) {
     Start();
     inWindow_ = true;
     hold_ = Hold{};
@@ -387,3 +389,5 @@ int HostLoop::RunWindow(const std::vector<ScriptCommand>& script) {
     inWindow_ = false;
     return 0;
 }
+
+}  // namespace solitaire

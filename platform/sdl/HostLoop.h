@@ -2,11 +2,13 @@
 #include "platform/Event.h"
 #include "platform/runtime/Scene.h"
 #include "platform/sdl/Backend.h"
-#include "platform/sdl/Script.h"
+#include "platform/sdl/CommandScript.h"
 
 #include <chrono>
 #include <iosfwd>
 #include <vector>
+
+namespace solitaire {
 
 // What the host runs: the application object together with the runtime's frame loop. The host
 // owns the window, input, drawing and the clock; the application owns everything in the scene.
@@ -77,12 +79,12 @@ public:
     void Start();
 
     // Window mode: runs until the window is closed or the application quits, or, with a script,
-    // until the script has been played. Returns 0; a failing script command throws ScriptError.
-    int RunWindow(const std::vector<ScriptCommand>& script = {});
-    // Headless: runs the commands in order; throws ScriptError for a command that fails.
-    void RunScript(const std::vector<ScriptCommand>& commands);
+    // until the script has been played. Returns 0; a failing script command throws commandscript::Error.
+    int RunWindow(const std::vector<commandscript::Command>& script = {});
+    // Headless: runs the commands in order; throws commandscript::Error for a command that fails.
+    void RunScript(const std::vector<commandscript::Command>& commands);
     // The commands a script may use; more can be defined before the script is parsed.
-    ScriptCommandSet& Commands() { return commands_; }
+    commandscript::CommandSet& Commands() { return commands_; }
 
     // One frame: the application's frame, then drawing when the picture changed.
     void Frame(double realDelta);
@@ -122,14 +124,14 @@ private:
     rt::Vec2 WindowToScreen(int x, int y) const;
     double WindowClock() const;
     // Window script: runs the commands until one must wait; false once the script is over.
-    bool PlayWindowScript(const std::vector<ScriptCommand>& script, size_t& next);
+    bool PlayWindowScript(const std::vector<commandscript::Command>& script, size_t& next);
     bool Holding();
 
     Backend& backend_;
     IHostedApplication& app_;
     rt::Scene& scene_;
     std::ostream& output_;
-    ScriptCommandSet commands_;
+    commandscript::CommandSet commands_;
     bool started_ = false;
     bool quit_ = false;
     bool mouseDown_ = false;
@@ -140,3 +142,5 @@ private:
     std::chrono::steady_clock::time_point windowStart_{};
     Hold hold_;
 };
+
+}  // namespace solitaire

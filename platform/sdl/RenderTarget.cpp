@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace solitaire {
+
 RenderTarget::RenderTarget(SDL_Renderer* renderer, int width, int height, bool keepDrawing)
     : renderer_(renderer), keepDrawing_(keepDrawing) {
     Resize(width, height);
@@ -43,3 +45,5 @@ void RenderTarget::EndDrawing() {
     SDL_SetRenderTarget(renderer_, previous_);
     previous_ = nullptr;
 }
+
+}  // namespace solitaire

@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/sdl/SdlHandles.h"
 
+namespace solitaire {
+
 // An off-screen picture a layer can be drawn into. A target that keeps its drawing is not cleared
 // when a frame starts drawing into it, so every frame paints over the earlier ones (the trails of
 // the bouncing win cards); it is cleared once when created, resized or explicitly cleared.
@@ -31,3 +33,5 @@ private:
     TexturePtr texture_;
     SDL_Texture* previous_ = nullptr;
 };
+
+}  // namespace solitaire

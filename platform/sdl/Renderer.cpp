@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace solitaire {
+
 namespace {
 [[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what + ": " + SDL_GetError()); }
 
@@ -212,3 +214,5 @@ bool Renderer::SaveScreenshot(const std::string& path, std::string* error) const
         return false;
     }
 }
+
+}  // namespace solitaire

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace solitaire {
+
 struct RendererOptions {
     bool headless = false;
     int width = 540;
@@ -81,3 +83,5 @@ private:
     uint64_t screenGeneration_ = 0;
     ScaledCopyCache scaled_;  // software renderer only
 };
+
+}  // namespace solitaire

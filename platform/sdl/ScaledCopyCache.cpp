@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace solitaire {
+
 namespace {
 constexpr uint64_t ForgetAfterFrames = 180;
 // Past this many pictures (an animation drawing at ever new sizes) the oldest unused go first.
@@ -66,3 +68,5 @@ void ScaledCopyCache::EndFrame() {
     for (auto it = entries_.begin(); it != entries_.end();)
         it = it->second.lastFrame < keepAfter ? entries_.erase(it) : std::next(it);
 }
+
+}  // namespace solitaire

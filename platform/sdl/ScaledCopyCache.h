@@ -5,6 +5,8 @@
 #include <map>
 #include <tuple>
 
+namespace solitaire {
+
 // Parts of one unchanging texture (the atlas) already stretched to the sizes they are drawn at.
 // The software renderer stretches a picture several times slower than it copies one pixel for
 // pixel, and a table draws the same few images (its background, card faces and backs) at the same
@@ -47,3 +49,5 @@ private:
     uint64_t frame_ = 0;
     std::map<Key, Entry> entries_;
 };
+
+}  // namespace solitaire

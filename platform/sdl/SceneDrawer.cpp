@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace solitaire {
+
 namespace {
 SDL_FPoint ToPoint(rt::Vec2 v) { return {v.x, v.y}; }
 
@@ -286,3 +288,5 @@ void SceneDrawer::AddText(DrawList& list, const rt::TextRenderer& text, const rt
     }
     list.AddQuad(image.texture, corners, {SDL_FPoint{0, 0}, {1, 0}, {1, 1}, {0, 1}}, ToSdlColor(text.color), 0);
 }
+
+}  // namespace solitaire

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace solitaire {
+
 // Draws a scene: every layer in increasing number with its camera, its active objects in the
 // scene's drawing order, each object's sprites, quads and texts.
 //
@@ -87,3 +89,5 @@ private:
 };
 
 SDL_Color ToSdlColor(const rt::Color& color);
+
+}  // namespace solitaire

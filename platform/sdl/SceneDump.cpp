@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace solitaire {
+
 namespace {
 // Rounded so dumps stay stable and readable; positions are never finer than this on screen.
 double Round(float value) { return std::round(double(value) * 1000.0) / 1000.0; }
@@ -34,3 +36,5 @@ void DumpScene(rt::Scene& scene, std::ostream& out) {
     for (rt::SceneObject* root : scene.RootObjects()) DumpObject(scene, *root, "", out);
     out.flush();
 }
+
+}  // namespace solitaire

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+namespace solitaire {
+
 // Owning handles for the SDL objects the backend keeps, so nothing leaks on an early return.
 struct SurfaceDeleter {
     void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
@@ -34,3 +36,5 @@ using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
 
 // A blank 32-bit surface with alpha, the format every code-drawn image starts from.
 SurfacePtr CreateRgbaSurface(int width, int height);
+
+}  // namespace solitaire

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+namespace solitaire {
+
 SdlSystem::SdlSystem(bool headless) {
     if (headless) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
@@ -57,3 +59,5 @@ std::string SdlSystem::VideoDriver() const {
 }
 
 std::uint32_t SdlSystem::MillisecondsSinceStart() { return SDL_GetTicks(); }
+
+}  // namespace solitaire

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+namespace solitaire {
+
 // Starts and stops SDL, SDL_ttf and SDL_image for the life of the program. Headless selects the
 // dummy video driver unless the caller already chose one, so no display is needed.
 class SdlSystem {
@@ -25,3 +27,5 @@ struct NoDisplayError : std::exception {
 private:
     std::string reason_;
 };
+
+}  // namespace solitaire

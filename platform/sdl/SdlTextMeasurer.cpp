@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace solitaire {
+
 TextCache::Style TextStyleFor(float fontSize, bool bold, float wrapWidth) {
     int size = std::isfinite(fontSize) ? std::clamp(int(std::lround(fontSize)), 1, 512) : 1;
     int wrap = std::isfinite(wrapWidth) && wrapWidth > 0 ? int(std::lround(wrapWidth)) : 0;
@@ -17,3 +19,5 @@ rt::Vec2 SdlTextMeasurer::Measure(const std::string& text, float fontSize, bool 
     SDL_Point size = cache_->Measure(text, TextStyleFor(fontSize, bold, wrapWidth));
     return {float(size.x), float(size.y)};
 }
+
+}  // namespace solitaire

@@ -2,6 +2,8 @@
 #include "platform/runtime/TextMeasurer.h"
 #include "platform/sdl/TextCache.h"
 
+namespace solitaire {
+
 // Measures text with the same fonts and cache the drawer uses, so layouts match what is drawn.
 class SdlTextMeasurer : public rt::ITextMeasurer {
 public:
@@ -15,3 +17,5 @@ private:
 
 // The text cache's style for a font size in pixels (rounded, at least 1).
 TextCache::Style TextStyleFor(float fontSize, bool bold, float wrapWidth);
+
+}  // namespace solitaire

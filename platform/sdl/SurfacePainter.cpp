@@ -4,6 +4,8 @@
 #include <cmath>
 #include <stdexcept>
 
+namespace solitaire {
+
 namespace {
 // Coverage of a pixel by a rounded rectangle, from 16 samples.
 float Coverage(const SDL_Rect& r, int radius, int px, int py) {
@@ -84,3 +86,5 @@ void SurfacePainter::Text(const std::string& text, const std::string& fontPath, 
     SDL_SetSurfaceBlendMode(rendered.get(), SDL_BLENDMODE_BLEND);
     SDL_BlitSurface(rendered.get(), nullptr, surface_, &dest);
 }
+
+}  // namespace solitaire

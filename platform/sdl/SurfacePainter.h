@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace solitaire {
+
 // Draws the code-made images of the atlas (card faces and backs, table designs, buttons) onto a
 // surface: filled and outlined rounded rectangles with smooth corners, and text.
 class SurfacePainter {
@@ -25,3 +27,5 @@ private:
     void Blend(int x, int y, SDL_Color color, float coverage);
     SDL_Surface* surface_;
 };
+
+}  // namespace solitaire

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+namespace solitaire {
+
 TextCache::TextCache(SDL_Renderer* renderer, std::string regularFont, std::string boldFont)
     : renderer_(renderer), regularPath_(std::move(regularFont)), boldPath_(std::move(boldFont)) {
     Font(24, false);  // fail at start-up, not in the middle of a frame, when the font is missing
@@ -90,3 +92,5 @@ void TextCache::EndFrame(int keepFrames) {
         }
     }
 }
+
+}  // namespace solitaire

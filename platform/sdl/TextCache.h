@@ -5,6 +5,8 @@
 #include <string>
 #include <tuple>
 
+namespace solitaire {
+
 // Text drawn with SDL_ttf (DejaVu Sans by default). Each distinct (text, size, bold, wrap width)
 // is rendered once in white to a texture; drawing tints it through the vertex colour, so a
 // colour change costs nothing. Textures unused for a while are released at the end of a frame.
@@ -60,3 +62,5 @@ private:
     std::map<std::pair<std::string, Style>, Entry> images_;
     uint64_t frame_ = 0;
 };
+
+}  // namespace solitaire

@@ -15,6 +15,8 @@
 #include <limits>
 #include <sstream>
 
+namespace solitaire {
+
 namespace fs = std::filesystem;
 
 FileSettingsStore::FileSettingsStore(fs::path file, Clock clock) : file_(std::move(file)), clock_(std::move(clock)) {
@@ -216,3 +218,5 @@ std::string FileSettingsStore::WriteFile(const std::string& text) const {
     }
     return "";
 }
+
+}  // namespace solitaire

@@ -10,6 +10,8 @@
 #include <string>
 #include <variant>
 
+namespace solitaire {
+
 // The settings store kept in one JSON file in the data folder: an object whose members are
 // the keys, each an integer or a text. Changes stay in memory until Flush(), which replaces
 // the file atomically (temporary file, then rename). The store flushes itself FlushDelay after
@@ -74,3 +76,5 @@ private:
     bool failing_ = false;
     std::chrono::seconds retryDelay_ = FlushDelay;
 };
+
+}  // namespace solitaire

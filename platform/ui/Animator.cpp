@@ -4,7 +4,7 @@
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/Tween.h"
 
-namespace ui {
+namespace solitaire::ui {
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
     machine_ = controller ? std::make_unique<AnimatorStateMachine>(std::move(controller)) : nullptr;
@@ -50,4 +50,4 @@ void FinishAnimations(rt::SceneObject& root, rt::Tweener* tweens) {
     CompleteTweens(root, tweens ? *tweens : rt::Tweener::Instance());
 }
 
-}  // namespace ui
+}  // namespace solitaire::ui

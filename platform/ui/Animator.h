@@ -5,12 +5,12 @@
 #include "platform/runtime/Component.h"
 #include "platform/ui/AnimatorController.h"
 
-namespace rt {
+namespace solitaire::rt {
 class SceneObject;
 class Tweener;
 }
 
-namespace ui {
+namespace solitaire::ui {
 
 // An animator on a scene object: plays its controller's states every frame (scaled frame time,
 // or real time with useRealTime) and takes triggers. Screens use the triggers "Open" and "Close"
@@ -47,4 +47,4 @@ private:
 // process's tweener).
 void FinishAnimations(rt::SceneObject& root, rt::Tweener* tweens = nullptr);
 
-}  // namespace ui
+}  // namespace solitaire::ui

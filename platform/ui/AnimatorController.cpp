@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ui {
+namespace solitaire::ui {
 
 const AnimatorState* AnimatorController::Find(const std::string& name) const {
     for (const auto& s : states)
@@ -118,4 +118,4 @@ void AnimatorStateMachine::Pose() {
     current_->pose(t);
 }
 
-}  // namespace ui
+}  // namespace solitaire::ui

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace ui {
+namespace solitaire::ui {
 
 // One state of an animator: how long it plays, whether it loops, where it goes when it ends,
 // and how it poses its object at a normalised time (0 at the start, 1 at the end of one play).
@@ -74,4 +74,4 @@ private:
     std::string empty_;
 };
 
-}  // namespace ui
+}  // namespace solitaire::ui

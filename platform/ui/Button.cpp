@@ -3,7 +3,7 @@
 #include "platform/runtime/SceneObject.h"
 #include "platform/ui/Graphic.h"
 
-namespace ui {
+namespace solitaire::ui {
 
 namespace {
 rt::Color Multiply(rt::Color a, rt::Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
@@ -75,4 +75,4 @@ void Button::Click() {
 
 void Button::OnTapped(const rt::TouchEvent&) { OnClick.Raise(); }
 
-}  // namespace ui
+}  // namespace solitaire::ui

@@ -5,7 +5,7 @@
 #include "platform/runtime/TouchArea.h"
 #include "platform/ui/UIRect.h"
 
-namespace ui {
+namespace solitaire::ui {
 
 class Image;
 
@@ -66,4 +66,4 @@ protected:
     void OnTapped(const rt::TouchEvent&) override;
 };
 
-}  // namespace ui
+}  // namespace solitaire::ui

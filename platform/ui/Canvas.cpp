@@ -8,7 +8,7 @@
 #include "platform/ui/ScreenDevice.h"
 #include "platform/ui/UIRect.h"
 
-namespace ui {
+namespace solitaire::ui {
 
 rt::Vec2 Canvas::ScreenSize() const { return GetScene().ScreenSize(); }
 
@@ -97,4 +97,4 @@ void Canvas::LayoutChildren(rt::SceneObject& object, rt::Vec2 size) {
     }
 }
 
-}  // namespace ui
+}  // namespace solitaire::ui

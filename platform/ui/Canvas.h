@@ -2,11 +2,11 @@
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Math.h"
 
-namespace rt {
+namespace solitaire::rt {
 class SceneObject;
 }
 
-namespace ui {
+namespace solitaire::ui {
 
 class UIRect;
 
@@ -44,4 +44,4 @@ private:
 // Keeps its element (a direct child of a full-screen parent) inside the device's safe area.
 class SafeAreaPanel : public rt::Component {};
 
-}  // namespace ui
+}  // namespace solitaire::ui

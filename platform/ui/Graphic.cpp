@@ -2,7 +2,7 @@
 
 #include "platform/runtime/SceneObject.h"
 
-namespace ui {
+namespace solitaire::ui {
 
 void Image::Awake() {
     renderer_ = Owner().Get<rt::SpriteRenderer>();
@@ -27,4 +27,4 @@ void Label::SetText(const std::string& text) { renderer_->text = text; }
 const std::string& Label::Text() const { return renderer_->text; }
 void Label::OnRectLayout(rt::Vec2 size) { renderer_->box = size; }
 
-}  // namespace ui
+}  // namespace solitaire::ui

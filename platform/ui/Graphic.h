@@ -5,7 +5,7 @@
 #include "platform/runtime/Drawables.h"
 #include "platform/ui/UIRect.h"
 
-namespace ui {
+namespace solitaire::ui {
 
 // An image filling its element: keeps the object's SpriteRenderer (added on Awake when missing)
 // the size of the rectangle. An empty sprite name draws a solid rectangle of the colour.
@@ -40,4 +40,4 @@ private:
     rt::TextRenderer* renderer_ = nullptr;
 };
 
-}  // namespace ui
+}  // namespace solitaire::ui

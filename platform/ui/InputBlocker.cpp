@@ -4,7 +4,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/UIRect.h"
 
-namespace ui {
+namespace solitaire::ui {
 
 namespace {
 // Keeps the touch area over the whole element.
@@ -31,4 +31,4 @@ InputBlocker& InputBlocker::Create(rt::SceneObject& parent, const char* name, rt
     return object.Add<InputBlocker>();
 }
 
-}  // namespace ui
+}  // namespace solitaire::ui

@@ -4,11 +4,11 @@
 #include "platform/runtime/Math.h"
 #include "platform/runtime/TouchArea.h"
 
-namespace rt {
+namespace solitaire::rt {
 class SceneObject;
 }
 
-namespace ui {
+namespace solitaire::ui {
 
 // A full-screen element that swallows every touch that reaches it (it is the front-most area
 // under any point of the screen while it is active), optionally dimming what lies behind.
@@ -29,4 +29,4 @@ private:
     rt::TouchArea* touch_ = nullptr;
 };
 
-}  // namespace ui
+}  // namespace solitaire::ui

@@ -6,7 +6,7 @@
 #include "platform/runtime/SceneObject.h"
 #include "platform/ui/UIRect.h"
 
-namespace ui {
+namespace solitaire::ui {
 
 namespace {
 
@@ -99,4 +99,4 @@ float GridLayout::ContentHeight(const rt::SceneObject& element, float width) con
     return height;
 }
 
-}  // namespace ui
+}  // namespace solitaire::ui

@@ -2,11 +2,11 @@
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Math.h"
 
-namespace rt {
+namespace solitaire::rt {
 class SceneObject;
 }
 
-namespace ui {
+namespace solitaire::ui {
 
 // Sizes an element asks of the layout group it is in; -1 is "not set".
 class LayoutElement : public rt::Component {
@@ -58,4 +58,4 @@ public:
 // least its minimum), else its own size.
 float PreferredLength(const rt::SceneObject& element, bool vertical);
 
-}  // namespace ui
+}  // namespace solitaire::ui

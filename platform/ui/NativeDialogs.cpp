@@ -14,7 +14,7 @@
 #include "platform/ui/UIRect.h"
 #include "platform/ui/Widgets.h"
 
-namespace ui {
+namespace solitaire::ui {
 
 struct ModalDialogs::Open {
     rt::ObjectRef root;
@@ -111,4 +111,4 @@ INativeDialogs& NativeDialogs::Instance() {
 
 void NativeDialogs::Install(INativeDialogs* dialogs) { installed = dialogs; }
 
-}  // namespace ui
+}  // namespace solitaire::ui

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-namespace rt {
+namespace solitaire::rt {
 class Scene;
 class SceneObject;
 }
 
-namespace ui {
+namespace solitaire::ui {
 
 // The platform's native dialogs (confirmations, messages, the rating prompt). `done` receives
 // the index of the button the player chose, or -1 when the dialog was dismissed otherwise
@@ -57,4 +57,4 @@ public:
     static void Install(INativeDialogs* dialogs);  // nullptr: back to the built-in one
 };
 
-}  // namespace ui
+}  // namespace solitaire::ui

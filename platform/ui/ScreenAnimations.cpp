@@ -5,7 +5,7 @@
 #include "platform/runtime/SceneObject.h"
 #include "platform/ui/UIRect.h"
 
-namespace ui {
+namespace solitaire::ui {
 
 namespace {
 float EaseOut(float t) { return 1 - (1 - t) * (1 - t); }
@@ -42,4 +42,4 @@ std::shared_ptr<AnimatorController> ScreenAnimations::Slide(rt::SceneObject& tar
     });
 }
 
-}  // namespace ui
+}  // namespace solitaire::ui

@@ -3,11 +3,11 @@
 
 #include "platform/ui/AnimatorController.h"
 
-namespace rt {
+namespace solitaire::rt {
 class SceneObject;
 }
 
-namespace ui {
+namespace solitaire::ui {
 
 // Ready-made animator controllers for screens. States: "Idle" (shown, looping), "Open"
 // (plays, then "Idle"), "Close" (plays, then "Off"), "Off" (hidden, looping); triggers "Open"
@@ -26,4 +26,4 @@ struct ScreenAnimations {
     static std::shared_ptr<AnimatorController> Make(std::function<void(float shown)> pose);
 };
 
-}  // namespace ui
+}  // namespace solitaire::ui

@@ -1,6 +1,6 @@
 #include "platform/ui/ScreenDevice.h"
 
-namespace ui {
+namespace solitaire::ui {
 
 namespace {
 IScreenDevice* installed = nullptr;
@@ -15,4 +15,4 @@ IScreenDevice& Screen::Device() { return installed ? *installed : BuiltIn(); }
 
 void Screen::Install(IScreenDevice* device) { installed = device; }
 
-}  // namespace ui
+}  // namespace solitaire::ui

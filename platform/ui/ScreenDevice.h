@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-namespace ui {
+namespace solitaire::ui {
 
 // The platform's orientation values; the numbers are the platform's own.
 enum class ScreenOrientation { Unknown = 0, Portrait = 1, PortraitUpsideDown = 2, LandscapeLeft = 3, LandscapeRight = 4, AutoRotation = 5 };
@@ -76,4 +76,4 @@ public:
     static ManualScreenDevice& BuiltIn();
 };
 
-}  // namespace ui
+}  // namespace solitaire::ui

@@ -23,19 +23,19 @@ void ShowDrawables(rt::SceneObject& row, bool shown) {
 
 ScrollView& ScrollView::Create(rt::SceneObject& parent, const std::string& name) {
     rt::SceneObject& object = parent.CreateChild(name);
-    object.Add<::ui::UIRect>().Stretch();
+    object.Add<ui::UIRect>().Stretch();
     rt::SceneObject& content = object.CreateChild("Content");
-    auto& rect = content.Add<::ui::UIRect>();
+    auto& rect = content.Add<ui::UIRect>();
     rect.anchorMin = {0, 1};
     rect.anchorMax = {1, 1};
     rect.pivot = {0.5f, 1};
     rect.sizeDelta = {-2 * BarWidth - 4, 0};
-    auto& column = content.Add<::ui::LayoutGroup>();
+    auto& column = content.Add<ui::LayoutGroup>();
     column.fitContent = true;
     rt::SceneObject& bar = object.CreateChild("Scroll bar");
-    auto& barRect = bar.Add<::ui::UIRect>();
+    auto& barRect = bar.Add<ui::UIRect>();
     barRect.Anchor({1, 1}, {BarWidth, 10});
-    bar.Add<::ui::Image>().SetColor(rt::Color{0, 0, 0, 0.3f});
+    bar.Add<ui::Image>().SetColor(rt::Color{0, 0, 0, 0.3f});
     auto& view = object.Add<ScrollView>();
     view.content_ = &content;
     view.bar_ = &bar;
@@ -63,7 +63,7 @@ void ScrollView::OnRectLayout(rt::Vec2 size) {
 
 float ScrollView::MaxScroll() const {
     if (!content_) return 0;
-    auto* column = content_->Get<::ui::LayoutGroup>();
+    auto* column = content_->Get<ui::LayoutGroup>();
     float length = column ? column->ContentLength(*content_) : 0;
     return std::max(0.0f, length - viewport_.y);
 }
@@ -71,11 +71,11 @@ float ScrollView::MaxScroll() const {
 void ScrollView::SetScroll(float scroll) {
     scroll_ = std::clamp(scroll, 0.0f, MaxScroll());
     if (content_)
-        if (auto* rect = content_->Get<::ui::UIRect>()) rect->anchoredPosition.y = scroll_;
+        if (auto* rect = content_->Get<ui::UIRect>()) rect->anchoredPosition.y = scroll_;
 }
 
 float ScrollView::UnitsPerPixel() const {
-    auto* canvas = ::ui::Canvas::Of(Owner());
+    auto* canvas = ui::Canvas::Of(Owner());
     float scale = canvas ? canvas->ScaleFactor() : 1.0f;
     return scale > 0 ? 1.0f / scale : 1.0f;
 }
@@ -93,7 +93,7 @@ void ScrollView::ShowRows() {
     if (!content_) return;
     // Runs after the canvas laid the rows out this frame: their rectangles are current.
     for (rt::SceneObject* row : content_->Children()) {
-        auto* rect = row->Get<::ui::UIRect>();
+        auto* rect = row->Get<ui::UIRect>();
         if (!rect) continue;
         float top = rect->anchoredPosition.y + rect->sizeDelta.y / 2 + scroll_;
         float bottom = rect->anchoredPosition.y - rect->sizeDelta.y / 2 + scroll_;
@@ -105,7 +105,7 @@ void ScrollView::ShowRows() {
         if (max > 0 && viewport_.y > 0) {
             float total = max + viewport_.y;
             float length = std::max(24.0f, viewport_.y * viewport_.y / total);
-            auto* barRect = bar_->Get<::ui::UIRect>();
+            auto* barRect = bar_->Get<ui::UIRect>();
             barRect->sizeDelta = {BarWidth, length};
             barRect->anchoredPosition = {-2, -(viewport_.y - length) * (scroll_ / max)};
         }

@@ -4,7 +4,7 @@
 // clipping, so rows that are not wholly inside the viewport are not drawn: a page made of
 // single lines scrolls with at most one line missing at either edge.
 //
-//   auto& view = solitaire::platform::ScrollView::Create(parent, "Rules");
+//   auto& view = platform::ScrollView::Create(parent, "Rules");
 //   ui::Widgets::MakeText(view.Content(), "Line", "Klondike is ...", {10, 30});
 #include "platform/Event.h"
 #include "platform/runtime/Component.h"
@@ -12,13 +12,13 @@
 #include "platform/runtime/TouchArea.h"
 #include "platform/ui/UIRect.h"
 
-namespace rt {
+namespace solitaire::rt {
 class SceneObject;
 }
 
 namespace solitaire::platform {
 
-class ScrollView : public rt::Component, public ::ui::IRectListener {
+class ScrollView : public rt::Component, public ui::IRectListener {
 public:
     // A stretched viewport under `parent` with its content column (vertical LayoutGroup that
     // grows with its rows) and a thin scroll bar.

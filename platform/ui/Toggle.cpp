@@ -7,7 +7,7 @@
 #include "platform/runtime/SceneObject.h"
 #include "platform/ui/UIRect.h"
 
-namespace ui {
+namespace solitaire::ui {
 
 void Toggle::Awake() {
     Selectable::Awake();
@@ -88,4 +88,4 @@ void SwitchSlider::Show() {
     }
 }
 
-}  // namespace ui
+}  // namespace solitaire::ui

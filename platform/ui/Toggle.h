@@ -2,11 +2,11 @@
 #include "platform/Event.h"
 #include "platform/ui/Button.h"
 
-namespace rt {
+namespace solitaire::rt {
 class SceneObject;
 }
 
-namespace ui {
+namespace solitaire::ui {
 
 // An on/off control: a tap flips it; `graphic` (the check mark) is shown exactly while it is on.
 class Toggle : public Selectable {
@@ -70,4 +70,4 @@ private:
     bool needChange_ = false;    // the flip mark
 };
 
-}  // namespace ui
+}  // namespace solitaire::ui

@@ -1,6 +1,6 @@
 #include "platform/ui/UIRect.h"
 
-namespace ui {
+namespace solitaire::ui {
 
 rt::Vec2 UIRect::OffsetMin() const {
     return {anchoredPosition.x - sizeDelta.x * pivot.x, anchoredPosition.y - sizeDelta.y * pivot.y};
@@ -47,4 +47,4 @@ rt::Rect UIRect::RectIn(rt::Vec2 parentSize) const {
     return {pivotAt.x - size.x * pivot.x, pivotAt.y - size.y * pivot.y, size.x, size.y};
 }
 
-}  // namespace ui
+}  // namespace solitaire::ui

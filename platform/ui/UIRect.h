@@ -2,7 +2,7 @@
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Math.h"
 
-namespace ui {
+namespace solitaire::ui {
 
 // The rectangle of an interface element, placed in its parent's rectangle by anchors.
 // Rectangle values use y growing upwards (so the "upper-right corner offset" has the larger y);
@@ -53,4 +53,4 @@ public:
     virtual void OnRectLayout(rt::Vec2 size) = 0;
 };
 
-}  // namespace ui
+}  // namespace solitaire::ui

@@ -6,7 +6,7 @@
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UIRect.h"
 
-namespace ui {
+namespace solitaire::ui {
 
 rt::SceneObject& Widgets::Panel(rt::SceneObject& parent, const std::string& name, rt::Vec2 size) {
     rt::SceneObject& object = parent.CreateChild(name);
@@ -79,4 +79,4 @@ Label* Widgets::Caption(const Button& button) {
     return text ? text->Get<Label>() : nullptr;
 }
 
-}  // namespace ui
+}  // namespace solitaire::ui

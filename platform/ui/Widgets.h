@@ -3,11 +3,11 @@
 
 #include "platform/runtime/Math.h"
 
-namespace rt {
+namespace solitaire::rt {
 class SceneObject;
 }
 
-namespace ui {
+namespace solitaire::ui {
 
 class Button;
 class Image;
@@ -43,4 +43,4 @@ struct Widgets {
     static Label* Caption(const Button& button);
 };
 
-}  // namespace ui
+}  // namespace solitaire::ui

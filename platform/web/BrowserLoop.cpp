@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+namespace solitaire {
+
 // The page's side (platform/web/page.js) keeps the files' storage, the frame statistics and the
 // page's messages; these are the calls into it.
 EM_JS(void, solitaire_page_store_files, (int urgent), { Module.solitairePage.storeFiles(!!urgent); });
@@ -174,3 +176,5 @@ PageInsets ReadPageInsets() {
     return PageInsets{float(solitaire_page_inset(0)), float(solitaire_page_inset(1)), float(solitaire_page_inset(2)),
                       float(solitaire_page_inset(3))};
 }
+
+}  // namespace solitaire

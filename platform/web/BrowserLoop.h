@@ -3,6 +3,8 @@
 
 #include <functional>
 
+namespace solitaire {
+
 // The host loop in the browser, which owns the frame loop: it calls Step once per display refresh
 // (emscripten_set_main_loop on requestAnimationFrame), so nothing waits and no thread is needed.
 // The page's life reaches the application the way a phone's does: a hidden page pauses it, a
@@ -61,3 +63,5 @@ struct PageInsets {
     float left = 0, top = 0, right = 0, bottom = 0;
 };
 PageInsets ReadPageInsets();
+
+}  // namespace solitaire

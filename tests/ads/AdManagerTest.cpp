@@ -1,5 +1,7 @@
 #include "AdsFixture.h"
 
+namespace solitaire {
+
 using namespace solitaire::ads;
 
 namespace {
@@ -16,7 +18,7 @@ TEST_F(AdsTest, StartUpWaitsForTheSdkThenPrefetchesBothFormats) {
     ASSERT_TRUE(manager->Initialized);
     EXPECT_EQ(initializedWhenRaised, std::vector<bool>{true});
 
-    std::vector<Zendro::Analytics::Event> started = TakeRecords();
+    std::vector<analytics::Event> started = TakeRecords();
     ASSERT_FALSE(started.empty());
     EXPECT_GE(std::stod(started[0].Payload->at("time")), 500.0);  // milliseconds the SDK took
     tracker->received.assign(started.begin(), started.end());
@@ -173,7 +175,7 @@ TEST_F(AdsTest, ABannerAskedForBeforeInitialisationShowsOnceItIsDone) {
         for (std::string line; std::getline(log, line);)
             if (auto j = nlohmann::json::parse(line); j.value("call", "") == "CreateBanner") created.push_back(j["position"]);
         EXPECT_EQ(created, c.created ? std::vector<std::string>{c.created} : std::vector<std::string>{});
-        std::vector<Zendro::Analytics::Event> impressions;
+        std::vector<analytics::Event> impressions;
         for (const auto& e : TakeRecords())
             if (e.Name.find("Banner") != std::string::npos) impressions.push_back(e);
         if (hideInBetween) {
@@ -281,7 +283,7 @@ TEST_F(AdsTest, TheShowingFlagOutlastsEachShowByOneAndAHalfSecondsOfRealTime) {
     EXPECT_TRUE(manager->AdShowingInProgress);
     EXPECT_EQ(blockerStates, std::vector<bool>{true});
     manager->OnBlockerClick();
-    std::vector<Zendro::Analytics::Event> records = TakeRecords();
+    std::vector<analytics::Event> records = TakeRecords();
     ASSERT_FALSE(records.empty());
     EXPECT_EQ(records.back().Name, "Ad_Blocker_Click");
     EXPECT_FALSE(records.back().Payload);
@@ -358,3 +360,5 @@ TEST_F(AdsTest, ShowTimesAndFunnelIdsCarryOverToTheNextRun) {
     manager->ShowInterstitial("new_game", [] {});
     EXPECT_EQ(TakeNames(), (std::vector<std::string>{"Ad_Call_Interstitial", "Ad_Call_Success_Interstitial"}));
 }
+
+}  // namespace solitaire

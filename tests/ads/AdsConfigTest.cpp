@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+namespace solitaire {
+
 using namespace solitaire::ads;
 
 TEST(AdsConfigTest, TheShippedConfigurationNamesNoAdUnit) {
@@ -59,3 +61,5 @@ TEST(AdsConfigTest, BadValuesAreRefusedWithTheirPlace) {
     }
     EXPECT_THROW(AdsConfig::Load("/nonexistent/ads.json"), AdsConfigError);
 }
+
+}  // namespace solitaire

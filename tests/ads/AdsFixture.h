@@ -22,10 +22,12 @@
 #include <string>
 #include <vector>
 
-class RecordingTracker : public Zendro::Analytics::AnalyticsTracker {
+namespace solitaire {
+
+class RecordingTracker : public analytics::AnalyticsTracker {
 public:
-    std::vector<Zendro::Analytics::Event> received;
-    void LogEventImplementation(const Zendro::Analytics::Event& e, std::optional<TimePoint>) override {
+    std::vector<analytics::Event> received;
+    void LogEventImplementation(const analytics::Event& e, std::optional<TimePoint>) override {
         received.push_back(e);
     }
 };
@@ -34,7 +36,7 @@ public:
 // measured times), and `payload` none for a record without one.
 struct Expected {
     std::string name;
-    std::optional<solitaire::ads::AdParams> payload = solitaire::ads::AdParams{};
+    std::optional<ads::AdParams> payload = ads::AdParams{};
 };
 
 class AdsTest : public ::testing::Test {
@@ -46,17 +48,17 @@ public:
     MemorySettingsStore settings;
     TimePoint now = DateTime::FromUtc(2026, 12, 23, 10, 0, 0);
     nlohmann::json remoteDefaults = nlohmann::json::object();
-    std::unique_ptr<Zendro::RemoteConfig> remote;
+    std::unique_ptr<services::RemoteConfig> remote;
     RecordingTracker* tracker = nullptr;
-    std::unique_ptr<Zendro::Analytics::SolitaireAnalytics> analytics;
+    std::unique_ptr<analytics::SolitaireAnalytics> analytics;
     std::filesystem::path folder;
 
-    solitaire::ads::StandInAdBehaviour behaviour;
-    solitaire::ads::AdUnitsConfig units;
-    solitaire::ads::AdManagerSettings build;
-    std::shared_ptr<solitaire::ads::StandInMediationSdk> sdk;
-    solitaire::ads::MediationAdProvider* provider = nullptr;
-    std::unique_ptr<solitaire::ads::AdManagerScript> manager;
+    ads::StandInAdBehaviour behaviour;
+    ads::AdUnitsConfig units;
+    ads::AdManagerSettings build;
+    std::shared_ptr<ads::StandInMediationSdk> sdk;
+    ads::MediationAdProvider* provider = nullptr;
+    std::unique_ptr<ads::AdManagerScript> manager;
     std::vector<bool> blockerStates;
 
     void SetUp() override {
@@ -101,19 +103,19 @@ public:
 
     // Builds the whole chain; `start` also starts the manager.
     void Make(bool start = true) {
-        Zendro::RemoteConfig::Environment env;
+        services::RemoteConfig::Environment env;
         env.loadDefaults = [this]() -> std::optional<std::string> { return remoteDefaults.dump(); };
         env.settings = &settings;
         env.scheduler = &scheduler;
         env.gameServer = [] { return nullptr; };
         env.analytics = [] { return nullptr; };
-        remote = std::make_unique<Zendro::RemoteConfig>(env);
+        remote = std::make_unique<services::RemoteConfig>(env);
 
         if (!analytics) {
-            Zendro::Analytics::Analytics::Options options;
+            analytics::Analytics::Options options;
             options.settings = &settings;
             options.scheduler = &scheduler;
-            analytics = std::make_unique<Zendro::Analytics::SolitaireAnalytics>(options);
+            analytics = std::make_unique<analytics::SolitaireAnalytics>(options);
             auto t = std::make_unique<RecordingTracker>();
             tracker = t.get();
             analytics->AddTracker(std::move(t));
@@ -122,23 +124,23 @@ public:
             tracker->received.clear();
         }
 
-        solitaire::ads::StandInMediationSdk::Options sdkOptions;
+        ads::StandInMediationSdk::Options sdkOptions;
         sdkOptions.dataFolder = folder;
         sdkOptions.behaviour = behaviour;
         sdkOptions.scheduler = &scheduler;
-        sdk = std::make_shared<solitaire::ads::StandInMediationSdk>(sdkOptions);
+        sdk = std::make_shared<ads::StandInMediationSdk>(sdkOptions);
 
-        solitaire::ads::MediationAdProvider::Options providerOptions;
+        ads::MediationAdProvider::Options providerOptions;
         providerOptions.sdk = sdk;
         providerOptions.remoteConfig = remote.get();
         providerOptions.settings = &settings;
         providerOptions.scheduler = &scheduler;
         providerOptions.gameServer = [this] { return gameServer; };
         providerOptions.analyticsUserId = [this]() -> rt::Task<std::optional<std::string>> { co_return analyticsUserId; };
-        auto adapter = std::make_unique<solitaire::ads::MediationAdProvider>(providerOptions);
+        auto adapter = std::make_unique<ads::MediationAdProvider>(providerOptions);
         provider = adapter.get();
 
-        solitaire::ads::AdManager::Options options;
+        ads::AdManager::Options options;
         options.build = build;
         options.adUnitsConfig = units;
         options.adProvider = std::move(adapter);
@@ -147,7 +149,7 @@ public:
         options.scheduler = &scheduler;
         options.analytics = [this] { return analytics.get(); };
         options.advertisingIdentifier = []() -> rt::Task<std::optional<std::string>> { co_return std::string("idfa-1"); };
-        manager = std::make_unique<solitaire::ads::AdManagerScript>(std::move(options));
+        manager = std::make_unique<ads::AdManagerScript>(std::move(options));
         manager->setBlockerActive = [this](bool active) { blockerStates.push_back(active); };
         if (start) {
             ASSERT_TRUE(manager->Start());
@@ -171,8 +173,8 @@ public:
     }
 
     // Only the advertising records, in order; the list is emptied.
-    std::vector<Zendro::Analytics::Event> TakeRecords() {
-        std::vector<Zendro::Analytics::Event> taken;
+    std::vector<analytics::Event> TakeRecords() {
+        std::vector<analytics::Event> taken;
         for (auto& e : tracker->received)
             if (e.Name.rfind("Ad", 0) == 0) taken.push_back(e);
         tracker->received.clear();
@@ -186,7 +188,7 @@ public:
     }
 
     void ExpectRecords(const std::vector<Expected>& expected) {
-        std::vector<Zendro::Analytics::Event> records = TakeRecords();
+        std::vector<analytics::Event> records = TakeRecords();
         std::string seen;
         for (auto& r : records) seen += " " + r.Name;
         ASSERT_EQ(records.size(), expected.size()) << "recorded:" << seen;
@@ -215,7 +217,7 @@ public:
     // The calls the stand-in SDK received, by name, in order.
     std::vector<std::string> SdkCalls() const {
         std::vector<std::string> calls;
-        std::ifstream in(folder / solitaire::ads::StandInMediationSdk::LogFileName);
+        std::ifstream in(folder / ads::StandInMediationSdk::LogFileName);
         std::string line;
         while (std::getline(in, line)) {
             auto j = nlohmann::json::parse(line);
@@ -224,6 +226,8 @@ public:
         return calls;
     }
 
-    Zendro::GameServer::GameServerConnection* gameServer = nullptr;
+    gameserver::GameServerConnection* gameServer = nullptr;
     std::optional<std::string> analyticsUserId;  // the user the analytics server named
 };
+
+}  // namespace solitaire

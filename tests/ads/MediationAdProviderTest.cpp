@@ -2,6 +2,8 @@
 
 #include "services/GameServerConnection.h"
 
+namespace solitaire {
+
 using namespace solitaire::ads;
 
 namespace {
@@ -36,7 +38,7 @@ TEST_F(AdsTest, TheSdkIsSetUpFromSettingsAndRemoteConfigurationOnceReady) {
          false, false, false, ""},
         {"game server in use",
          [](AdsTest& t) {
-             t.settings.SetString(Zendro::GameServer::GameServerConnection::ExternalIdPrefsKey, "ext-42");
+             t.settings.SetString(gameserver::GameServerConnection::ExternalIdPrefsKey, "ext-42");
              t.analyticsUserId = "not this one";
          },
          false, true, std::nullopt, "ext-42"},
@@ -46,13 +48,13 @@ TEST_F(AdsTest, TheSdkIsSetUpFromSettingsAndRemoteConfigurationOnceReady) {
         SCOPED_TRACE(c.name);
         Fresh();
         c.arrange(*this);
-        std::unique_ptr<Zendro::GameServer::GameServerConnection> connection;
+        std::unique_ptr<gameserver::GameServerConnection> connection;
         if (c.userId == "ext-42") {
-            Zendro::GameServer::GameServerConnection::Options options;
+            gameserver::GameServerConnection::Options options;
             options.useGameServer = true;
             options.settings = &settings;
             options.scheduler = &scheduler;
-            connection = std::make_unique<Zendro::GameServer::GameServerConnection>(options);
+            connection = std::make_unique<gameserver::GameServerConnection>(options);
             gameServer = connection.get();
         }
         Make();
@@ -155,3 +157,5 @@ TEST_F(AdsTest, EveryCallReachesTheStandInsLogFile) {
     EXPECT_EQ(text.find("\"key\""), std::string::npos);
     EXPECT_NE(text.find("\"keySet\":true"), std::string::npos);
 }
+
+}  // namespace solitaire

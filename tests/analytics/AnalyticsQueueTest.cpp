@@ -11,7 +11,9 @@
 
 #include <fstream>
 
-using namespace Zendro::Analytics;
+namespace solitaire {
+
+using namespace analytics;
 
 namespace {
 Stat Named(const std::string& name) {
@@ -153,7 +155,7 @@ TEST_F(AnalyticsQueueTest, ADamagedFileIsReplacedWithOneWarning) {
     EXPECT_EQ(w.AppVersion, "2.0");
     EXPECT_EQ(w.CreatedAt, "2026-12-23T02:00:00.0000000Z");
     const auto& p = *w.Payload;
-    EXPECT_EQ(p.at("exception"), "Zendro::Analytics::CorruptDataError");
+    EXPECT_EQ(p.at("exception"), "solitaire::analytics::CorruptDataError");
     EXPECT_EQ(p.at("event_count"), "0");
     EXPECT_EQ(p.at("bq_version"), "8");
     EXPECT_NE(p.at("debug_data").find("elementCount: 2"), std::string::npos);
@@ -312,3 +314,5 @@ TEST_F(AnalyticsQueueTest, AMigrationThatFailsKeepsTheOlderQueue) {
     EXPECT_EQ(Names(retry->events), std::vector<std::string>{"keep"});
     EXPECT_FALSE(jsonQueue);
 }
+
+}  // namespace solitaire

@@ -8,7 +8,9 @@
 #include <numeric>
 #include <random>
 
-using namespace Zendro::Analytics;
+namespace solitaire {
+
+using namespace analytics;
 
 namespace {
 // A record of `size` bytes whose content names it.
@@ -288,3 +290,5 @@ TEST_F(BinaryQueueTest, AFileLongerThanItsRingStillLoadsAndGrowsOverTheExtra) {
     EXPECT_EQ(std::filesystem::file_size(File()), 204840u);
     EXPECT_EQ(Contents(*q).size(), static_cast<size_t>(q->ElementCount()));
 }
+
+}  // namespace solitaire

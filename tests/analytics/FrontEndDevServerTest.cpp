@@ -19,7 +19,9 @@
 #include <set>
 #include <thread>
 
-using namespace Zendro::Analytics;
+namespace solitaire {
+
+using namespace analytics;
 using nlohmann::json;
 
 namespace {
@@ -35,19 +37,19 @@ TEST(FrontEndDevServer, StartUpEventsAndAWinReachTheServerAndTheSdks) {
     TempFolder folder;
     MemorySettingsStore settings;
     rt::Scheduler scheduler;
-    Zendro::Network::HttpTransport transport;
-    Zendro::DeviceInfo device;
+    network::HttpTransport transport;
+    services::DeviceInfo device;
     device.deviceId = "front-end-device";
     device.appVersion = "3.1.4";
 
-    Zendro::RemoteConfig::Environment rcEnv;
+    services::RemoteConfig::Environment rcEnv;
     rcEnv.loadDefaults = [] { return std::optional<std::string>(R"({"analytics_batching_delay":200})"); };
     rcEnv.loadStored = [] { return std::optional<json>(); };
     rcEnv.saveStored = [](const json&) {};
     rcEnv.settings = &settings;
     rcEnv.scheduler = &scheduler;
     rcEnv.gameServer = [] { return nullptr; };
-    Zendro::RemoteConfig remoteConfig(rcEnv);
+    services::RemoteConfig remoteConfig(rcEnv);
 
     ZendroAnalyticsTracker::Options own;
     own.ServerUrl = server.BaseUrl();
@@ -133,3 +135,5 @@ TEST(FrontEndDevServer, StartUpEventsAndAWinReachTheServerAndTheSdks) {
     EXPECT_NE(all.find(R"("name":"Won")"), std::string::npos);
     EXPECT_NE(all.find(R"("name":"GameComplete_1")"), std::string::npos);
 }
+
+}  // namespace solitaire

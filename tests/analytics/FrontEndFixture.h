@@ -11,24 +11,26 @@
 #include <string>
 #include <vector>
 
+namespace solitaire {
+
 // A tracker that keeps what it receives.
-class RecordingTracker : public Zendro::Analytics::AnalyticsTracker {
+class RecordingTracker : public analytics::AnalyticsTracker {
 public:
     struct Received {
-        Zendro::Analytics::Event event;
+        analytics::Event event;
         std::optional<TimePoint> timestamp;
     };
     std::vector<Received> received;
     std::vector<std::pair<std::string, std::string>> properties;
     std::string prefix;       // AdaptEventName prepends it
     bool failInitialize = false;
-    std::function<void(const Zendro::Analytics::Event&)> onEvent;  // called as each event arrives
+    std::function<void(const analytics::Event&)> onEvent;  // called as each event arrives
 
     void Initialize() override {
         if (failInitialize) throw std::runtime_error("no SDK");
     }
     std::string AdaptEventName(const std::string& name) override { return prefix + name; }
-    void LogEventImplementation(const Zendro::Analytics::Event& e, std::optional<TimePoint> t) override {
+    void LogEventImplementation(const analytics::Event& e, std::optional<TimePoint> t) override {
         received.push_back({e, t});
         if (onEvent) onEvent(e);
     }
@@ -64,7 +66,7 @@ protected:
     FlushRecordingSettings settings;
     TimePoint now = DateTime::FromUtc(2026, 12, 23, 10, 0, 0);
     RecordingTracker* tracker = nullptr;
-    std::unique_ptr<Zendro::Analytics::SolitaireAnalytics> analytics;
+    std::unique_ptr<analytics::SolitaireAnalytics> analytics;
 
     void SetUp() override { DateTime::SetNowForTesting(now); }
     void TearDown() override {
@@ -72,18 +74,18 @@ protected:
         DateTime::SetNowForTesting(std::nullopt);
     }
 
-    Zendro::Analytics::SolitaireAnalytics& Make(bool useLocalUserProperties = false) {
-        Zendro::Analytics::Analytics::Options options;
+    analytics::SolitaireAnalytics& Make(bool useLocalUserProperties = false) {
+        analytics::Analytics::Options options;
         options.settings = &settings;
         options.scheduler = &scheduler;
         options.useLocalUserProperties = useLocalUserProperties;
-        analytics = std::make_unique<Zendro::Analytics::SolitaireAnalytics>(options);
+        analytics = std::make_unique<analytics::SolitaireAnalytics>(options);
         auto t = std::make_unique<RecordingTracker>();
         tracker = t.get();
         analytics->AddTracker(std::move(t));
         return *analytics;
     }
-    Zendro::Analytics::SolitaireAnalytics& Started(bool useLocalUserProperties = false) {
+    analytics::SolitaireAnalytics& Started(bool useLocalUserProperties = false) {
         auto& a = Make(useLocalUserProperties);
         EXPECT_TRUE(a.Start());
         return a;
@@ -100,3 +102,5 @@ protected:
         }
     }
 };
+
+}  // namespace solitaire

@@ -2,7 +2,9 @@
 
 #include "analytics/AnalyticsSessionHelper.h"
 
-using namespace Zendro::Analytics;
+namespace solitaire {
+
+using namespace analytics;
 
 TEST_F(FrontEndTest, EventsReachEveryStartedTrackerWithItsOwnName) {
     auto& a = Make();
@@ -149,3 +151,5 @@ TEST_F(FrontEndTest, AnUnreadableHeartbeatEndsTheSession) {
     EXPECT_EQ(tracker->Names(), (std::vector<std::string>{"Session_End", "Session_Start"}));
     EXPECT_EQ(tracker->received[0].event.Payload, (Payload{{"count", "7"}}));
 }
+
+}  // namespace solitaire

@@ -1,6 +1,8 @@
 #include "FrontEndFixture.h"
 
-using namespace Zendro::Analytics;
+namespace solitaire {
+
+using namespace analytics;
 
 TEST_F(FrontEndTest, TrackedEventsArriveOneSecondLater) {
     auto& a = Started();
@@ -130,3 +132,5 @@ TEST(InstallDate, ReadsTheRoundTripAndGeneralForms) {
     for (const char* text : {"", "yesterday", "13/13/2026 10:00:00", "12/3/2026 13:00:00 PM", "12/3/2026 2:08:21 PM x"})
         EXPECT_FALSE(ParseInstallDate(text)) << text;
 }
+
+}  // namespace solitaire

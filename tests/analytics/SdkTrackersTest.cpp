@@ -9,7 +9,9 @@
 
 #include <fstream>
 
-using namespace Zendro::Analytics;
+namespace solitaire {
+
+using namespace analytics;
 using nlohmann::json;
 
 namespace {
@@ -54,7 +56,7 @@ protected:
         return t;
     }
 
-    std::unique_ptr<AttributionTracker> MakeAttribution(Zendro::GameServer::GameServerConnection* connection = nullptr) {
+    std::unique_ptr<AttributionTracker> MakeAttribution(gameserver::GameServerConnection* connection = nullptr) {
         AttributionTracker::Options o;
         o.sdk = std::make_shared<AttributionSdk>(folder.Path());
         o.AttributionAppId = "id123";
@@ -90,8 +92,8 @@ TEST_F(SdkTrackersTest, MobileAnalyticsHoldsEventsForFifteenSecondsThenSendsPara
     auto app = MakeApp();
     EXPECT_EQ(Calls(AppLog(), "SetAnalyticsCollectionEnabled").size(), 1u);
     Advance(2);
-    app->LogEvent(Zendro::Analytics::Event{"Won Game", {}, {}, {}, {}, {}, Payload{{"moves", "97"}}}, std::nullopt);
-    app->LogEvent(Zendro::Analytics::Event{"Plain", {}, {}, {}, {}, {}, std::nullopt}, std::nullopt);
+    app->LogEvent(analytics::Event{"Won Game", {}, {}, {}, {}, {}, Payload{{"moves", "97"}}}, std::nullopt);
+    app->LogEvent(analytics::Event{"Plain", {}, {}, {}, {}, {}, std::nullopt}, std::nullopt);
     Advance(12.8);
     EXPECT_TRUE(Calls(AppLog(), "LogEvent").empty());
     Advance(0.4);
@@ -101,7 +103,7 @@ TEST_F(SdkTrackersTest, MobileAnalyticsHoldsEventsForFifteenSecondsThenSendsPara
     EXPECT_EQ(events[0]["parameters"], json({{"moves", "97"}}));
     EXPECT_EQ(events[1]["parameters"], json::object());
 
-    app->LogEvent(Zendro::Analytics::Event{"Late", {}, {}, {}, {}, {}, {}}, std::nullopt);  // past the hold: at once
+    app->LogEvent(analytics::Event{"Late", {}, {}, {}, {}, {}, {}}, std::nullopt);  // past the hold: at once
     EXPECT_EQ(Calls(AppLog(), "LogEvent").size(), 3u);
     app->SetUserProperty("tier", "gold");
     EXPECT_EQ(Calls(AppLog(), "SetUserProperty")[0]["value"], "gold");
@@ -113,7 +115,7 @@ TEST_F(SdkTrackersTest, MobileAnalyticsWithoutDependenciesSendsNothingAndRepairs
     for (int run = 0; run < 4; ++run) {
         auto app = MakeApp(false);
         EXPECT_FALSE(app->Available());
-        app->LogEvent(Zendro::Analytics::Event{"Dropped", {}, {}, {}, {}, {}, {}}, std::nullopt);
+        app->LogEvent(analytics::Event{"Dropped", {}, {}, {}, {}, {}, {}}, std::nullopt);
         app->SetUserProperty("k", "v");
         counters.push_back(settings.GetInt(AppAnalyticsTracker::RunCounterPrefsKey));
         repairs.push_back(Calls(AppLog(), "FixDependencies").size());
@@ -138,8 +140,8 @@ TEST_F(SdkTrackersTest, AttributionStartsWithoutWritingItsKeyAndSendsNamesOnly) 
     std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(all.find("secret-dev-key"), std::string::npos);
 
-    attribution->LogEvent(Zendro::Analytics::Event{"Ad_Impression_Banner", {}, {}, {}, {}, {}, {}}, std::nullopt);
-    attribution->LogEvent(Zendro::Analytics::Event{"Won", {}, {}, {}, {}, {}, Payload{{"moves", "3"}}}, std::nullopt);
+    attribution->LogEvent(analytics::Event{"Ad_Impression_Banner", {}, {}, {}, {}, {}, {}}, std::nullopt);
+    attribution->LogEvent(analytics::Event{"Won", {}, {}, {}, {}, {}, Payload{{"moves", "3"}}}, std::nullopt);
     Advance(14.9);
     EXPECT_TRUE(Calls(AttributionLog(), "SendEvent").empty());
     Advance(0.3);
@@ -160,13 +162,15 @@ TEST_F(SdkTrackersTest, AttributionWithoutAKeyFailsToInitialise) {
 }
 
 TEST_F(SdkTrackersTest, AttributionUsesTheGameServerUserWhenTheGameServerIsInUse) {
-    Zendro::GameServer::GameServerConnection::Options options;
+    gameserver::GameServerConnection::Options options;
     options.useGameServer = true;
     options.settings = &settings;
     options.scheduler = &scheduler;
-    Zendro::GameServer::GameServerConnection connection(options);
+    gameserver::GameServerConnection connection(options);
     auto attribution = MakeAttribution(&connection);
     ASSERT_TRUE(attribution->Sdk().CustomerUserId());
     EXPECT_EQ(*attribution->Sdk().CustomerUserId(), connection.ExternalId());
     EXPECT_EQ(Lines(AttributionLog())[1]["call"], "SetCustomerUserId");  // before the SDK starts
 }
+
+}  // namespace solitaire

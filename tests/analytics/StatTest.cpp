@@ -3,7 +3,9 @@
 #include <nlohmann/json.hpp>
 #include <gtest/gtest.h>
 
-using namespace Zendro::Analytics;
+namespace solitaire {
+
+using namespace analytics;
 
 namespace {
 Stat FullStat() {
@@ -167,3 +169,5 @@ TEST(StatJson, ReadsTheOlderQueueForms) {
     EXPECT_THROW(StatFromJson(j), nlohmann::json::exception);
     EXPECT_THROW(StatFromJson(nlohmann::json::parse(R"({"message":7})")), nlohmann::json::exception);
 }
+
+}  // namespace solitaire

@@ -7,7 +7,9 @@
 
 #include <climits>
 
-using namespace Zendro::Analytics;
+namespace solitaire {
+
+using namespace analytics;
 
 TEST_F(FrontEndTest, TheSessionNumberIsWrittenBeforeItsStartEventGoesOut) {
     auto& a = Started();
@@ -65,3 +67,5 @@ TEST_F(FrontEndTest, ExtremeStoredMilestoneCountersStepWithoutOverflow) {
         analytics.reset();
     }
 }
+
+}  // namespace solitaire

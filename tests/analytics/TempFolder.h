@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace solitaire {
+
 // A fresh folder under the system's temporary folder, removed with the object.
 class TempFolder {
 public:
@@ -33,3 +35,5 @@ inline void WriteBytes(const std::filesystem::path& file, const std::vector<uint
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
+
+}  // namespace solitaire

@@ -21,6 +21,8 @@
 #include <filesystem>
 #include <sstream>
 
+namespace solitaire {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -119,7 +121,7 @@ TEST_F(AppFlowTest, WinPlaysTheBouncingCardsThenShowsTheWinScreenAndANewGameFoll
     EXPECT_TRUE(app->DontClearAnimationEnabled());
     auto topIsWin = [&] {
         const auto& stack = app->Navigation->Stack();
-        return !stack.empty() && dynamic_cast<zendro::ui::WinScript*>(stack.back()) != nullptr;
+        return !stack.empty() && dynamic_cast<screens::WinScript*>(stack.back()) != nullptr;
     };
     EXPECT_FALSE(topIsWin());
     host->Advance(10.0);
@@ -128,7 +130,7 @@ TEST_F(AppFlowTest, WinPlaysTheBouncingCardsThenShowsTheWinScreenAndANewGameFoll
     app->Scene().BackKey();
     host->Advance(0.5);
     EXPECT_TRUE(topIsWin());
-    auto* win = dynamic_cast<zendro::ui::WinScript*>(app->Navigation->Stack().back());
+    auto* win = dynamic_cast<screens::WinScript*>(app->Navigation->Stack().back());
     const SolitaireSessionScript* old = app->session;
     win->OnNewGame();
     host->Advance(1.0);
@@ -149,7 +151,7 @@ TEST_F(AppFlowTest, BackKeyOnTheGameScreenAsksBeforeLeaving) {
     host->Advance(0.6);
     const auto& stack = app->Navigation->Stack();
     ASSERT_FALSE(stack.empty());
-    EXPECT_NE(dynamic_cast<zendro::ui::SimplePopup*>(stack.back()), nullptr);
+    EXPECT_NE(dynamic_cast<screens::SimplePopup*>(stack.back()), nullptr);
 }
 
 TEST_F(AppFlowTest, NewGameDialogCancelResumesTheSession) {
@@ -158,7 +160,7 @@ TEST_F(AppFlowTest, NewGameDialogCancelResumesTheSession) {
     app->ShowNewGameOptions();
     host->Advance(0.6);
     EXPECT_TRUE(app->session->Paused());
-    auto* dialog = dynamic_cast<zendro::ui::GameOptionsScript*>(app->Navigation->Stack().back());
+    auto* dialog = dynamic_cast<screens::GameOptionsScript*>(app->Navigation->Stack().back());
     ASSERT_NE(dialog, nullptr);
     const SolitaireSessionScript* old = app->session;
     dialog->OnCancelClick();
@@ -171,7 +173,7 @@ TEST_F(AppFlowTest, NewGameDialogCancelResumesTheSession) {
 
 namespace {
 
-struct RecordingDialogs : ::ui::INativeDialogs {
+struct RecordingDialogs : ui::INativeDialogs {
     std::vector<std::string> titles;
     void ShowDialog(const std::string& title, const std::string&, const std::vector<std::string>&,
                     std::function<void(int)> done) override {
@@ -183,7 +185,7 @@ struct RecordingDialogs : ::ui::INativeDialogs {
 
 TEST_F(AppFlowTest, TheThirdNewGameAfterAWinAsksForARatingOnce) {
     RecordingDialogs dialogs;
-    ::ui::NativeDialogs::Install(&dialogs);
+    ui::NativeDialogs::Install(&dialogs);
     Launch();
     host->Advance(2.0);
     app->Solitaire95 = false;
@@ -201,7 +203,9 @@ TEST_F(AppFlowTest, TheThirdNewGameAfterAWinAsksForARatingOnce) {
     EXPECT_EQ(Preferences::Instance().WinsSinceRateUsRequest(), -1);
     EXPECT_EQ(dialogs.titles, std::vector<std::string>{"Worth 5 stars?"});
     Stop();
-    ::ui::NativeDialogs::Install(nullptr);
+    ui::NativeDialogs::Install(nullptr);
 }
 
 }  // namespace
+
+}  // namespace solitaire

@@ -36,18 +36,20 @@
 #include <algorithm>
 #include <sstream>
 
+namespace solitaire {
+
 namespace {
 
 namespace fs = std::filesystem;
 using DateTime::Date;
-using solitaire::screens::DailyChallengeScreenScript;
-using solitaire::screens::StatsScreenScript;
-using zendro::ui::UIManager;
-using Zendro::Analytics::SolitaireAnalytics;
+using screens::DailyChallengeScreenScript;
+using screens::StatsScreenScript;
+using screens::UIManager;
+using analytics::SolitaireAnalytics;
 
-struct NameRecorder : Zendro::Analytics::AnalyticsTracker {
+struct NameRecorder : analytics::AnalyticsTracker {
     std::vector<std::string>* names = nullptr;
-    void LogEventImplementation(const Zendro::Analytics::Event& e, std::optional<TimePoint>) override {
+    void LogEventImplementation(const analytics::Event& e, std::optional<TimePoint>) override {
         names->push_back(e.Name);
     }
 };
@@ -70,19 +72,19 @@ protected:
     void TearDown() override {
         analytics.reset();
         Stop();
-        ::ui::Screen::BuiltIn().Resize(540, 960);
+        ui::Screen::BuiltIn().Resize(540, 960);
         DateTime::SetNowForTesting(std::nullopt);
         fs::remove_all(dataDir);
     }
 
     UIManager& Ui() { return *UIManager::Instance(); }
-    zendro::ui::UIScreenWithoutIntent* Top() { return app->Navigation->Stack().back(); }
+    screens::UIScreenWithoutIntent* Top() { return app->Navigation->Stack().back(); }
     template <typename S>
     S* TopAs() {
         return dynamic_cast<S*>(Top());
     }
     void Resize(int w, int h) {
-        ::ui::Screen::BuiltIn().Resize(w, h);
+        ui::Screen::BuiltIn().Resize(w, h);
         host->Resize(w, h);
         host->Advance(0.5);
     }
@@ -92,14 +94,14 @@ protected:
         return TopAs<DailyChallengeScreenScript>();
     }
     StatsScreenScript* OpenStatistics() {
-        solitaire::screens::ShowStatistics(*app->Navigation);
+        screens::ShowStatistics(*app->Navigation);
         host->Advance(1.0);
         return TopAs<StatsScreenScript>();
     }
     static void Pick(DailyChallengeScreenScript& calendar, Date day) {
         auto* cell = calendar.daysPicker->CellFor(day);
         ASSERT_NE(cell, nullptr);
-        cell->Owner().Get<::ui::Button>()->Click();
+        cell->Owner().Get<ui::Button>()->Click();
     }
     static void StoreChallenge(Date date, int64_t gameId, bool won) {
         DailyChallenge c;
@@ -134,14 +136,14 @@ protected:
     // the top of the safe area.
     void ExpectTextsFit(rt::SceneObject& root, float safeTop, int atLeast = 10) {
         const rt::Vec2 screen = app->Scene().ScreenSize();
-        const auto* canvas = ::ui::Canvas::Of(root);
+        const auto* canvas = ui::Canvas::Of(root);
         ASSERT_NE(canvas, nullptr);
         const float k = canvas->ScaleFactor();
         int checked = 0;
-        for (::ui::Label* label : root.GetInChildren<::ui::Label>(false)) {
+        for (ui::Label* label : root.GetInChildren<ui::Label>(false)) {
             const auto& text = label->Renderer();
             if (text.text.empty() || text.text == " ") continue;
-            const rt::Vec2 box = label->Owner().Get<::ui::UIRect>()->Size();
+            const rt::Vec2 box = label->Owner().Get<ui::UIRect>()->Size();
             rt::Vec2 need = rt::TextMeasure::Get().Measure(text.text, text.fontSize);
             if (text.bold) need.x *= 1.1f;  // the measurer knows the regular face only
             const std::string what = label->Owner().Name() + " \"" + text.text + "\"";
@@ -178,7 +180,7 @@ TEST_F(CalendarAndStatisticsTest, TheDailyTabOpensTheCalendarOverThePausedGameAn
 
     app->Scene().BackKey();
     host->Advance(1.0);
-    EXPECT_NE(TopAs<zendro::ui::GameScreen>(), nullptr);
+    EXPECT_NE(TopAs<screens::GameScreen>(), nullptr);
     EXPECT_FALSE(app->session->Paused());
     EXPECT_EQ(app->session, session) << "the game goes on";
 }
@@ -186,7 +188,7 @@ TEST_F(CalendarAndStatisticsTest, TheDailyTabOpensTheCalendarOverThePausedGameAn
 TEST_F(CalendarAndStatisticsTest, TheNewGameDialogsDailyChoiceOpensTheCalendarAndPlayStartsThePickedDay) {
     app->ShowNewGameOptions();
     host->Advance(0.5);
-    auto* dialog = TopAs<zendro::ui::GameOptionsScript>();
+    auto* dialog = TopAs<screens::GameOptionsScript>();
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(dialog->dailyButton->Owner().ActiveInHierarchy());
     dialog->dailyButton->Click();
@@ -199,7 +201,7 @@ TEST_F(CalendarAndStatisticsTest, TheNewGameDialogsDailyChoiceOpensTheCalendarAn
     calendar->playButton->Click();
     host->Advance(3.0);
     Connection::Instance().WaitForScheduledWork();
-    EXPECT_NE(TopAs<zendro::ui::GameScreen>(), nullptr);
+    EXPECT_NE(TopAs<screens::GameScreen>(), nullptr);
     EXPECT_EQ(Preferences::Instance().PlayingDaily(), "03/09/25");
     EXPECT_EQ(Ui().statusLabel->Text(), "Solitaire - Daily Challenge");
     auto challenge = DailyChallenges::GetDailyChallengeFromDB({2025, 3, 9});
@@ -292,12 +294,12 @@ TEST_F(CalendarAndStatisticsTest, TextsFitInPortraitAndLandscapeAndKeepOutOfATop
         SCOPED_TRACE(std::to_string(shape.w) + "x" + std::to_string(shape.h) + " cut-out " +
                      std::to_string(int(shape.cutOut)));
         Resize(shape.w, shape.h);
-        ::ui::Screen::BuiltIn().safeArea = {0, 0, float(shape.w), shape.h - shape.cutOut};
+        ui::Screen::BuiltIn().safeArea = {0, 0, float(shape.w), shape.h - shape.cutOut};
         // The tab bar with its daily button beside the others.
         const auto& panel = shape.w < shape.h ? Ui().bottomPanelPortrait : Ui().bottomPanelLandscape;
         ExpectTextsFit(*panel.bottomBar, 0, 5);
         for (int screen = 0; screen < 2; ++screen) {
-            zendro::ui::UIScreenWithoutIntent* shown = nullptr;
+            screens::UIScreenWithoutIntent* shown = nullptr;
             if (screen == 0) shown = OpenCalendarByTab();
             else shown = OpenStatistics();
             ASSERT_NE(shown, nullptr);
@@ -313,3 +315,5 @@ TEST_F(CalendarAndStatisticsTest, TextsFitInPortraitAndLandscapeAndKeepOutOfATop
 }
 
 }  // namespace
+
+}  // namespace solitaire

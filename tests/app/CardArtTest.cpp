@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <vector>
 
+namespace solitaire {
+
 namespace {
 
 // Card widths in pixels from a landscape window's smallest cards to a large phone's.
@@ -168,3 +170,5 @@ TEST_F(CardAtlasTest, TheFirstSizeIsDrawnAtOnceALaterOneOverAFewFramesThenSwappe
 }
 
 }  // namespace
+
+}  // namespace solitaire

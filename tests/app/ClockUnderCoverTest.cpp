@@ -19,12 +19,14 @@
 #include <string>
 #include <vector>
 
+namespace solitaire {
+
 namespace {
 
 namespace fs = std::filesystem;
 
 // Dialogs that stay open until the test answers them, as a player would take their time.
-struct HeldDialogs : ::ui::INativeDialogs {
+struct HeldDialogs : ui::INativeDialogs {
     std::vector<std::string> titles;
     std::function<void(int)> pending;
     bool showing = false;
@@ -48,7 +50,7 @@ protected:
     void SetUp() override { dataDir = FreshDataDir("solitaire-clock-"); }
     void TearDown() override {
         Stop();
-        ::ui::NativeDialogs::Install(nullptr);
+        ui::NativeDialogs::Install(nullptr);
         fs::remove_all(dataDir);
     }
 
@@ -62,7 +64,7 @@ protected:
     Solitaire& Game() { return *app->session->game; }
     std::string TimeText() { return app->Toolbar()->bottomPanelPortrait.timeText->Text(); }
     std::string MovesText() { return app->Toolbar()->bottomPanelPortrait.movesText->Text(); }
-    zendro::ui::UIScreenWithoutIntent* Top() { return app->Navigation->Stack().back(); }
+    screens::UIScreenWithoutIntent* Top() { return app->Navigation->Stack().back(); }
 
     fs::path dataDir;
 };
@@ -72,10 +74,10 @@ TEST_F(ClockUnderCoverTest, ANewGamePickedAfterALongLookAtTheDialogStartsAtZero)
     ASSERT_GE(Game().SecondsOfGameTime, 4);
     app->ShowNewGameOptions();
     host->Advance(3.0);  // the player thinks it over
-    auto* dialog = dynamic_cast<zendro::ui::GameOptionsScript*>(Top());
+    auto* dialog = dynamic_cast<screens::GameOptionsScript*>(Top());
     ASSERT_NE(dialog, nullptr);
     const SolitaireSessionScript* old = app->session;
-    dialog->CompleteDialog(zendro::ui::GameOptionsScript::Result::RandomDeck);
+    dialog->CompleteDialog(screens::GameOptionsScript::Result::RandomDeck);
     ASSERT_NE(app->session, old);
     // A frame long enough to hold a fixed step, as the frame after a tap on a busy phone.
     host->Frame(0.05);
@@ -94,7 +96,7 @@ TEST_F(ClockUnderCoverTest, TheClockAndItsPenaltyStandUnderTheLeavePopup) {
     LaunchAndPlay(3.5);
     app->Scene().BackKey();
     host->Advance(0.1);
-    auto* popup = dynamic_cast<zendro::ui::SimplePopup*>(Top());
+    auto* popup = dynamic_cast<screens::SimplePopup*>(Top());
     ASSERT_NE(popup, nullptr);
     const int seconds = Game().SecondsOfGameTime;
     const int score = Game().Score;
@@ -115,7 +117,7 @@ TEST_F(ClockUnderCoverTest, TheClockAndItsPenaltyStandUnderTheLeavePopup) {
 
 TEST_F(ClockUnderCoverTest, TheClockStandsUnderANativeDialogAndGoesOnWhenItIsAnswered) {
     HeldDialogs dialogs;
-    ::ui::NativeDialogs::Install(&dialogs);
+    ui::NativeDialogs::Install(&dialogs);
     LaunchAndPlay(2.5);
     Preferences::Instance().SetVegasScoring(true);
     app->StartGameWinDeck();  // refused under Vegas scoring, with a message
@@ -138,10 +140,12 @@ TEST_F(ClockUnderCoverTest, TheNewGameDialogStillPausesAndItsCancelResumes) {
     const int seconds = Game().SecondsOfGameTime;
     host->Advance(4.0);
     EXPECT_EQ(Game().SecondsOfGameTime, seconds);
-    dynamic_cast<zendro::ui::GameOptionsScript&>(*Top()).OnCancelClick();
+    dynamic_cast<screens::GameOptionsScript&>(*Top()).OnCancelClick();
     host->Advance(2.5);
     EXPECT_FALSE(app->session->Paused());
     EXPECT_GE(Game().SecondsOfGameTime, seconds + 2);
 }
 
 }  // namespace
+
+}  // namespace solitaire

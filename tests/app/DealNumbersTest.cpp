@@ -29,11 +29,13 @@
 #include <string>
 #include <vector>
 
+namespace solitaire {
+
 namespace {
 
 namespace fs = std::filesystem;
-using solitaire::screens::DealNumberPad;
-using zendro::ui::GameOptionsScript;
+using screens::DealNumberPad;
+using screens::GameOptionsScript;
 constexpr int32_t MaxSeed = std::numeric_limits<int32_t>::max();
 
 class DealNumbersTest : public ::testing::Test, protected HeadlessGame {
@@ -91,13 +93,13 @@ protected:
         if (!dialog) return nullptr;
         rt::SceneObject* button = DialogPart(*dialog, "PlayDealNumber");
         if (!button || !button->ActiveInHierarchy()) return nullptr;
-        button->Get<::ui::Button>()->OnClick();
+        button->Get<ui::Button>()->OnClick();
         host->Advance(0.6);
         return Top<DealNumberPad>();
     }
     // Presses keys of the pad by their names ("Key4", "Delete", "OK").
     void Press(DealNumberPad& pad, const std::vector<std::string>& keys) {
-        for (const std::string& key : keys) pad.panel->Find(key)->Get<::ui::Button>()->OnClick();
+        for (const std::string& key : keys) pad.panel->Find(key)->Get<ui::Button>()->OnClick();
     }
     void TypeOnPad(DealNumberPad& pad, const std::string& digits) {
         for (char digit : digits) Press(pad, {std::string("Key") + digit});
@@ -206,7 +208,7 @@ TEST_F(DealNumbersTest, TheKeypadTakesTheNumbersFromOneTo2147483647) {
             continue;
         }
         ++abandoned;
-        EXPECT_NE(Top<zendro::ui::GameScreen>(), nullptr) << "the pad and the dialog are closed";
+        EXPECT_NE(Top<screens::GameScreen>(), nullptr) << "the pad and the dialog are closed";
         ASSERT_NE(app->session, before);
         EXPECT_EQ(Dealt().SerializeToString(), Solitaire::GenerateSolvableDeck(std::stoi(c.typed)).SerializeToString());
         EXPECT_EQ(Preferences::Instance().GameInfo(), GameType::Winnable);
@@ -242,14 +244,14 @@ TEST_F(DealNumbersTest, AKeyboardTypesOnTheKeypadAndTheBackKeyReturnsToTheDialog
     GameOptionsScript* dialog = Top<GameOptionsScript>();
     ASSERT_NE(dialog, nullptr);
     scene.TypedKey('5');  // the dialog takes no keys; the closed pad neither
-    DialogPart(*dialog, "PlayDealNumber")->Get<::ui::Button>()->OnClick();
+    DialogPart(*dialog, "PlayDealNumber")->Get<ui::Button>()->OnClick();
     host->Advance(0.6);
     pad = Top<DealNumberPad>();
     ASSERT_NE(pad, nullptr);
     EXPECT_EQ(pad->Entry(), "");
     for (char key : {'4', '7', '\n'}) scene.TypedKey(key);
     host->Advance(0.8);
-    EXPECT_NE(Top<zendro::ui::GameScreen>(), nullptr);
+    EXPECT_NE(Top<screens::GameScreen>(), nullptr);
     EXPECT_EQ(Dealt().SerializeToString(), Solitaire::GenerateSolvableDeck(47).SerializeToString());
 }
 
@@ -309,7 +311,7 @@ TEST_F(DealNumbersTest, TheWinScreenNamesAWinnableDealAndNoRandomOne) {
         app->session->solitaire95 = false;
         app->session->game->TriggerGameWon();
         host->Advance(1.5);
-        auto* win = Top<zendro::ui::WinScript>();
+        auto* win = Top<screens::WinScript>();
         ASSERT_NE(win, nullptr);
         EXPECT_EQ(win->dealCaption->Owner().ActiveSelf(), winnable);
         if (winnable) {
@@ -321,3 +323,5 @@ TEST_F(DealNumbersTest, TheWinScreenNamesAWinnableDealAndNoRandomOne) {
 }
 
 }  // namespace
+
+}  // namespace solitaire

@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
-using solitaire::app::GameConfig;
+namespace solitaire {
+
+using app::GameConfig;
 
 TEST(GameConfigTest, ReadsTheVariantAndTheLinks) {
     GameConfig config = GameConfig::Parse(R"({
@@ -41,3 +43,5 @@ TEST(GameConfigTest, TheShippedFileNamesNoAddressAndNoVariant) {
     EXPECT_EQ(config.links.termsAndConditions, "");
     EXPECT_EQ(config.links.faq, "");
 }
+
+}  // namespace solitaire

@@ -24,11 +24,13 @@
 #include <filesystem>
 #include <sstream>
 
+namespace solitaire {
+
 namespace {
 
 namespace fs = std::filesystem;
-using zendro::ui::BottomControlPanel;
-using zendro::ui::UIManager;
+using screens::BottomControlPanel;
+using screens::UIManager;
 
 class GameScreenLookTest : public ::testing::Test, protected HeadlessGame {
 protected:
@@ -53,8 +55,8 @@ struct Look {
     std::string sprite;
 };
 Look UndoLook(const BottomControlPanel& panel) {
-    auto* icon = panel.undoButton->Owner().Find("Icon")->Get<::ui::Image>();
-    return {::ui::Widgets::Caption(*panel.undoButton)->Renderer().color, icon->Sprite()};
+    auto* icon = panel.undoButton->Owner().Find("Icon")->Get<ui::Image>();
+    return {ui::Widgets::Caption(*panel.undoButton)->Renderer().color, icon->Sprite()};
 }
 
 TEST_F(GameScreenLookTest, TheUndoButtonLooksSwitchedOffExactlyWhileUndoIsNotAllowed) {
@@ -113,22 +115,22 @@ TEST_F(GameScreenLookTest, TheWinScreenThrowsOutParticlesThatFadeAndGo) {
     host->Advance(3.0);  // the first deal is over
     app->session->game->TriggerGameWon();
     const auto& stack = app->Navigation->Stack();
-    zendro::ui::WinScript* win = nullptr;
+    screens::WinScript* win = nullptr;
     for (int frame = 0; frame < 60 * 15 && !win; ++frame) {
         host->Advance(1.0 / 60);
-        if (!stack.empty()) win = dynamic_cast<zendro::ui::WinScript*>(stack.back());
+        if (!stack.empty()) win = dynamic_cast<screens::WinScript*>(stack.back());
     }
     ASSERT_NE(win, nullptr);
     for (rt::SceneObject* effect : {win->fxParticles, win->cardParticles}) {
         ASSERT_NE(effect, nullptr);
         EXPECT_TRUE(effect->ActiveSelf());
-        auto* burst = effect->Get<zendro::ui::ParticleBurst>();
+        auto* burst = effect->Get<screens::ParticleBurst>();
         ASSERT_NE(burst, nullptr);
         EXPECT_GT(burst->LiveParticles(), 0u) << effect->Name();
     }
     host->Advance(2.5);
     for (rt::SceneObject* effect : {win->fxParticles, win->cardParticles})
-        EXPECT_EQ(effect->Get<zendro::ui::ParticleBurst>()->LiveParticles(), 0u) << effect->Name();
+        EXPECT_EQ(effect->Get<screens::ParticleBurst>()->LiveParticles(), 0u) << effect->Name();
     win->OnNewGame();  // the next game puts the table's drawing back to normal
     host->Advance(1.0);
 }
@@ -140,9 +142,9 @@ namespace {
 TEST_F(GameScreenLookTest, TheSoundSwitchOnTheTopBarTurnsSoundOffAndOnAgain) {
     auto& prefs = Preferences::Instance();
     ASSERT_TRUE(prefs.SoundEnabled());
-    ::ui::Button* sound = Ui().soundButton;
+    ui::Button* sound = Ui().soundButton;
     ASSERT_NE(sound, nullptr);
-    auto caption = [&] { return ::ui::Widgets::Caption(*sound)->Text(); };
+    auto caption = [&] { return ui::Widgets::Caption(*sound)->Text(); };
     EXPECT_EQ(caption(), "Sound: on");
     sound->OnClick();
     EXPECT_FALSE(prefs.SoundEnabled());
@@ -153,3 +155,5 @@ TEST_F(GameScreenLookTest, TheSoundSwitchOnTheTopBarTurnsSoundOffAndOnAgain) {
 }
 
 }  // namespace
+
+}  // namespace solitaire

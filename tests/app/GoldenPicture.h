@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <string>
 
-namespace golden {
+namespace solitaire::golden {
 
 inline std::filesystem::path Folder() {
     const char* source = std::getenv("SOLITAIRE_SOURCE_DIR");
@@ -44,4 +44,4 @@ inline void Compare(Renderer& renderer, const std::string& name) {
     }
 }
 
-}  // namespace golden
+}  // namespace solitaire::golden

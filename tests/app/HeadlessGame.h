@@ -14,6 +14,8 @@
 #include <sstream>
 #include <string>
 
+namespace solitaire {
+
 // A fresh, empty folder named after the running test.
 inline std::filesystem::path FreshDataDir(const std::string& prefix) {
     std::filesystem::path dir = std::filesystem::temp_directory_path() /
@@ -50,3 +52,5 @@ struct HeadlessGame {
     std::unique_ptr<SolitaireApplication> app;
     std::unique_ptr<HostLoop> host;
 };
+
+}  // namespace solitaire

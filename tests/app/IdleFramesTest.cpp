@@ -14,6 +14,8 @@
 #include <cstring>
 #include <filesystem>
 
+namespace solitaire {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -110,3 +112,5 @@ TEST_F(IdleFramesTest, AfterAResizeEveryFrameRunsUntilTheCardsOfTheNewSizeAreSho
 }
 
 }  // namespace
+
+}  // namespace solitaire

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace solitaire {
+
 namespace {
 
 using Pile = KeyboardPlay::Pile;
@@ -214,7 +216,7 @@ TEST_F(KeyboardPlayTest, KeysDoNothingUnderTheNewGameDialog) {
     Press('n');
     const auto& screens = app->Navigation->Stack();
     ASSERT_FALSE(screens.empty());
-    ASSERT_NE(dynamic_cast<zendro::ui::GameOptionsScript*>(screens.back()), nullptr) << "N opens the new-game dialog";
+    ASSERT_NE(dynamic_cast<screens::GameOptionsScript*>(screens.back()), nullptr) << "N opens the new-game dialog";
     const Place selected = keys->Selected();
     for (char k : {'d', rt::Keys::Left, rt::Keys::Up, '\n', ' ', 'u', 'h'}) Press(k);
     EXPECT_EQ(Table(), before);
@@ -223,3 +225,5 @@ TEST_F(KeyboardPlayTest, KeysDoNothingUnderTheNewGameDialog) {
 }
 
 }  // namespace
+
+}  // namespace solitaire

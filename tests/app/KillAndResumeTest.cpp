@@ -22,6 +22,8 @@
 #include <fstream>
 #include <unistd.h>
 
+namespace solitaire {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -106,9 +108,11 @@ TEST(KillAndResumeTest, AWinnableGameSurvivesAKillAndIsPlayedToTheWin) {
         EXPECT_TRUE(s.game->Won);
         const auto& stack = game.app->Navigation->Stack();
         ASSERT_FALSE(stack.empty());
-        EXPECT_NE(dynamic_cast<zendro::ui::WinScript*>(stack.back()), nullptr);
+        EXPECT_NE(dynamic_cast<screens::WinScript*>(stack.back()), nullptr);
     }
     fs::remove_all(folder);
 }
 
 }  // namespace
+
+}  // namespace solitaire

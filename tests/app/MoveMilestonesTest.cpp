@@ -15,14 +15,16 @@
 #include <string>
 #include <vector>
 
+namespace solitaire {
+
 namespace {
 
 namespace fs = std::filesystem;
-using Zendro::Analytics::SolitaireAnalytics;
+using analytics::SolitaireAnalytics;
 
-struct NameRecorder : Zendro::Analytics::AnalyticsTracker {
+struct NameRecorder : analytics::AnalyticsTracker {
     std::vector<std::string>* names = nullptr;
-    void LogEventImplementation(const Zendro::Analytics::Event& e, std::optional<TimePoint>) override {
+    void LogEventImplementation(const analytics::Event& e, std::optional<TimePoint>) override {
         names->push_back(e.Name);
     }
 };
@@ -103,3 +105,5 @@ TEST_F(MoveMilestonesTest, ADisabledFrontEndCountsNoMoves) {
 }
 
 }  // namespace
+
+}  // namespace solitaire

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+namespace solitaire {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -45,12 +47,12 @@ TEST_F(OneGameAtATimeTest, TheGameTakesOnlyItsOwnObjectsAndHooksWithIt) {
     const size_t before = scene.RootObjects().size();
     Launch(dataDir, 0.5);
     EXPECT_GT(scene.RootObjects().size(), before);
-    EXPECT_TRUE(zendro::ui::GameScreen::PauseSession());
+    EXPECT_TRUE(screens::GameScreen::PauseSession());
     Stop();
     EXPECT_TRUE(other) << "an object the game did not make outlives it";
     EXPECT_EQ(scene.RootObjects().size(), before);
-    EXPECT_FALSE(zendro::ui::GameScreen::PauseSession()) << "no hook calls into the destroyed game";
-    EXPECT_FALSE(zendro::ui::WinScript::StartGameRandomDeck());
+    EXPECT_FALSE(screens::GameScreen::PauseSession()) << "no hook calls into the destroyed game";
+    EXPECT_FALSE(screens::WinScript::StartGameRandomDeck());
     other->Destroy();
     scene.EndOfFrame();
 }
@@ -73,3 +75,5 @@ TEST_F(OneGameAtATimeTest, TheShowcaseAndThenTheGameEachDrawTheirOwn) {
 }
 
 }  // namespace
+
+}  // namespace solitaire

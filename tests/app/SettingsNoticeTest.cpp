@@ -9,6 +9,8 @@
 
 #include <filesystem>
 
+namespace solitaire {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -20,7 +22,7 @@ protected:
         Stop();
         fs::remove_all(dataDir);
     }
-    std::string StatusLine() const { return zendro::ui::UIManager::Instance()->statusLabel->Text(); }
+    std::string StatusLine() const { return screens::UIManager::Instance()->statusLabel->Text(); }
     fs::path dataDir;
 };
 
@@ -45,3 +47,5 @@ TEST_F(SettingsNoticeTest, TheStatusLineSaysSoWhileTheSettingsCannotBeSaved) {
 }
 
 }  // namespace
+
+}  // namespace solitaire

@@ -32,10 +32,12 @@
 #include <cstdlib>
 #include <functional>
 
+namespace solitaire {
+
 namespace {
 
 namespace fs = std::filesystem;
-using solitaire::screens::SettingsScript;
+using screens::SettingsScript;
 
 fs::path GoldenFolder() {
     const char* source = std::getenv("SOLITAIRE_SOURCE_DIR");
@@ -72,13 +74,13 @@ public:
         host->Advance(3.0);  // the deal and the start-up logo are over
     }
     void TearDown() override {
-        ::ui::Screen::BuiltIn().Resize(540, 960);
+        ui::Screen::BuiltIn().Resize(540, 960);
         Stop();
         fs::remove_all(dataDir);
     }
 
-    zendro::ui::NavigationScreen& Nav() { return *app->Navigation; }
-    zendro::ui::UIScreenWithoutIntent* Top() { return Nav().Stack().back(); }
+    screens::NavigationScreen& Nav() { return *app->Navigation; }
+    screens::UIScreenWithoutIntent* Top() { return Nav().Stack().back(); }
     template <typename S>
     S* TopAs() {
         return dynamic_cast<S*>(Top());
@@ -91,14 +93,14 @@ public:
     }
     // The settings, opened by a tap on the tab bar's button as a player would.
     SettingsScript& OpenSettings() {
-        auto& ui = *zendro::ui::UIManager::Instance();
+        auto& ui = *screens::UIManager::Instance();
         auto& panel = ui.Portrait() ? ui.bottomPanelPortrait : ui.bottomPanelLandscape;
         Tap(panel.settingsButton->Owner());
         auto* settings = TopAs<SettingsScript>();
         EXPECT_NE(settings, nullptr) << "the tab bar's settings button opens the settings";
         return *settings;
     }
-    void Flip(const ::ui::SwitchSlider& s) {
+    void Flip(const ui::SwitchSlider& s) {
         rt::Vec2 p = s.Owner().Position().XY() + rt::Vec2{s.IsOn() ? 30.0f : -30.0f, 0};
         app->Scene().PointerDown(p);
         app->Scene().PointerUp(p);
@@ -127,7 +129,7 @@ public:
         EXPECT_NE(measurer, nullptr);
         std::vector<std::string> overflowing;
         if (!measurer) return overflowing;
-        float scale = ::ui::Canvas::Of(Top()->Owner())->ScaleFactor();
+        float scale = ui::Canvas::Of(Top()->Owner())->ScaleFactor();
         for (auto* text : Top()->Owner().GetInChildren<rt::TextRenderer>()) {
             if (!text->Enabled() || text->text.empty() || text->box.x <= 0) continue;
             float wrap = text->wrap ? text->box.x * scale : 0;
@@ -153,11 +155,11 @@ TEST_F(SettingsScreensTest, TheBackKeyAppliesTheSettingsAndTheTableFollowsWithou
     SettingsScript& settings = OpenSettings();
     Flip(*settings.leftHandModeToggle);
     Tap(settings.cardBackground->Owner());
-    auto* backs = TopAs<solitaire::screens::CardDesignPickerPopup>();
+    auto* backs = TopAs<screens::CardDesignPickerPopup>();
     ASSERT_NE(backs, nullptr);
     Tap(backs->Options()[3]->Owner());
     Tap(settings.tableBackground->Owner());
-    auto* tables = TopAs<solitaire::screens::TableDesignPickerPopup>();
+    auto* tables = TopAs<screens::TableDesignPickerPopup>();
     ASSERT_NE(tables, nullptr);
     Tap(tables->Options()[2]->Owner());
     ASSERT_EQ(Top(), &settings);
@@ -165,7 +167,7 @@ TEST_F(SettingsScreensTest, TheBackKeyAppliesTheSettingsAndTheTableFollowsWithou
 
     app->Scene().BackKey();
     host->Advance(1.0);
-    EXPECT_NE(TopAs<zendro::ui::GameScreen>(), nullptr) << "the back key applies and closes the settings";
+    EXPECT_NE(TopAs<screens::GameScreen>(), nullptr) << "the back key applies and closes the settings";
     EXPECT_FALSE(app->session->Paused());
     EXPECT_TRUE(Preferences::Instance().LeftHandMode());
     EXPECT_EQ(Preferences::Instance().CardBackground(), 3);
@@ -195,8 +197,8 @@ struct ScreenCase {
 
 TEST_F(SettingsScreensTest, EveryScreenMatchesItsGoldenPictureAndItsTextsFitBothWays) {
     // Fixed figures on the debug screen, so that its picture does not depend on the machine.
-    solitaire::screens::SettingsServices::Instance().debugFacts = [] {
-        return solitaire::screens::DebugFacts{"/home/player/.local/share/solitaire", "1.0.0", "Release", 40960, 102440};
+    screens::SettingsServices::Instance().debugFacts = [] {
+        return screens::DebugFacts{"/home/player/.local/share/solitaire", "1.0.0", "Release", 40960, 102440};
     };
     const ScreenCase cases[] = {
         {"settings_portrait", [](SettingsScreensTest&, SettingsScript&) {}},
@@ -229,10 +231,10 @@ TEST_F(SettingsScreensTest, EveryScreenMatchesItsGoldenPictureAndItsTextsFitBoth
         host->Advance(1.0);
         EXPECT_EQ(TextsThatDoNotFit(), std::vector<std::string>{}) << "landscape";
         // Back to the game screen for the next case: Cancel does not store.
-        while (!TopAs<zendro::ui::GameScreen>()) {
-            if (auto* popup = TopAs<zendro::ui::SimplePopup>()) popup->OnNoButton();
+        while (!TopAs<screens::GameScreen>()) {
+            if (auto* popup = TopAs<screens::SimplePopup>()) popup->OnNoButton();
             else if (auto* s = TopAs<SettingsScript>()) s->OnCloseClick();
-            else if (auto* picker = TopAs<solitaire::screens::PickerPanelScript>()) picker->OnOptionClick(*picker->Options()[0]);
+            else if (auto* picker = TopAs<screens::PickerPanelScript>()) picker->OnOptionClick(*picker->Options()[0]);
             else Top()->Close();
             host->Advance(0.5);
         }
@@ -241,14 +243,14 @@ TEST_F(SettingsScreensTest, EveryScreenMatchesItsGoldenPictureAndItsTextsFitBoth
 
 TEST_F(SettingsScreensTest, TheScreensKeepTheirControlsInsideTheSafeArea) {
     // A phone with a notch of 60 pixels at the top and a home strip of 34 at the bottom.
-    auto& device = ::ui::Screen::BuiltIn();
+    auto& device = ui::Screen::BuiltIn();
     device.Resize(540, 960);
     device.safeArea = {0, 34, 540, 960 - 34 - 60};
     SettingsScript& settings = OpenSettings();
     rt::Rect safe{0, 60, 540, 960 - 34 - 60};  // screen pixels, y down
     auto inside = [&](const char* screen) {
-        for (auto* selectable : Top()->Owner().GetInChildren<::ui::Selectable>()) {
-            auto* rect = selectable->Owner().Get<::ui::UIRect>();
+        for (auto* selectable : Top()->Owner().GetInChildren<ui::Selectable>()) {
+            auto* rect = selectable->Owner().Get<ui::UIRect>();
             rt::Vec2 centre = selectable->Owner().Position().XY();
             rt::Vec2 half = rect->Size() * 0.5f;
             EXPECT_GE(centre.y - half.y, safe.y - 0.5f) << screen << ": " << selectable->Owner().Name();
@@ -261,10 +263,10 @@ TEST_F(SettingsScreensTest, TheScreensKeepTheirControlsInsideTheSafeArea) {
     inside("settings");
     Tap(*settings.Owner().FindDeep("HowToPlay"));
     inside("rules");
-    TopAs<solitaire::screens::TutorialScript>()->OnOkClick();
+    TopAs<screens::TutorialScript>()->OnOkClick();
     host->Advance(0.5);
     for (int i = 0; i < SettingsScript::DebugTapsNeeded; ++i) Tap(settings.versionLabel->Owner());
-    ASSERT_NE(TopAs<solitaire::screens::DebugInfoScreen>(), nullptr);
+    ASSERT_NE(TopAs<screens::DebugInfoScreen>(), nullptr);
     inside("debug");
 
     // Turned to landscape with the notch on the left: 50 pixels of the width are not safe.
@@ -274,7 +276,7 @@ TEST_F(SettingsScreensTest, TheScreensKeepTheirControlsInsideTheSafeArea) {
     safe = {50, 0, 960 - 50, 540};
     host->Advance(0.5);
     inside("debug, landscape");
-    TopAs<solitaire::screens::DebugInfoScreen>()->OnCloseClick();
+    TopAs<screens::DebugInfoScreen>()->OnCloseClick();
     host->Advance(0.5);
     inside("settings, landscape");
     Tap(*settings.Owner().FindDeep("HowToPlay"));
@@ -282,3 +284,5 @@ TEST_F(SettingsScreensTest, TheScreensKeepTheirControlsInsideTheSafeArea) {
 }
 
 }  // namespace
+
+}  // namespace solitaire

@@ -16,6 +16,8 @@
 #include <filesystem>
 #include <memory>
 
+namespace solitaire {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -178,3 +180,5 @@ TEST_F(StoredGameLockTest, AGameStartedDuringTheWaitGoesOnAndTheStoredGameIsKept
 }
 
 }  // namespace
+
+}  // namespace solitaire

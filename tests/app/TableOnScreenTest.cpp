@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace solitaire {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -71,7 +73,7 @@ protected:
     }
     // Screen y of an interface element's top or bottom edge (the interface's y grows downwards).
     float EdgeOf(const rt::SceneObject& element, bool top) {
-        const float half = element.Get<::ui::UIRect>()->Size().y / 2;
+        const float half = element.Get<ui::UIRect>()->Size().y / 2;
         return element.TransformPoint({0, top ? -half : half}).y;
     }
     float ToolbarTop() {
@@ -205,7 +207,7 @@ TEST_F(TableOnScreenTest, BouncingCardsOfTheWinLandOnTheToolbar) {
         EXPECT_GE(lowest, toolbar - 0.03f * (toolbar - top));
         EXPECT_LE(lowest, toolbar + 1.0f);
         // The win screen's next game puts the table's drawing back to normal.
-        auto* win = dynamic_cast<zendro::ui::WinScript*>(app->Navigation->Stack().back());
+        auto* win = dynamic_cast<screens::WinScript*>(app->Navigation->Stack().back());
         ASSERT_NE(win, nullptr);
         win->OnNewGame();
         Run(0.5);
@@ -213,3 +215,5 @@ TEST_F(TableOnScreenTest, BouncingCardsOfTheWinLandOnTheToolbar) {
 }
 
 }  // namespace
+
+}  // namespace solitaire

@@ -14,6 +14,8 @@
 #include "tests/appservices/GameProgram.h"
 #include "tests/support/NestedJson.h"
 
+namespace solitaire {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -46,7 +48,7 @@ protected:
     void StoreEarlierRemoteConfig() {
         SimpleStorage& storage = SimpleStorage::Instance();
         storage.SetPersistentDataPath(data);
-        storage.SaveJson(Zendro::RemoteConfig::SimpleStorageKey,
+        storage.SaveJson(services::RemoteConfig::SimpleStorageKey,
                          nlohmann::ordered_json::parse(R"({"analytics_batching_delay":250})"));
     }
     fs::path WriteConfig(const std::string& json) {
@@ -68,7 +70,7 @@ protected:
     nlohmann::json StoredRemoteConfig() {
         SimpleStorage& storage = SimpleStorage::Instance();
         storage.SetPersistentDataPath(data);
-        auto stored = storage.Load<std::optional<nlohmann::json>>(Zendro::RemoteConfig::SimpleStorageKey, std::nullopt);
+        auto stored = storage.Load<std::optional<nlohmann::json>>(services::RemoteConfig::SimpleStorageKey, std::nullopt);
         return stored ? *stored : nlohmann::json();
     }
     GameRun Run(const std::string& script, std::vector<std::string> extra = {}) {
@@ -197,3 +199,5 @@ TEST_F(GameAgainstDevServer, IdleArgumentsAreCheckedLikeOtherCommands) {
 }
 
 }  // namespace
+
+}  // namespace solitaire

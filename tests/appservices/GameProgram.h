@@ -10,6 +10,8 @@
 #include "tests/support/DevServerProcess.h"
 #include "tests/support/Paths.h"
 
+namespace solitaire {
+
 using GameRun = testsupport::ProgramResult;  // exitCode -1: killed or did not end by itself
 
 // `arguments` follow "--headless --script SCRIPT"; the script's text is written to work/script.txt.
@@ -22,3 +24,5 @@ inline GameRun RunGame(const std::filesystem::path& work, const std::string& scr
     args.insert(args.end(), arguments.begin(), arguments.end());
     return testsupport::RunToEnd(args, work / "stdout.txt", work / "stderr.txt", timeoutSeconds);
 }
+
+}  // namespace solitaire

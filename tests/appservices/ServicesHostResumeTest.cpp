@@ -21,6 +21,8 @@
 #include "services/SimpleStorage.h"
 #include "tests/support/DevServerProcess.h"
 
+namespace solitaire {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -35,7 +37,7 @@ protected:
     std::unique_ptr<httplib::Client> control;
 
     void SetUp() override {
-        Zendro::IDFAHelper::ResetForTesting();
+        services::IDFAHelper::ResetForTesting();
         Settings::Install(std::make_shared<MemorySettingsStore>());
         work = fs::temp_directory_path() / ("services-host-" + std::to_string(getpid()));
         fs::remove_all(work);
@@ -45,7 +47,7 @@ protected:
                    R"(","appId":"solitaire-test"},"gameServer":{"useGameServer":true,"appId":"solitaire-test",)"
                    R"("productionUrl":")" + devserver.BaseUrl() + R"("}})";
         SimpleStorage::Instance().SetPersistentDataPath(work / "data");
-        SimpleStorage::Instance().SaveJson(Zendro::RemoteConfig::SimpleStorageKey,
+        SimpleStorage::Instance().SaveJson(services::RemoteConfig::SimpleStorageKey,
                                            nlohmann::ordered_json::parse(R"({"analytics_batching_delay":100})"));
         control = std::make_unique<httplib::Client>("127.0.0.1", devserver.Port());
 
@@ -69,7 +71,7 @@ protected:
     bool RunUntil(const std::function<bool()>& done) {
         auto wallStart = std::chrono::steady_clock::now();
         while (!done()) {
-            bool busy = Zendro::Network::HttpTransport::Instance().InFlight() > 0;
+            bool busy = network::HttpTransport::Instance().InFlight() > 0;
             clock.Advance(busy ? 0.0 : 0.1);
             loop->Step();
             if (std::chrono::steady_clock::now() - wallStart > std::chrono::seconds(30)) return false;
@@ -104,7 +106,7 @@ protected:
 };
 
 TEST_F(ServicesHostResume, FrontEndExistsBeforeTheLoopStartsAndServicesStartWithIt) {
-    EXPECT_EQ(Zendro::Analytics::SolitaireAnalytics::Instance(), &host->FrontEnd());
+    EXPECT_EQ(analytics::SolitaireAnalytics::Instance(), &host->FrontEnd());
     EXPECT_FALSE(host->Started());
     EXPECT_EQ(Count("requests"), 0u);
     ASSERT_TRUE(RunUntil([&] { return StartedUp(); }));
@@ -133,3 +135,5 @@ TEST_F(ServicesHostResume, LongAbsenceRepeatsTheInitAndStartsANewSession) {
 }
 
 }  // namespace
+
+}  // namespace solitaire

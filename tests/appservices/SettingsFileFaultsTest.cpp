@@ -16,6 +16,8 @@
 #include "services/SimpleStorage.h"
 #include "tests/appservices/GameProgram.h"
 
+namespace solitaire {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
@@ -63,7 +65,7 @@ protected:
         // A remote configuration kept from an earlier run: the uploads wait a quarter second.
         SimpleStorage& storage = SimpleStorage::Instance();
         storage.SetPersistentDataPath(data);
-        storage.SaveJson(Zendro::RemoteConfig::SimpleStorageKey,
+        storage.SaveJson(services::RemoteConfig::SimpleStorageKey,
                          nlohmann::ordered_json::parse(R"({"analytics_batching_delay":250})"));
         fs::path file = work / "services.json";
         std::ofstream(file) << R"({"gameServer":{"useGameServer":true,"appId":"solitaire-test","productionUrl":")" +
@@ -81,11 +83,11 @@ protected:
         for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
         return n;
     }
-    std::vector<Zendro::Analytics::Stat> QueuedRecords() {
-        Zendro::Analytics::BinaryQueue queue(true, data);
+    std::vector<analytics::Stat> QueuedRecords() {
+        analytics::BinaryQueue queue(true, data);
         queue.Initialize();
-        std::vector<Zendro::Analytics::Stat> records;
-        queue.ForEach([&](Zendro::Analytics::ByteReader& r) { records.push_back(Zendro::Analytics::Stat::Deserialize(r)); });
+        std::vector<analytics::Stat> records;
+        queue.ForEach([&](analytics::ByteReader& r) { records.push_back(analytics::Stat::Deserialize(r)); });
         return records;
     }
 };
@@ -177,3 +179,5 @@ TEST_F(SettingsFileFaults, ADamagedSettingsFileKeepsTheAnalyticsQueue) {
 }
 
 }  // namespace
+
+}  // namespace solitaire

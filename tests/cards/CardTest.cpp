@@ -4,6 +4,8 @@
 
 #include "cards/Card.h"
 
+namespace solitaire {
+
 TEST(Card, IdentifierRoundTrips) {
     const struct {
         Card card;
@@ -69,3 +71,5 @@ TEST(Card, TableauRuleIsOneLowerAndTheOtherColour) {
     for (const auto& c : cases)
         EXPECT_EQ(Card::FromId(c.card).CanBuildOn(Card::FromId(c.top)), c.builds) << c.card << " on " << c.top;
 }
+
+}  // namespace solitaire

@@ -8,6 +8,8 @@
 #include "platform/DateTime.h"
 #include "platform/Random.h"
 
+namespace solitaire {
+
 namespace {
 
 std::set<std::string> Ids(const Deck& deck) {
@@ -119,3 +121,5 @@ TEST(Deck, IndexerFindsOnlyTheDecksCards) {
     EXPECT_TRUE(deck.Contains(Card(Suit::Spades, Denomination::King)));
     EXPECT_FALSE(deck.Contains(Card(Suit::Hearts, Denomination::King)));
 }
+
+}  // namespace solitaire

@@ -5,6 +5,8 @@
 #include "cards/Stack.h"
 #include "cards/StackExtensions.h"
 
+namespace solitaire {
+
 namespace {
 
 CardList Cards(std::initializer_list<const char*> ids) {
@@ -159,3 +161,5 @@ TEST(StackExtensions, TopDeepestAndMembership) {
     EXPECT_TRUE(StackExtensions::IsIn(column, &list));
     EXPECT_FALSE(StackExtensions::IsIn(column, static_cast<std::vector<Stack*>*>(nullptr)));
 }
+
+}  // namespace solitaire

@@ -8,6 +8,8 @@
 #include <limits>
 #include <set>
 
+namespace solitaire {
+
 namespace {
 
 constexpr int32_t MaxSeed = std::numeric_limits<int32_t>::max();
@@ -41,3 +43,5 @@ TEST(WholeRangeSeed, ARepeatableRunDrawsThemFromTheSeededGenerator) {
 }
 
 }  // namespace
+
+}  // namespace solitaire

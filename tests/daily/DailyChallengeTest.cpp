@@ -16,6 +16,8 @@
 
 #include <filesystem>
 
+namespace solitaire {
+
 namespace fs = std::filesystem;
 using DateTime::Date;
 
@@ -91,11 +93,11 @@ TEST_F(DailyChallengeTest, EachDeckIsCertifiedForItsDrawMode) {
         Deck deck = Deck::DeserializeFromString(dealThree ? challenge->Deck3 : challenge->Deck);
         EXPECT_TRUE(deck.isWinnable);
         EXPECT_EQ(deck.deckSeed, 2025005);
-        Solver::Result result = Solver::SolveDeal(deck, dealThree, ScoreType::Standard, CertifiedDeals::kPositionBudget);
-        ASSERT_EQ(result.verdict, Solver::Verdict::Winnable) << dealThree;
-        EXPECT_TRUE(Solver::ReplayDeal(deck, dealThree, ScoreType::Standard, result.steps).Ok()) << dealThree;
+        solver::Result result = solver::SolveDeal(deck, dealThree, ScoreType::Standard, CertifiedDeals::kPositionBudget);
+        ASSERT_EQ(result.verdict, solver::Verdict::Winnable) << dealThree;
+        EXPECT_TRUE(solver::ReplayDeal(deck, dealThree, ScoreType::Standard, result.steps).Ok()) << dealThree;
     }
-    EXPECT_EQ(Solver::SolveDeal(Deck::DeserializeFromString(generated), true).verdict, Solver::Verdict::Impossible);
+    EXPECT_EQ(solver::SolveDeal(Deck::DeserializeFromString(generated), true).verdict, solver::Verdict::Impossible);
 }
 
 TEST_F(DailyChallengeTest, AChallengeIsCreatedOnceAndFoundByDateAndByGame) {
@@ -213,3 +215,5 @@ TEST_F(DailyChallengeTest, ThePanelResetsTheStreakWhenYesterdayIsUnsolved) {
     DailyChallenges::RefreshStreak();
     EXPECT_EQ(prefs.DailyStreak(), 5);
 }
+
+}  // namespace solitaire

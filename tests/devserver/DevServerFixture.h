@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace solitaire {
+
 using nlohmann::json;
 
 struct Answer {
@@ -71,3 +73,5 @@ protected:
         return a.body.value("token", "");
     }
 };
+
+}  // namespace solitaire

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <future>
 
+namespace solitaire {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -181,3 +183,5 @@ TEST_F(DevServerTest, ADropClosesTheConnectionWithoutAnswerOrAfterTheStatusLine)
     EXPECT_EQ(rows[0]["status"], 0);
     EXPECT_EQ(rows[0]["body"], json::parse(body));
 }
+
+}  // namespace solitaire

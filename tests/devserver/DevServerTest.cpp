@@ -3,6 +3,8 @@
 #include <chrono>
 #include <fstream>
 
+namespace solitaire {
+
 TEST_F(DevServerTest, ListensOnLoopbackOnlyOnAChosenOrGivenPort) {
     Start();
     EXPECT_GT(server->Port(), 0);
@@ -157,3 +159,5 @@ TEST_F(DevServerTest, WhatArrivedSurvivesARestartWithADatabaseFile) {
     Post("/control/clear");
     EXPECT_TRUE(Received("stats").empty());
 }
+
+}  // namespace solitaire

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+namespace solitaire {
+
 class RawConnection {
 public:
     explicit RawConnection(int port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
@@ -65,3 +67,5 @@ public:
 private:
     int fd_;
 };
+
+}  // namespace solitaire

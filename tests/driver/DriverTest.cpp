@@ -17,6 +17,8 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Paths.h"
 
+namespace solitaire {
+
 using nlohmann::json;
 
 namespace {
@@ -203,3 +205,5 @@ TEST(Driver, BadLinesGetAnErrorAndTheDriverGoesOn) {
     }
     EXPECT_EQ(json::parse(raw.back())["result"], "moved");
 }
+
+}  // namespace solitaire

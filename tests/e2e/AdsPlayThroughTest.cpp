@@ -12,6 +12,8 @@
 #include <cmath>
 #include <fstream>
 
+namespace solitaire {
+
 namespace fs = std::filesystem;
 using nlohmann::json;
 
@@ -55,10 +57,10 @@ Point LowestCard(const std::vector<json>& dump) {
 }
 
 std::vector<std::string> QueuedEventNames(const fs::path& dataDir) {
-    Zendro::Analytics::BinaryQueue queue(false, dataDir);
+    analytics::BinaryQueue queue(false, dataDir);
     queue.Initialize();
     std::vector<std::string> names;
-    queue.ForEach([&](Zendro::Analytics::ByteReader& reader) { names.push_back(Zendro::Analytics::Stat::Deserialize(reader).Message); });
+    queue.ForEach([&](analytics::ByteReader& reader) { names.push_back(analytics::Stat::Deserialize(reader).Message); });
     return names;
 }
 
@@ -155,3 +157,5 @@ TEST(AdsPlayThroughTest, TheShippedConfigurationDealsEveryNewGameAtOnce) {
                                                 "Ad_Call_Fail_NotEnabled_Interstitial", "AdShow"}));
     fs::remove_all(dir);
 }
+
+}  // namespace solitaire

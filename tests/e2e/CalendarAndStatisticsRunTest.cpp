@@ -15,6 +15,8 @@
 #include <fstream>
 #include <functional>
 
+namespace solitaire {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -155,3 +157,5 @@ TEST_F(CalendarAndStatisticsRunTest, StatisticsShowTheFiguresOfAFinishedGame) {
 }
 
 }  // namespace
+
+}  // namespace solitaire

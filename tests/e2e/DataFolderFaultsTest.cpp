@@ -15,6 +15,8 @@
 #include <random>
 #include <unistd.h>
 
+namespace solitaire {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -229,3 +231,5 @@ TEST(SecondInstance, RefusesToStartOnAFolderInUseAndTheFirstGameIsKept) {
 }
 
 }  // namespace
+
+}  // namespace solitaire

@@ -14,6 +14,8 @@
 #include <vector>
 #include <unistd.h>
 
+namespace solitaire {
+
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 
@@ -148,3 +150,5 @@ INSTANTIATE_TEST_SUITE_P(Orientations, DealNumberRunTest, ::testing::Values(fals
                          });
 
 }  // namespace
+
+}  // namespace solitaire

@@ -12,6 +12,8 @@
 #include <vector>
 #include <unistd.h>
 
+namespace solitaire {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -111,3 +113,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<GoldenCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace solitaire

@@ -17,6 +17,8 @@
 #include <sstream>
 #include <unistd.h>
 
+namespace solitaire {
+
 namespace fs = std::filesystem;
 using e2e::Tap;
 using e2e::TapTable;
@@ -215,3 +217,5 @@ TEST_F(PlayThroughTest, SlowWinnableDealPlayedByTapsSurvivesAKill) {
 }
 
 }  // namespace
+
+}  // namespace solitaire

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+namespace solitaire {
+
 namespace fs = std::filesystem;
 
 namespace e2e {
@@ -52,3 +54,5 @@ bool ShowsText(const std::vector<nlohmann::json>& dump, const std::string& text)
 }
 
 }  // namespace e2e
+
+}  // namespace solitaire

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace e2e {
+namespace solitaire::e2e {
 
 using testsupport::ProgramResult;
 using testsupport::SourceDir;
@@ -31,4 +31,4 @@ const nlohmann::json* FindByName(const std::vector<nlohmann::json>& dump, const 
 // Whether some object of the dump shows `text`.
 bool ShowsText(const std::vector<nlohmann::json>& dump, const std::string& text);
 
-}  // namespace e2e
+}  // namespace solitaire::e2e

@@ -6,6 +6,8 @@
 
 #include <unistd.h>
 
+namespace solitaire {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -39,3 +41,5 @@ TEST(RepeatableRunTest, TheSameSeedDealsTheSameFirstGame) {
 }
 
 }  // namespace
+
+}  // namespace solitaire

@@ -11,6 +11,8 @@
 #include <sstream>
 #include <unistd.h>
 
+namespace solitaire {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -127,3 +129,5 @@ TEST_F(SettingsFlowTest, TheSettingsAndPickerEventsReachTheAnalytics) {
 }
 
 }  // namespace
+
+}  // namespace solitaire

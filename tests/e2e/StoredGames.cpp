@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-namespace e2e {
+namespace solitaire::e2e {
 namespace {
 
 void Store(const std::filesystem::path& dataDir, Solitaire& game) {
@@ -53,4 +53,4 @@ void StoreKingsLeft(const std::filesystem::path& dataDir) {
     Store(dataDir, *game);
 }
 
-}  // namespace e2e
+}  // namespace solitaire::e2e

@@ -3,7 +3,7 @@
 // from a known table: the program resumes the stored game.
 #include <filesystem>
 
-namespace e2e {
+namespace solitaire::e2e {
 
 // A winnable deal of the engine's generator for `seed` (not 0), dealt and not yet played.
 void StoreWinnableDeal(const std::filesystem::path& dataDir, int seed);
@@ -11,4 +11,4 @@ void StoreWinnableDeal(const std::filesystem::path& dataDir, int seed);
 // face up on the first four columns.
 void StoreKingsLeft(const std::filesystem::path& dataDir);
 
-}  // namespace e2e
+}  // namespace solitaire::e2e

@@ -6,7 +6,7 @@
 #include <functional>
 #include <unordered_set>
 
-namespace e2e {
+namespace solitaire::e2e {
 namespace {
 
 // Aces low: the foundation of a suit takes rank `height + 1`.
@@ -185,4 +185,4 @@ std::optional<std::vector<Tap>> SolveByTaps(const TapTable& start, long maxNodes
     return path;
 }
 
-}  // namespace e2e
+}  // namespace solitaire::e2e

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace solitaire {
+
 class Solitaire;
 
 namespace e2e {
@@ -40,3 +42,5 @@ std::optional<TapTable> Apply(const TapTable& table, const Tap& tap);
 std::optional<std::vector<Tap>> SolveByTaps(const TapTable& table, long maxNodes = 300000);
 
 }  // namespace e2e
+
+}  // namespace solitaire

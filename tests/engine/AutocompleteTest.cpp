@@ -2,6 +2,8 @@
 
 #include "TestTable.h"
 
+namespace solitaire {
+
 using namespace TestTable;
 
 namespace {
@@ -116,3 +118,5 @@ TEST(Autocomplete, AcesGoToFoundationsInSuitOrder) {
         EXPECT_EQ(move->GetCard().Id() + ">" + move->Destination().Uid, expected[i]);
     }
 }
+
+}  // namespace solitaire

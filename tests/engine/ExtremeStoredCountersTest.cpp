@@ -7,6 +7,8 @@
 
 #include "TestTable.h"
 
+namespace solitaire {
+
 using namespace TestTable;
 
 namespace {
@@ -82,3 +84,5 @@ TEST(ExtremeStoredCounters, AFoundationStreakAtTheTopStaysThere) {
     game->MoveCardOntoStack(C("14:0"), *game->Foundations[0]);
     EXPECT_EQ(game->FoundationStreak, INT_MAX);
 }
+
+}  // namespace solitaire

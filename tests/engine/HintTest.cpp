@@ -2,6 +2,8 @@
 
 #include "TestTable.h"
 
+namespace solitaire {
+
 using namespace TestTable;
 
 namespace {
@@ -223,3 +225,5 @@ TEST(Hint, CountsEveryRequestAndChangesNoPile) {
     EXPECT_EQ(game->HintsCount, 2);
     EXPECT_TRUE(game->Foundations[0]->FaceUp.empty());
 }
+
+}  // namespace solitaire

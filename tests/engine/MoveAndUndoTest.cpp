@@ -3,6 +3,8 @@
 #include "RecordingManager.h"
 #include "TestTable.h"
 
+namespace solitaire {
+
 using namespace TestTable;
 
 namespace {
@@ -252,3 +254,5 @@ TEST(Clone, IsAPrivateCopy) {
     EXPECT_TRUE(manager->calls.empty());
     EXPECT_EQ(copy->Tableau[1]->FaceUp, Cards({"6:3", "5:1"}));
 }
+
+}  // namespace solitaire

@@ -9,6 +9,8 @@
 
 #include "TestTable.h"
 
+namespace solitaire {
+
 using namespace TestTable;
 
 namespace {
@@ -161,3 +163,5 @@ TEST(Property, RandomPlayKeepsTheGameWhole) {
     }
     RecordProperty("wins", wins);
 }
+
+}  // namespace solitaire

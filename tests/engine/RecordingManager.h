@@ -5,6 +5,8 @@
 #include "engine/Manager.h"
 #include "engine/Solitaire.h"
 
+namespace solitaire {
+
 // Notes every call the engine makes; OnGameWon / OnGameLost return a record of the game.
 class RecordingManager : public Manager {
 public:
@@ -38,3 +40,5 @@ private:
         return r;
     }
 };
+
+}  // namespace solitaire

@@ -2,6 +2,8 @@
 
 #include "TestTable.h"
 
+namespace solitaire {
+
 using namespace TestTable;
 
 namespace {
@@ -175,3 +177,5 @@ TEST(Restore, LiftsTheBatchCounterAboveTheStoredBatchesOnly) {
     EXPECT_EQ(Batch().Uid(), "Batch 44");
     EXPECT_EQ(restored->History[1]->Uid(), "Batch 42");
 }
+
+}  // namespace solitaire

@@ -4,6 +4,8 @@
 #include "TestTable.h"
 #include "platform/Log.h"
 
+namespace solitaire {
+
 using namespace TestTable;
 
 TEST(Scoring, OpeningScoresByMode) {
@@ -203,3 +205,5 @@ TEST(Win, LostGameIsReportedWithTheManagersRecord) {
     game->TriggerGameLost();
     EXPECT_EQ(lost, (std::vector<bool>{false, true}));
 }
+
+}  // namespace solitaire

@@ -5,6 +5,8 @@
 #include "TestTable.h"
 #include "platform/DateTime.h"
 
+namespace solitaire {
+
 using namespace TestTable;
 
 TEST(SolvableDeal, SameSeedSameDeckAndComplete) {
@@ -68,3 +70,5 @@ TEST(SolvableDeal, IsPinned) {
     EXPECT_EQ(text, 
               "3:2,4:2,13:1,13:3,5:2,11:1,6:2,13:0,12:1,10:0,14:3,9:0,10:1,8:0,11:0,6:1,7:0,7:1,3:3,8:1,2:3,14:0,14:1,2:1,7:3,3:0,3:1,4:1,11:3,13:2,10:2,10:3,6:0,9:2,7:2,11:2,4:3,4:0,5:3,5:0,14:2,8:3,9:3,6:3,5:1,12:0,8:2,2:2,2:0,12:3,12:2,9:1;winnable[20261223]");
 }
+
+}  // namespace solitaire

@@ -3,6 +3,8 @@
 #include "TestTable.h"
 #include "platform/Random.h"
 
+namespace solitaire {
+
 using namespace TestTable;
 
 TEST(Stock, DrawThreeTurnsWhatIsLeft) {
@@ -137,3 +139,5 @@ TEST(Autoplay, FirstLegalPileFoundationsFirst) {
     EXPECT_EQ(game->CardCanBeAutoplayed(C("8:1")), game->Tableau[1].get());
     EXPECT_EQ(game->CardCanBeAutoplayed(C("3:0")), nullptr);
 }
+
+}  // namespace solitaire

@@ -4,6 +4,8 @@
 
 #include "TestTable.h"
 
+namespace solitaire {
+
 using namespace TestTable;
 
 TEST(Deal, LaysOutColumnsAndStock) {
@@ -128,3 +130,5 @@ TEST(Rules, BuildingOnAFoundationOrWasteTopCard) {
     EXPECT_FALSE(fits("12:0", "Tableau #0"));  // columns are not asked here
     EXPECT_TRUE(fits("13:0", "Foundation #1"));  // an empty pile takes a king
 }
+
+}  // namespace solitaire

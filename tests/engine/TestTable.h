@@ -8,7 +8,7 @@
 #include "engine/Solitaire.h"
 
 // Builders of table positions for the engine tests.
-namespace TestTable {
+namespace solitaire::TestTable {
 
 inline Card C(const char* id) { return Card::FromId(id); }
 
@@ -79,4 +79,4 @@ inline CardList SuitRun(int suit, int fromRank, int toRank) {
     return list;
 }
 
-}  // namespace TestTable
+}  // namespace solitaire::TestTable

@@ -21,6 +21,8 @@
 #include <set>
 #include <thread>
 
+namespace solitaire {
+
 namespace {
 namespace fs = std::filesystem;
 
@@ -274,3 +276,5 @@ TEST(CrashTest, KilledAtRandomMomentsTheGameResumesWhereItWas) {
     RecordProperty("finished", finished);
     std::printf("crash test: %d steps, %d wins, %d finished games logged\n", steps, wins, finished);
 }
+
+}  // namespace solitaire

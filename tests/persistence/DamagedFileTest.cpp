@@ -7,6 +7,8 @@
 
 #include <fstream>
 
+namespace solitaire {
+
 using testsupport::DatabaseTest;
 using testsupport::NewGame;
 using testsupport::StateText;
@@ -75,3 +77,5 @@ TEST_F(DamagedFileTest, DamageFoundWhenTheFileIsFirstReadIsSetAsideAndTheNewFile
     EXPECT_TRUE(std::filesystem::exists(File(Connection::DamagedSuffix)));
     EXPECT_EQ(GameStateStore::GetLastGame(), nullptr);
 }
+
+}  // namespace solitaire

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <fstream>
 
+namespace solitaire {
+
 using nlohmann::json;
 
 namespace {
@@ -134,3 +136,5 @@ TEST_F(DriverPersistenceTest, DailyChallengesAndPreferencesPersist) {
     EXPECT_EQ(second[2]["days"], json::array());
     EXPECT_TRUE(second[3].contains("error"));
 }
+
+}  // namespace solitaire

@@ -8,6 +8,8 @@
 
 #include <climits>
 
+namespace solitaire {
+
 using testsupport::DatabaseTest;
 using testsupport::NewGame;
 
@@ -65,3 +67,5 @@ TEST_F(ExtremeStoredCountersTest, DailyCountersStepWithoutOverflow) {
         Sync();
     }
 }
+
+}  // namespace solitaire

@@ -3,6 +3,8 @@
 #include "persistence/GameRecords.h"
 #include "persistence/Preferences.h"
 
+namespace solitaire {
+
 using testsupport::DatabaseTest;
 using testsupport::NewGame;
 
@@ -163,3 +165,5 @@ TEST_F(GameRecordsTest, AWonDailyChallengeMovesTheCounters) {
     plain->PersistenceManager().OnGameWon(*plain);
     EXPECT_EQ(prefs.DailyCount(), 5);
 }
+
+}  // namespace solitaire

@@ -6,6 +6,8 @@
 
 #include <atomic>
 
+namespace solitaire {
+
 using testsupport::DatabaseTest;
 
 class GameStateStoreTest : public DatabaseTest {
@@ -136,3 +138,5 @@ TEST_F(GameStateStoreTest, WorkRunsInSubmissionOrderOnTheWriterThread) {
     for (int i = 0; i < 50; ++i) EXPECT_EQ(order[size_t(i)], i);
     EXPECT_TRUE(onWriter);
 }
+
+}  // namespace solitaire

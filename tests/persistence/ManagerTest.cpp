@@ -4,6 +4,8 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+namespace solitaire {
+
 using testsupport::DatabaseTest;
 using testsupport::NewGame;
 using testsupport::StateText;
@@ -131,3 +133,5 @@ TEST_F(ManagerTest, AClockTickIsWrittenOnItsOwn) {
     Sync();
     EXPECT_EQ(Resume()->SecondsOfGameTime, 1);
 }
+
+}  // namespace solitaire

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace solitaire {
+
 class PreferencesTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -126,3 +128,5 @@ TEST_F(PreferencesTest, ANewGameIsScoredByTheStoredSettings) {
     EXPECT_TRUE(carried.CumulativeVegasScoring);
     EXPECT_EQ(carried.CumulativeScore, 48);
 }
+
+}  // namespace solitaire

@@ -4,6 +4,8 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+namespace solitaire {
+
 using testsupport::DatabaseTest;
 
 namespace {
@@ -103,3 +105,5 @@ TEST_F(SchemaTest, TheDatabaseUsesWriteAheadLogging) {
     EXPECT_EQ(db.execAndGet("PRAGMA journal_mode").getString(), "wal");
     EXPECT_EQ(Connection::Instance().DatabasePath(), folder.string() + "/solitaire.7.sqlite");
 }
+
+}  // namespace solitaire

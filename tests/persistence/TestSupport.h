@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace testsupport {
+namespace solitaire::testsupport {
 
 inline std::filesystem::path FreshFolder(const std::string& name) {
     auto folder = std::filesystem::temp_directory_path() / fmt::format("persistence-{}-{}", ::getpid(), name);
@@ -126,4 +126,4 @@ inline bool RandomStep(Solitaire& game) {
     return false;
 }
 
-}  // namespace testsupport
+}  // namespace solitaire::testsupport

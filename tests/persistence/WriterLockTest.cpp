@@ -9,6 +9,8 @@
 #include <chrono>
 #include <thread>
 
+namespace solitaire {
+
 using testsupport::DatabaseTest;
 using testsupport::NewGame;
 using testsupport::StateText;
@@ -184,3 +186,5 @@ TEST_F(WriterLockTest, ADatabaseThatCannotEvenBeReadDoesNotStopTheGameAndTakesIt
     EXPECT_EQ(stored, 1);  // the first game's loss
     std::filesystem::remove_all(elsewhere);
 }
+
+}  // namespace solitaire

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace solitaire {
+
 using namespace DateTime;
 
 TEST(DateTime, RoundTripTextForm) {
@@ -45,3 +47,5 @@ TEST(DateTime, NowCanBeFixed) {
     SetNowForTesting(std::nullopt);
     EXPECT_NE(Now(), t);
 }
+
+}  // namespace solitaire

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace solitaire {
+
 TEST(Event, RaisingWithNoHandlerIsSafe) {
     Event<int, std::string> e;
     EXPECT_NO_THROW(e(1, "x"));
@@ -46,3 +48,5 @@ TEST(Event, SubscriptionRemovesItselfAtEndOfScope) {
     e();
     EXPECT_EQ(calls, 1);
 }
+
+}  // namespace solitaire

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace solitaire {
+
 namespace {
 struct DepthCase {
     const char* name;
@@ -66,3 +68,5 @@ TEST(JsonInput, TheLimitCanBeNarrowedForOneRead) {
     EXPECT_TRUE(JsonInput::TryParse(NestedArrays(2), 2).has_value());
     EXPECT_FALSE(JsonInput::TryParse(NestedArrays(3), 2).has_value());
 }
+
+}  // namespace solitaire

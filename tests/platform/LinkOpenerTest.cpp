@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
-using solitaire::platform::DesktopLinkOpener;
-using solitaire::platform::IsOpenableLink;
-using solitaire::platform::LoggingLinkOpener;
-using solitaire::platform::PercentEncode;
+namespace solitaire {
+
+using platform::DesktopLinkOpener;
+using platform::IsOpenableLink;
+using platform::LoggingLinkOpener;
+using platform::PercentEncode;
 
 TEST(LinkOpenerTest, OnlyMailAndWebLinksWithoutSpacesOrControlsMayLeave) {
     struct Case {
@@ -65,3 +67,5 @@ TEST(LinkOpenerTest, OpenersRefuseWhatIsNotOpenable) {
     EXPECT_FALSE(missing.opened);
     EXPECT_NE(missing.error.find("solitaire-no-such-opener"), std::string::npos);
 }
+
+}  // namespace solitaire

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace solitaire {
+
 namespace {
 struct FixedFrame : IFrameCounter {
     uint64_t FrameNumber() const override { return 812; }
@@ -52,3 +54,5 @@ TEST_F(LogTest, GroupsLevelsAndTheIgnoreSwitch) {
     Logger::Info(LogGroups::Advertising, "forced");
     EXPECT_EQ(lines.size(), 2u);
 }
+
+}  // namespace solitaire

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace solitaire {
+
 // The first values of a few seeds are pinned: winnable deals and daily decks depend on them.
 TEST(Random, FirstValuesArePinned) {
     struct Case { int32_t seed; std::vector<uint32_t> first; };
@@ -52,3 +54,5 @@ TEST(Random, ValuesStayInTheirRanges) {
     EXPECT_EQ(Random::Index(0), 0);
     EXPECT_EQ(Random::Range(5, 5), 5);
 }
+
+}  // namespace solitaire

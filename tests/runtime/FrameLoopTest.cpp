@@ -7,6 +7,8 @@
 #include "platform/runtime/FrameLoop.h"
 #include "tests/support/LogCapture.h"
 
+namespace solitaire {
+
 namespace {
 
 struct PhaseRecorder : rt::Component {
@@ -199,3 +201,5 @@ TEST_F(FrameLoopTest, ARoutineThatWaitsForEveryFrameNeedsEveryFrame) {
 }
 
 }  // namespace
+
+}  // namespace solitaire

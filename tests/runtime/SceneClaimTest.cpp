@@ -7,6 +7,8 @@
 
 #include "platform/runtime/SceneClaim.h"
 
+namespace solitaire {
+
 namespace {
 
 struct Farewell : rt::Component {
@@ -61,3 +63,5 @@ TEST_F(SceneClaimTest, ReleasingTakesAwayWhatWasAddedAndNothingElse) {
 }
 
 }  // namespace
+
+}  // namespace solitaire

@@ -6,6 +6,8 @@
 #include "platform/runtime/Drawables.h"
 #include "platform/runtime/Scene.h"
 
+namespace solitaire {
+
 namespace {
 
 using rt::Vec2;
@@ -327,3 +329,5 @@ TEST(ComponentTaskTest, RoutineStopsWhenItsComponentIsRemoved) {
 }
 
 }  // namespace
+
+}  // namespace solitaire

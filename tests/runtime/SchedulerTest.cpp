@@ -7,6 +7,8 @@
 #include "platform/runtime/Completion.h"
 #include "platform/runtime/Scheduler.h"
 
+namespace solitaire {
+
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
@@ -352,3 +354,5 @@ TEST(SchedulerLifetimeTest, CompletionFinishedAfterItsSchedulerIsGoneResumesNoth
 }
 
 }  // namespace
+
+}  // namespace solitaire

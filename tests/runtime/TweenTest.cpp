@@ -9,6 +9,8 @@
 #include "platform/runtime/Tween.h"
 #include "tests/support/LogCapture.h"
 
+namespace solitaire {
+
 namespace {
 
 using rt::Ease;
@@ -261,3 +263,5 @@ TEST_F(TweenTest, LoopsRestartOrYoyoAndCompleteOnce) {
 }
 
 }  // namespace
+
+}  // namespace solitaire

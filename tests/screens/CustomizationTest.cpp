@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-using solitaire::screens::CardSkin;
+namespace solitaire {
+
+using screens::CardSkin;
 
 TEST(CustomizationTest, CardSkinGivesTheFaceOfItsSuitAtDenominationMinusTwo) {
     CardSkin skin;
@@ -20,3 +22,5 @@ TEST(CustomizationTest, CardSkinGivesTheFaceOfItsSuitAtDenominationMinusTwo) {
     EXPECT_EQ(skin.GetSpriteForCard(Card(Suit::Spades, static_cast<Denomination>(1))), std::nullopt);
     EXPECT_EQ(skin.GetSpriteForCard(Card(Suit::Spades, static_cast<Denomination>(15))), std::nullopt);
 }
+
+}  // namespace solitaire

@@ -5,10 +5,12 @@
 #include "platform/ui/Graphic.h"
 #include "screens/DaysPicker.h"
 
+namespace solitaire {
+
 using namespace screenstest;
 using DateTime::Date;
-using solitaire::screens::DailyChallengeScreenScript;
-using solitaire::screens::DayCalendar;
+using screens::DailyChallengeScreenScript;
+using screens::DayCalendar;
 
 namespace {
 
@@ -41,7 +43,7 @@ struct DailyCalendarTest : DatabaseScreensTest {
     static void Tap(DailyChallengeScreenScript& s, int day) {
         DayCalendar* cell = s.daysPicker->CellFor({s.curDate.year, s.curDate.month, day});
         ASSERT_NE(cell, nullptr) << "day " << day << " is not shown";
-        cell->Owner().Get<::ui::Button>()->Click();
+        cell->Owner().Get<ui::Button>()->Click();
     }
     // A challenge of that day played by game-in-progress `gameId`.
     static void StoreChallenge(Date date, int64_t gameId) {
@@ -93,7 +95,7 @@ TEST_F(DailyCalendarTest, OnTheFirstOnlyDayOneOfThisMonthCanBePickedButEveryDayB
     Tap(*screen, 31);
     EXPECT_EQ(screen->curDate, (Date{2025, 3, 1})) << "a future day is not picked";
     EXPECT_TRUE(picker.CellFor({2025, 3, 1})->Selected());
-    Cells(*screen).back()->Owner().Get<::ui::Button>()->Click();  // an empty cell
+    Cells(*screen).back()->Owner().Get<ui::Button>()->Click();  // an empty cell
     EXPECT_EQ(screen->curDate, (Date{2025, 3, 1}));
 
     screen->prevMonthButton->Click();
@@ -201,3 +203,5 @@ TEST_F(DailyCalendarTest, MonthTitlesNameTheMonthInFull) {
 }
 
 }  // namespace
+
+}  // namespace solitaire

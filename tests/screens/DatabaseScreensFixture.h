@@ -15,7 +15,7 @@
 
 #include <filesystem>
 
-namespace screenstest {
+namespace solitaire::screenstest {
 
 struct DatabaseScreensTest : navtest::NavigationTest {
     std::filesystem::path folder;
@@ -28,14 +28,14 @@ struct DatabaseScreensTest : navtest::NavigationTest {
         std::filesystem::create_directories(folder);
         Connection::Instance().SetPersistentDataPath(folder.string());
         Settings::Install(std::make_shared<MemorySettingsStore>());
-        solitaire::screens::DailyChallengeScreenScript::Register(factory);
-        solitaire::screens::StatsScreenScript::Register(factory);
+        screens::DailyChallengeScreenScript::Register(factory);
+        screens::StatsScreenScript::Register(factory);
         nav->Push<navtest::GameScreen>(false);
     }
     ~DatabaseScreensTest() override {
         Connection::Instance().WaitForScheduledWork();
         DateTime::SetNowForTesting(std::nullopt);
-        solitaire::screens::DailyChallengeScreenScript::Hooks() = {};
+        screens::DailyChallengeScreenScript::Hooks() = {};
         std::filesystem::remove_all(folder);
     }
 
@@ -61,4 +61,4 @@ struct DatabaseScreensTest : navtest::NavigationTest {
     static void Store(Entities::Game g) { GameRecords::Save(g); }
 };
 
-}  // namespace screenstest
+}  // namespace solitaire::screenstest

@@ -6,10 +6,12 @@
 #include <optional>
 #include <string>
 
+namespace solitaire {
+
 namespace {
 
-using solitaire::screens::DealCaption;
-using solitaire::screens::ParseDealNumber;
+using screens::DealCaption;
+using screens::ParseDealNumber;
 
 TEST(DealNumberTest, TakesTheWholeNumbersFromOneToTheLargestSeed) {
     struct Case {
@@ -61,3 +63,5 @@ TEST(DealNumberTest, NamesWinnableDealsByNumberAndDailyChallengesByDate) {
 }
 
 }  // namespace
+
+}  // namespace solitaire

@@ -11,27 +11,29 @@
 #include "screens/ScreenManager.h"
 #include "tests/support/LogCapture.h"
 
-using namespace zendro::ui;
-using ::ui::UIRect;
+namespace solitaire {
+
+using namespace screens;
+using ui::UIRect;
 
 namespace {
 
 struct InsetsTest : ::testing::Test {
-    ::ui::ManualScreenDevice device;
+    ui::ManualScreenDevice device;
     rt::Scene scene;
     rt::SceneObject* canvas = nullptr;
 
     InsetsTest() {
         device.Resize(1080, 1920);
         device.dpi = 480;
-        ::ui::Screen::Install(&device);
+        ui::Screen::Install(&device);
         scene.SetScreenSize({1080, 1920});
         canvas = &scene.CreateObject("Canvas", nullptr, rt::Layers::UI);
-        auto& c = canvas->Add<::ui::Canvas>();
+        auto& c = canvas->Add<ui::Canvas>();
         c.referenceResolution = {1080, 1920};
     }
     ~InsetsTest() override {
-        ::ui::Screen::Install(nullptr);
+        ui::Screen::Install(nullptr);
         UIPaddingInPixels::IsBigBanner = nullptr;
     }
     rt::SceneObject& Element() {
@@ -40,7 +42,7 @@ struct InsetsTest : ::testing::Test {
         return e;
     }
     void Rotate(bool cutOutAtTop) {
-        device.safeArea = cutOutAtTop ? ::ui::PixelRect{0, 0, 1080, 1820} : ::ui::PixelRect{0, 0, 1080, 1920};
+        device.safeArea = cutOutAtTop ? ui::PixelRect{0, 0, 1080, 1820} : ui::PixelRect{0, 0, 1080, 1920};
         ScreenManager::OrientationChanged.Raise();
     }
 };
@@ -68,10 +70,10 @@ TEST_F(InsetsTest, EveryModeAdjustsItsQuantity) {
     device.safeArea = {0, 80, 1080, 1840};  // a bottom strip only
     rt::SceneObject& e = Element();
     e.Get<UIRect>()->Anchor({0.5f, 0.5f}, {200, 100});
-    auto& element = e.Add<::ui::LayoutElement>();
+    auto& element = e.Add<ui::LayoutElement>();
     element.preferredHeight = 50;
     element.minHeight = 10;
-    auto& group = e.Add<::ui::LayoutGroup>();
+    auto& group = e.Add<ui::LayoutGroup>();
     UIRect& rect = *e.Get<UIRect>();
     struct Case {
         IPhoneXCheck::Mode mode;
@@ -170,3 +172,5 @@ TEST_F(InsetsTest, AspectScalerDefaultsKeepScaleOne) {
     EXPECT_NEAR(scaler.ScaleFor(1125, 2436), 1.0f, 1e-5);   // taller than 16:9: clamped
     EXPECT_NEAR(scaler.ScaleFor(1200, 1860), 0.8f + 0.2f * ((1860.f / 1200.f - 1.3333334f) / (1.7777778f - 1.3333334f)), 1e-4);
 }
+
+}  // namespace solitaire

@@ -16,9 +16,9 @@
 #include "screens/SimplePopup.h"
 #include "screens/UIPanel.h"
 
-namespace navtest {
+namespace solitaire::navtest {
 
-using namespace zendro::ui;
+using namespace screens;
 
 // What the test screens did, in order ("GameScreen resumed", "Loaded 7", ...).
 inline std::vector<std::string>& Journal() {
@@ -54,15 +54,15 @@ struct ThrowingScreen : UIScreen<EmptyIntent> {
 template <typename S>
 rt::Template Animated() {
     return [](rt::SceneObject& root) {
-        root.Add<::ui::UIRect>().Stretch();
+        root.Add<ui::UIRect>().Stretch();
         root.Add<S>();
-        root.Add<::ui::Animator>().SetController(::ui::ScreenAnimations::Make([](float) {}));
+        root.Add<ui::Animator>().SetController(ui::ScreenAnimations::Make([](float) {}));
     };
 }
 template <typename S>
 rt::Template Plain() {
     return [](rt::SceneObject& root) {
-        root.Add<::ui::UIRect>().Stretch();
+        root.Add<ui::UIRect>().Stretch();
         root.Add<S>();
     };
 }
@@ -80,9 +80,9 @@ struct NavigationTest : ::testing::Test {
         Journal().clear();
         Logger::SetSink([this](LogLevel, const std::string& line) { logLines.push_back(line); });
         rt::SceneObject& panel = scene.CreateObject("UI Panel", nullptr, rt::Layers::UI);
-        panel.Add<::ui::Canvas>();
+        panel.Add<ui::Canvas>();
         rt::SceneObject& container = panel.CreateChild("Navigation");
-        container.Add<::ui::UIRect>().Stretch();
+        container.Add<ui::UIRect>().Stretch();
         nav = &container.Add<NavigationScreen>();
         nav->Factory = &factory;
         blocker = &panel.CreateChild("Blocker");
@@ -118,4 +118,4 @@ struct NavigationTest : ::testing::Test {
     }
 };
 
-}  // namespace navtest
+}  // namespace solitaire::navtest

@@ -1,5 +1,7 @@
 #include "NavigationFixture.h"
 
+namespace solitaire {
+
 using namespace navtest;
 
 namespace {
@@ -209,3 +211,5 @@ TEST_F(NavigationTest, CloseOnlyPopsTheTopScreen) {
     nav->Stack().back()->OnAndroidBackPressed();
     EXPECT_EQ(StackNames(), Names{"GameScreen"});
 }
+
+}  // namespace solitaire

@@ -2,6 +2,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
 
+namespace solitaire {
+
 using namespace navtest;
 
 namespace {
@@ -20,7 +22,7 @@ struct Answers {
 };
 
 // Records the dialogs asked of the platform and answers them on demand.
-struct FakeDialogs : ::ui::INativeDialogs {
+struct FakeDialogs : ui::INativeDialogs {
     std::vector<std::vector<std::string>> shown;
     std::function<void(int)> pending;
     void ShowDialog(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
@@ -108,7 +110,7 @@ TEST_F(NavigationTest, NativePopupsGoToThePlatformDialogs) {
 }
 
 TEST_F(NavigationTest, ModalDialogsDrawTheNativePopupAboveEverything) {
-    ::ui::ModalDialogs dialogs(&scene);
+    ui::ModalDialogs dialogs(&scene);
     nav->Dialogs = &dialogs;
     nav->UseNativePopups = true;
     Answers answers;
@@ -165,3 +167,5 @@ TEST(UIPanelTest, BuildsTheInterfaceRootTheScreensExpect) {
     rt::RunFrames(loop, clock, 1);
     EXPECT_EQ(ScreenManager::Instance(), nullptr);
 }
+
+}  // namespace solitaire

@@ -10,9 +10,11 @@
 #include "screens/FlipCanvasScaler.h"
 #include "screens/ORVScreen.h"
 
-using namespace zendro::ui;
-using ::ui::ManualScreenDevice;
-using ::ui::PixelRect;
+namespace solitaire {
+
+using namespace screens;
+using ui::ManualScreenDevice;
+using ui::PixelRect;
 
 namespace {
 
@@ -184,13 +186,13 @@ TEST_F(ScreenManagerTest, WatchLoopStopsWithTheManager) {
 }
 
 TEST_F(ScreenManagerTest, AsASceneComponentItStartsOnItsFirstFrameAndFollowsThePause) {
-    ::ui::Screen::Install(&device);
+    ui::Screen::Install(&device);
     rt::ManualClock clock;
     rt::Scene scene;
     rt::FrameLoop loop(clock, scene);
     scene.SetScreenSize({1080, 1920});
     rt::SceneObject& root = scene.CreateObject("UI Panel", nullptr, rt::Layers::UI);
-    auto& canvas = root.Add<::ui::Canvas>();
+    auto& canvas = root.Add<ui::Canvas>();
     canvas.referenceResolution = {540, 960};
     auto& manager = root.CreateChild("Screen Manager").Add<ScreenManager>();
     manager.FollowPause(loop);
@@ -211,5 +213,7 @@ TEST_F(ScreenManagerTest, AsASceneComponentItStartsOnItsFirstFrameAndFollowsTheP
     root.Destroy();  // before the loop it follows goes away
     rt::RunFrames(loop, clock, 1);
     EXPECT_EQ(ScreenManager::Instance(), nullptr);
-    ::ui::Screen::Install(nullptr);
+    ui::Screen::Install(nullptr);
 }
+
+}  // namespace solitaire

@@ -25,9 +25,9 @@
 #include "screens/SettingsServices.h"
 #include "screens/SimplePopup.h"
 
-namespace settingstest {
+namespace solitaire::settingstest {
 
-using solitaire::screens::SettingsScript;
+using screens::SettingsScript;
 
 // Counts the values written, so that "stores nothing" can be seen.
 struct CountingStore : MemorySettingsStore {
@@ -42,10 +42,10 @@ struct CountingStore : MemorySettingsStore {
     }
 };
 
-struct RecordingOpener : solitaire::platform::ILinkOpener {
+struct RecordingOpener : platform::ILinkOpener {
     std::vector<std::string> opened;
-    solitaire::platform::LinkResult Open(const std::string& link) override {
-        if (!solitaire::platform::IsOpenableLink(link)) return {false, "refused " + link};
+    platform::LinkResult Open(const std::string& link) override {
+        if (!platform::IsOpenableLink(link)) return {false, "refused " + link};
         opened.push_back(link);
         return {true, {}};
     }
@@ -55,8 +55,8 @@ struct SettingsTest : ::testing::Test {
     rt::ManualClock clock;
     rt::Scene scene;
     rt::FrameLoop loop{clock, scene};
-    zendro::ui::UIScreenFactory factory;
-    zendro::ui::NavigationScreen* nav = nullptr;
+    screens::UIScreenFactory factory;
+    screens::NavigationScreen* nav = nullptr;
     std::shared_ptr<CountingStore> store = std::make_shared<CountingStore>();
     RecordingOpener opener;
     std::vector<std::string> events;  // analytics, banner and pause calls in order
@@ -68,25 +68,25 @@ struct SettingsTest : ::testing::Test {
         prefs.SetBuildFlags({});
         prefs.SetDesignCounts({6, 5});
         scene.SetScreenSize({540, 960});
-        ::ui::Screen::BuiltIn().Resize(540, 960);
+        ui::Screen::BuiltIn().Resize(540, 960);
         rt::SceneObject& panel = scene.CreateObject("UI Panel", nullptr, rt::Layers::UI);
-        panel.Add<::ui::Canvas>();
+        panel.Add<ui::Canvas>();
         rt::SceneObject& container = panel.CreateChild("Navigation");
-        container.Add<::ui::UIRect>().Stretch();
-        nav = &container.Add<zendro::ui::NavigationScreen>();
+        container.Add<ui::UIRect>().Stretch();
+        nav = &container.Add<screens::NavigationScreen>();
         nav->Factory = &factory;
-        zendro::ui::RegisterGameScreens(factory);
-        zendro::ui::SimplePopup::Register(factory);
-        solitaire::screens::RegisterSettingsScreens(factory);
+        screens::RegisterGameScreens(factory);
+        screens::SimplePopup::Register(factory);
+        screens::RegisterSettingsScreens(factory);
 
-        auto& catalogue = solitaire::screens::CustomizationManager::Instance();
+        auto& catalogue = screens::CustomizationManager::Instance();
         catalogue.CardBacks.clear();
         for (int i = 0; i < 6; ++i) catalogue.CardBacks.push_back({"back_" + std::to_string(i), "back_" + std::to_string(i)});
         catalogue.TableBackgrounds.clear();
         for (int i = 0; i < 5; ++i)
             catalogue.TableBackgrounds.push_back({"table_" + std::to_string(i), "thumb_" + std::to_string(i)});
 
-        auto& services = solitaire::screens::SettingsServices::Instance();
+        auto& services = screens::SettingsServices::Instance();
         services = {};
         services.appVersion = "2.3.4";
         services.trackEvent = [this](const std::string& name) { events.push_back(name); };
@@ -94,14 +94,14 @@ struct SettingsTest : ::testing::Test {
         services.hideBanner = [this] { events.push_back("banner hidden"); };
         services.showBanner = [this] { events.push_back("banner shown"); };
         services.linkOpener = &opener;
-        zendro::ui::GameScreen::PauseSession() = [this](bool pause) { events.push_back(pause ? "paused" : "resumed"); };
+        screens::GameScreen::PauseSession() = [this](bool pause) { events.push_back(pause ? "paused" : "resumed"); };
 
-        nav->Push<zendro::ui::GameScreen>(false);
+        nav->Push<screens::GameScreen>(false);
         Run(0.1);
     }
     ~SettingsTest() override {
-        solitaire::screens::SettingsServices::Instance() = {};
-        zendro::ui::GameScreen::PauseSession() = nullptr;
+        screens::SettingsServices::Instance() = {};
+        screens::GameScreen::PauseSession() = nullptr;
         Settings::Install(nullptr);
     }
 
@@ -121,24 +121,24 @@ struct SettingsTest : ::testing::Test {
     std::string TopName() const { return nav->Stack().empty() ? "" : nav->Stack().back()->TypeName(); }
 
     // Screen points of a switch's two ends (the UI layer's world is screen pixels).
-    rt::Vec2 Left(const ::ui::SwitchSlider& s) const { return s.Owner().Position().XY() + rt::Vec2{-30, 0}; }
-    rt::Vec2 Right(const ::ui::SwitchSlider& s) const { return s.Owner().Position().XY() + rt::Vec2{30, 0}; }
+    rt::Vec2 Left(const ui::SwitchSlider& s) const { return s.Owner().Position().XY() + rt::Vec2{-30, 0}; }
+    rt::Vec2 Right(const ui::SwitchSlider& s) const { return s.Owner().Position().XY() + rt::Vec2{30, 0}; }
     rt::Vec2 Centre(const rt::SceneObject& o) const { return o.Position().XY(); }
     void Tap(rt::Vec2 at) {
         scene.PointerDown(at);
         scene.PointerUp(at);
     }
     // A tap on the side where the knob is: the release flips the switch.
-    void Flip(const ::ui::SwitchSlider& s) {
+    void Flip(const ui::SwitchSlider& s) {
         Tap(s.IsOn() ? Right(s) : Left(s));
         Run(0.4);
     }
     void Answer(const std::string& button) {
-        auto* popup = Top<zendro::ui::SimplePopup>();
+        auto* popup = Top<screens::SimplePopup>();
         ASSERT_NE(popup, nullptr) << "no popup open; top is " << TopName();
         (button == "Yes" ? popup->yesButton : popup->noButton)->Click();
         Run(0.5);
     }
 };
 
-}  // namespace settingstest
+}  // namespace solitaire::settingstest

@@ -5,13 +5,15 @@
 #include "platform/ui/ScrollView.h"
 #include "screens/TutorialScript.h"
 
+namespace solitaire {
+
 using namespace settingstest;
-using solitaire::screens::CardDesignPickerPopup;
-using solitaire::screens::DebugInfoScreen;
-using solitaire::screens::PickerButtonScript;
-using solitaire::screens::PickerPanelScript;
-using solitaire::screens::TableDesignPickerPopup;
-using solitaire::screens::TutorialScript;
+using screens::CardDesignPickerPopup;
+using screens::DebugInfoScreen;
+using screens::PickerButtonScript;
+using screens::PickerPanelScript;
+using screens::TableDesignPickerPopup;
+using screens::TutorialScript;
 
 namespace {
 
@@ -96,7 +98,7 @@ TEST_F(SettingsTest, ChangedSettingsAreStoredOnlyWhenApplied) {
 TEST_F(SettingsTest, ChangingTheDrawModeAndAnsweringNoStoresItOnApplyWithoutANewGame) {
     SettingsScript& s = Open();
     Flip(*s.dealThreeToggle);
-    auto* popup = Top<zendro::ui::SimplePopup>();
+    auto* popup = Top<screens::SimplePopup>();
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->titleText->Text(), "New mode");
     EXPECT_EQ(popup->messageText->Text(), "Do you want to start a new game?");
@@ -116,7 +118,7 @@ TEST_F(SettingsTest, AnsweringYesStoresEverythingClosesAndDealsANewGame) {
     SettingsScript& s = Open();
     Flip(*s.soundToggle);
     Flip(*s.vegasToggle);
-    ASSERT_EQ(Top<zendro::ui::SimplePopup>()->titleText->Text(), "New scoring method");
+    ASSERT_EQ(Top<screens::SimplePopup>()->titleText->Text(), "New scoring method");
     Answer("Yes");
     EXPECT_TRUE(prefs.VegasScoring());
     EXPECT_FALSE(prefs.SoundEnabled()) << "the other changes are stored with it";
@@ -155,7 +157,7 @@ TEST_F(SettingsTest, SwitchingCumulativeOffAndAnsweringNoResetsTheCarriedScoreAt
         prefs.SetCumulativeScore(148);
         SettingsScript& s = Open();
         Flip(*s.cumulativeToggle);
-        auto* popup = Top<zendro::ui::SimplePopup>();
+        auto* popup = Top<screens::SimplePopup>();
         ASSERT_NE(popup, nullptr);
         EXPECT_EQ(popup->titleText->Text(), "Vegas Cumulative");
         EXPECT_EQ(popup->messageText->Text(), "Do you want to save your Cumulative score?");
@@ -169,7 +171,7 @@ TEST_F(SettingsTest, SwitchingCumulativeOffAndAnsweringNoResetsTheCarriedScoreAt
 
 TEST_F(SettingsTest, ASwitchFlipsOnATapAndFollowsADragWithoutAnExtraFlip) {
     SettingsScript& s = Open();
-    ::ui::SwitchSlider& undo = *s.undoToggle;  // on
+    ui::SwitchSlider& undo = *s.undoToggle;  // on
     Tap(Right(undo));  // on the knob's side: the release flips it
     EXPECT_FALSE(undo.IsOn());
     Run(0.4);
@@ -192,7 +194,7 @@ TEST_F(SettingsTest, ASwitchFlipsOnATapAndFollowsADragWithoutAnExtraFlip) {
     Run(0.5);
     EXPECT_TRUE(s.dealThreeToggle->IsOn());
     int popups = 0;
-    for (auto* screen : nav->Stack()) popups += dynamic_cast<zendro::ui::SimplePopup*>(screen) != nullptr;
+    for (auto* screen : nav->Stack()) popups += dynamic_cast<screens::SimplePopup*>(screen) != nullptr;
     EXPECT_EQ(popups, 1);
 }
 
@@ -228,7 +230,7 @@ TEST_F(SettingsTest, TheTablePickerShowsThumbnailsAndNoMarkForAnUnknownItemId) {
     SettingsScript& s = Open();
     std::vector<std::string> chosen;
     for (const char* itemId : {"2", "7", "x"}) {
-        nav->Push<TableDesignPickerPopup>(solitaire::screens::PickerPanelScriptIntent{
+        nav->Push<TableDesignPickerPopup>(screens::PickerPanelScriptIntent{
             itemId, [&](const std::string& id) { chosen.push_back(id); }});
         Run(0.5);
         auto* picker = Top<TableDesignPickerPopup>();
@@ -264,7 +266,7 @@ TEST_F(SettingsTest, AStoredDesignIndexOutOfRangeShowsTheFirstDesign) {
     Run(0.5);
     EXPECT_EQ(store->GetInt(Preferences::CardBackgroundPrefsKey), 7) << "the stored value is not rewritten";
 
-    const auto& catalogue = solitaire::screens::CustomizationManager::Instance();
+    const auto& catalogue = screens::CustomizationManager::Instance();
     for (int index : {-1, 6, 1000}) EXPECT_EQ(catalogue.GetCardBack(index).sprite, "back_0") << index;
     for (int index : {-1, 5}) EXPECT_EQ(catalogue.GetTableBackground(index).sprite, "table_0") << index;
 }
@@ -299,14 +301,14 @@ TEST_F(SettingsTest, LinkButtonsAreHiddenWithoutAnAddressAndOpenTheirLinks) {
     bare.OnCloseClick();
     Run(0.5);
 
-    auto& services = solitaire::screens::SettingsServices::Instance();
+    auto& services = screens::SettingsServices::Instance();
     services.links.androidContactUs = "mailto:help@example.org";
     services.links.privacyPolicy = "https://example.org/privacy";
     services.links.termsAndConditions = "javascript:alert(1)";  // not a link this game opens
     services.links.faq = "http://example.org/faq";
-    services.deviceFacts = [] { return solitaire::screens::DeviceFacts{"ad-1", "Pixel 7", "Android 14", 1080, 2400}; };
+    services.deviceFacts = [] { return screens::DeviceFacts{"ad-1", "Pixel 7", "Android 14", 1080, 2400}; };
     int statistics = 0;
-    services.showStatistics = [&](zendro::ui::INavigation&) { ++statistics; };
+    services.showStatistics = [&](screens::INavigation&) { ++statistics; };
     SettingsScript& s = Open();
     EXPECT_TRUE(s.contactUsButton->Owner().ActiveSelf());
     EXPECT_TRUE(s.privacyPolicyButton->Owner().ActiveSelf());
@@ -326,16 +328,16 @@ TEST_F(SettingsTest, LinkButtonsAreHiddenWithoutAnAddressAndOpenTheirLinks) {
 }
 
 TEST_F(SettingsTest, ALinkThatCannotBeOpenedSaysSo) {
-    struct Failing : solitaire::platform::ILinkOpener {
-        solitaire::platform::LinkResult Open(const std::string&) override { return {false, "No program to open it."}; }
+    struct Failing : platform::ILinkOpener {
+        platform::LinkResult Open(const std::string&) override { return {false, "No program to open it."}; }
     } failing;
-    auto& services = solitaire::screens::SettingsServices::Instance();
+    auto& services = screens::SettingsServices::Instance();
     services.linkOpener = &failing;
     services.links.faq = "https://example.org/faq";
     SettingsScript& s = Open();
     s.faqButton->Click();
     Run(0.5);
-    auto* popup = Top<zendro::ui::SimplePopup>();
+    auto* popup = Top<screens::SimplePopup>();
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->titleText->Text(), "Cannot open the link");
     EXPECT_EQ(popup->messageText->Text(), "No program to open it.");
@@ -358,8 +360,8 @@ TEST_F(SettingsTest, TheTenthTapOnTheVersionOpensTheDebugScreenAndEveryLaterTapA
 }
 
 TEST_F(SettingsTest, TheDebugScreenShowsItsFiguresAndSwitchesLogGroups) {
-    solitaire::screens::SettingsServices::Instance().debugFacts = [] {
-        return solitaire::screens::DebugFacts{"/data/solitaire", "2.3.4", "Release", 41234, std::nullopt};
+    screens::SettingsServices::Instance().debugFacts = [] {
+        return screens::DebugFacts{"/data/solitaire", "2.3.4", "Release", 41234, std::nullopt};
     };
     LoggerSettings before = Logger::GetSettings();
     auto* debug = nav->Push<DebugInfoScreen>(true);
@@ -406,7 +408,7 @@ TEST_F(SettingsTest, TheRulesPageScrollsByDraggingAndShowsOnlyWholeLines) {
     auto later = shownLines();
     EXPECT_NE(later.front(), "The goal");
     for (rt::SceneObject* row : page.Content().Children()) {
-        auto* rect = row->Get<::ui::UIRect>();
+        auto* rect = row->Get<ui::UIRect>();
         bool inside = rect->anchoredPosition.y + rect->sizeDelta.y / 2 + page.Scroll() <= 0.5f &&
                       rect->anchoredPosition.y - rect->sizeDelta.y / 2 + page.Scroll() >= -page.ViewportHeight() - 0.5f;
         for (auto* text : row->GetInChildren<rt::TextRenderer>()) EXPECT_EQ(text->Enabled(), inside);
@@ -424,3 +426,5 @@ TEST_F(SettingsTest, TheRulesPageScrollsByDraggingAndShowsOnlyWholeLines) {
     Run(0.5);
     EXPECT_EQ(TopName(), "SettingsScript");
 }
+
+}  // namespace solitaire

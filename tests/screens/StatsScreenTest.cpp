@@ -4,9 +4,11 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
 
+namespace solitaire {
+
 using namespace screenstest;
-using solitaire::screens::StatsScreenScript;
-using solitaire::screens::StatsScript;
+using screens::StatsScreenScript;
+using screens::StatsScript;
 
 namespace {
 
@@ -19,7 +21,7 @@ struct StatsScreenTest : DatabaseScreensTest {
     // The ten figures in the screen's order.
     static std::vector<std::string> Figures(const StatsScript& panel) {
         std::vector<std::string> texts;
-        for (::ui::Label* label : panel.Values()) texts.push_back(label->Text());
+        for (ui::Label* label : panel.Values()) texts.push_back(label->Text());
         return texts;
     }
     static StatsScript& DrawOne(StatsScreenScript& s) { return *s.statPanels.at(0); }
@@ -80,7 +82,7 @@ TEST_F(StatsScreenTest, ResetAsksAndClearsOnlyOnYes) {
     StatsScreenScript* screen = Open();
     screen->resetButton->Click();
     Run(0.5);
-    auto* popup = dynamic_cast<zendro::ui::SimplePopup*>(nav->Stack().back());
+    auto* popup = dynamic_cast<screens::SimplePopup*>(nav->Stack().back());
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->titleText->Text(), "Are you sure?");
     EXPECT_EQ(popup->messageText->Text(), "Do you really want to clear your stats?");
@@ -91,7 +93,7 @@ TEST_F(StatsScreenTest, ResetAsksAndClearsOnlyOnYes) {
 
     screen->resetButton->Click();
     Run(0.5);
-    popup = dynamic_cast<zendro::ui::SimplePopup*>(nav->Stack().back());
+    popup = dynamic_cast<screens::SimplePopup*>(nav->Stack().back());
     ASSERT_NE(popup, nullptr);
     popup->yesButton->Click();
     Run(0.5);
@@ -128,3 +130,5 @@ TEST_F(StatsScreenTest, TheTabsShowOneVariantAtATime) {
 }
 
 }  // namespace
+
+}  // namespace solitaire

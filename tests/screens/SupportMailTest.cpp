@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace solitaire {
+
 using namespace solitaire::screens;
 
 TEST(SupportMailTest, TheBodyTellsVersionUserDeviceAndScreen) {
@@ -19,7 +21,7 @@ TEST(SupportMailTest, DeviceTextCannotChangeTheLink) {
     EXPECT_EQ(body.find_first_of("&?#= \r\n"), std::string::npos) << body;
     EXPECT_NE(body.find("Pixel%0D%0ABcc%3A%20x%40evil.org"), std::string::npos) << body;
     EXPECT_NE(body.find("%2541"), std::string::npos) << "a percent sign of the device is encoded too";
-    EXPECT_TRUE(solitaire::platform::IsOpenableLink(link));
+    EXPECT_TRUE(platform::IsOpenableLink(link));
 }
 
 TEST(SupportMailTest, OnlyAPlainAddressMakesALink) {
@@ -48,3 +50,5 @@ TEST(SupportMailTest, OnlyAPlainAddressMakesALink) {
         EXPECT_EQ(SupportMailLink(c.setting, "1", {}).empty(), std::string(c.address).empty()) << c.setting;
     }
 }
+
+}  // namespace solitaire

@@ -2,6 +2,8 @@
 
 #include "tests/sdl/SdlFixture.h"
 
+namespace solitaire {
+
 namespace {
 
 class AtlasTest : public HeadlessSdl {};
@@ -104,3 +106,5 @@ TEST_F(AtlasTest, MisuseIsReportedClearly) {
 }
 
 }  // namespace
+
+}  // namespace solitaire

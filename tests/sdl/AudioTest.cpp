@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace solitaire {
+
 namespace {
 
 std::vector<float> Tone(int samples) {
@@ -96,3 +98,5 @@ TEST(AudioTest, WithoutADeviceTheGameGoesOnSilently) {
 }
 
 }  // namespace
+
+}  // namespace solitaire

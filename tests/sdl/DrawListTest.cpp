@@ -2,6 +2,8 @@
 
 #include "tests/sdl/SdlFixture.h"
 
+namespace solitaire {
+
 namespace {
 
 constexpr SDL_Color Red{255, 0, 0, 255}, Blue{0, 0, 255, 255}, Green{0, 255, 0, 255}, Black{0, 0, 0, 255};
@@ -126,3 +128,5 @@ TEST_F(DrawListTest, KeepingTargetAccumulatesFramesAndOrdinaryTargetDoesNot) {
 }
 
 }  // namespace
+
+}  // namespace solitaire

@@ -8,6 +8,8 @@
 
 #include <sstream>
 
+namespace solitaire {
+
 namespace {
 
 // An application that records what the host asks of it and draws one square.
@@ -97,3 +99,5 @@ TEST_F(HostLoopTest, DumpWritesOneJsonLinePerActiveObject) {
 }
 
 }  // namespace
+
+}  // namespace solitaire

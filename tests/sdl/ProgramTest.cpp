@@ -17,6 +17,8 @@
 #include <sstream>
 #include <unistd.h>
 
+namespace solitaire {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -287,3 +289,5 @@ TEST_F(ProgramTest, SlowTheClockKeepsTimeInAnIdleWindow) {
 }
 
 }  // namespace
+
+}  // namespace solitaire

@@ -6,6 +6,8 @@
 
 #include <filesystem>
 
+namespace solitaire {
+
 namespace {
 
 class RendererTest : public HeadlessSdl {};
@@ -46,3 +48,5 @@ TEST_F(RendererTest, ScreenshotToAnUnwritablePlaceFailsWithAReason) {
 }
 
 }  // namespace
+
+}  // namespace solitaire

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+namespace solitaire {
+
 namespace {
 
 // An 8 x 8 image: an opaque red left half, a half-transparent green right half.
@@ -82,3 +84,5 @@ TEST_F(ScaledCopyCacheTest, PicturesAreMadeOnTheSecondUseAndForgottenWithTheirTe
 }
 
 }  // namespace
+
+}  // namespace solitaire

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace solitaire {
+
 namespace {
 
 constexpr SDL_Color Red{255, 0, 0, 255}, Blue{0, 0, 255, 255}, Black{0, 0, 0, 255}, Grey{40, 40, 40, 255};
@@ -236,3 +238,5 @@ TEST_F(SceneDrawerTest, ALayerThatKeepsItsDrawingIsDrawnEveryFrame) {
 }
 
 }  // namespace
+
+}  // namespace solitaire

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace solitaire {
+
 // SDL started headless with a small software screen, for tests that draw.
 class HeadlessSdl : public ::testing::Test {
 protected:
@@ -37,3 +39,5 @@ inline SurfacePtr SolidSurface(int w, int h, SDL_Color c) {
     SDL_FillRect(s.get(), nullptr, SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a));
     return s;
 }
+
+}  // namespace solitaire

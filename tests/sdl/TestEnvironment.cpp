@@ -2,6 +2,8 @@
 // environment says; set the dummy drivers before any test starts SDL.
 #include <cstdlib>
 
+namespace solitaire {
+
 namespace {
 struct DummyDrivers {
     DummyDrivers() {
@@ -10,3 +12,5 @@ struct DummyDrivers {
     }
 } dummyDrivers;
 }  // namespace
+
+}  // namespace solitaire

@@ -2,6 +2,8 @@
 
 #include "tests/sdl/SdlFixture.h"
 
+namespace solitaire {
+
 namespace {
 
 class TextCacheTest : public HeadlessSdl {};
@@ -51,3 +53,5 @@ TEST_F(TextCacheTest, AMissingFontIsNamedInTheError) {
 }
 
 }  // namespace
+
+}  // namespace solitaire

@@ -14,6 +14,8 @@
 #include <functional>
 #include <string>
 
+namespace solitaire {
+
 namespace {
 
 constexpr const char* UnderDisplay = "SOLITAIRE_WINDOW_TEST_CHILD";
@@ -99,3 +101,5 @@ TEST(WindowDrawingTest, SlowTheOutputSizeFollowsTheWindow) {
 }
 
 }  // namespace
+
+}  // namespace solitaire

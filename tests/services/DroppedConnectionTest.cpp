@@ -8,7 +8,9 @@
 
 #include <httplib.h>
 
-using namespace Zendro::Network;
+namespace solitaire {
+
+using namespace network;
 using nlohmann::json;
 
 namespace {
@@ -75,3 +77,5 @@ TEST_F(DroppedConnectionTest, GetsShareAConnectionAndEachPostHasItsOwn) {
     EXPECT_NE(posts[0]["remote_port"], posts[1]["remote_port"]);
     EXPECT_NE(posts[0]["remote_port"], gets[1]["remote_port"]);
 }
+
+}  // namespace solitaire

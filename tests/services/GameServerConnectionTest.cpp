@@ -11,8 +11,10 @@
 #include "services/GameServerConnection.h"
 #include "services/IdfaHelper.h"
 
-using namespace Zendro;
-using namespace Zendro::GameServer;
+namespace solitaire {
+
+using namespace services;
+using namespace gameserver;
 
 namespace {
 
@@ -345,3 +347,5 @@ TEST(UtcOffsetTextTest, Forms) {
 }
 
 }  // namespace
+
+}  // namespace solitaire

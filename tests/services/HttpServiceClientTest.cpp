@@ -8,7 +8,9 @@
 #include "services/HttpServiceClient.h"
 #include "tests/support/NestedJson.h"
 
-using namespace Zendro::Network;
+namespace solitaire {
+
+using namespace network;
 
 namespace {
 
@@ -289,3 +291,5 @@ TEST_F(HttpServiceClientTest, StoppingTheAwaitingTaskCancelsTheTransfer) {
 }
 
 }  // namespace
+
+}  // namespace solitaire

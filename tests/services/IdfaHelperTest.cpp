@@ -3,7 +3,9 @@
 #include "tests/support/TaskRunner.h"
 #include "services/IdfaHelper.h"
 
-using namespace Zendro;
+namespace solitaire {
+
+using namespace services;
 
 namespace {
 
@@ -53,3 +55,5 @@ TEST_F(IdfaHelperTest, LimitedTrackingAndNoPlatformAnswerAtOnce) {
 }
 
 }  // namespace
+
+}  // namespace solitaire

@@ -10,7 +10,9 @@
 #include "services/RemoteConfig.h"
 #include "tests/support/NestedJson.h"
 
-using namespace Zendro;
+namespace solitaire {
+
+using namespace services;
 using nlohmann::json;
 
 namespace {
@@ -22,11 +24,11 @@ struct FakeAnalytics : IAnalyticsBackend {
         ++sessions;
         co_return true;
     }
-    Network::HttpServiceClient& AnalyticsClient() override { return client; }
+    network::HttpServiceClient& AnalyticsClient() override { return client; }
     void RecordEvent(const std::string& name, const std::map<std::string, std::string>& payload) override {
         events.push_back({name, payload});
     }
-    Network::HttpServiceClient client;
+    network::HttpServiceClient client;
     int sessions = 0;
     std::vector<std::pair<std::string, std::map<std::string, std::string>>> events;
 };
@@ -39,7 +41,7 @@ protected:
     std::optional<json> stored;
     int saves = 0;
     FakeAnalytics analytics{server.Url()};
-    std::unique_ptr<GameServer::GameServerConnection> connection;
+    std::unique_ptr<gameserver::GameServerConnection> connection;
     TimePoint now = DateTime::FromUtc(2026, 12, 23, 12, 0, 0);
     rt::Scheduler scheduler;
     std::unique_ptr<RemoteConfig> config;
@@ -217,13 +219,13 @@ TEST_F(RemoteConfigTest, GameServerModeTakesTheInitAnswer) {
     IDFAHelper::ResetForTesting();
     DeviceInfo device;
     store.SetString("ORV_GameServer_Token", "t");
-    GameServer::GameServerConnection::Options options;
+    gameserver::GameServerConnection::Options options;
     options.config.productionUrl = server.Url();
     options.useGameServer = true;
     options.settings = &store;
     options.device = &device;
     options.scheduler = &scheduler;
-    connection = std::make_unique<GameServer::GameServerConnection>(options);
+    connection = std::make_unique<gameserver::GameServerConnection>(options);
     Serve(200, R"({"settings":{"a":10,"z":"zz"}})");
 
     auto& rc = Make();
@@ -272,3 +274,5 @@ TEST_F(RemoteConfigTest, StorageFailureStillAppliesTheValues) {
 }
 
 }  // namespace
+
+}  // namespace solitaire

@@ -9,7 +9,9 @@
 #include "services/ServicesConfig.h"
 #include "tests/support/NestedJson.h"
 
-using namespace Zendro;
+namespace solitaire {
+
+using namespace services;
 
 namespace {
 
@@ -91,3 +93,5 @@ TEST(ServicesConfigTest, AnIgnoredAddressIsLoggedWithoutItsPassword) {
 }
 
 }  // namespace
+
+}  // namespace solitaire

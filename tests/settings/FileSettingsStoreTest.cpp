@@ -16,6 +16,8 @@
 #include <thread>
 #include <unistd.h>
 
+namespace solitaire {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
@@ -307,3 +309,5 @@ TEST_F(FileSettingsStoreTest, TextsThatAreNotUtf8AreSavedWithReplacementCharacte
     EXPECT_EQ(reopened.GetInt("A"), 1);
     EXPECT_EQ(reopened.GetString("Name").substr(0, 2), "ab");
 }
+
+}  // namespace solitaire

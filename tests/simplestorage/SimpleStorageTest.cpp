@@ -10,6 +10,8 @@
 #include <map>
 #include <sstream>
 
+namespace solitaire {
+
 namespace fs = std::filesystem;
 
 class SimpleStorageTest : public ::testing::Test {
@@ -103,3 +105,5 @@ TEST_F(SimpleStorageTest, SaveReportsFileSystemErrors) {
     std::ofstream(folder / "SimpleStorage") << "a file where the folder should be";
     EXPECT_THROW(storage.Save("x", 1), fs::filesystem_error);
 }
+
+}  // namespace solitaire

@@ -8,7 +8,9 @@
 #include "solver/CertifiedDeal.h"
 #include "solver/Replay.h"
 
-using Solver::Verdict;
+namespace solitaire {
+
+using solver::Verdict;
 
 // The generator's own deal stays the deal of its seed wherever the solver wins it; in draw
 // three seeds 17 and 80 (lost, see the search tests) take the next candidate instead.
@@ -31,8 +33,8 @@ TEST(CertifiedDeal, EveryCertifiedDealCarriesAWinThatReplays) {
         for (bool dealThree : {false, true}) {
             CertifiedDeals::Certificate certificate = CertifiedDeals::Generate(seed, dealThree);
             ASSERT_EQ(certificate.proof.verdict, Verdict::Winnable) << seed;
-            Solver::ReplayReport report =
-                Solver::ReplayDeal(certificate.deck, dealThree, ScoreType::Standard, certificate.proof.steps);
+            solver::ReplayReport report =
+                solver::ReplayDeal(certificate.deck, dealThree, ScoreType::Standard, certificate.proof.steps);
             EXPECT_TRUE(report.Ok()) << seed << " " << dealThree << ": " << report.refusal;
             // The deck's text names the seed that was asked for.
             const std::string text = certificate.deck.SerializeToString();
@@ -85,8 +87,10 @@ TEST(CertifiedDeal, TheFallbackDealIsWonInBothDrawModes) {
         Deck deck = CertifiedDeals::FallbackDeck(4242);
         EXPECT_EQ(deck.deckSeed, 4242);
         EXPECT_TRUE(deck.isWinnable);
-        Solver::Result result = Solver::SolveDeal(deck, dealThree, ScoreType::Standard, CertifiedDeals::kPositionBudget);
+        solver::Result result = solver::SolveDeal(deck, dealThree, ScoreType::Standard, CertifiedDeals::kPositionBudget);
         ASSERT_EQ(result.verdict, Verdict::Winnable) << dealThree;
-        EXPECT_TRUE(Solver::ReplayDeal(deck, dealThree, ScoreType::Standard, result.steps).Ok());
+        EXPECT_TRUE(solver::ReplayDeal(deck, dealThree, ScoreType::Standard, result.steps).Ok());
     }
 }
+
+}  // namespace solitaire

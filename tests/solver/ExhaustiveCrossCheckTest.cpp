@@ -10,6 +10,8 @@
 #include "solver/Replay.h"
 #include "solver/Search.h"
 
+namespace solitaire {
+
 using namespace SolverTables;
 
 namespace {
@@ -92,11 +94,11 @@ TEST_P(CrossCheck, ImpossibleVerdictsAgreeWithAPlainExhaustiveSearch) {
     for (int n = 0; n < 300; ++n) {
         Layout layout = RandomSmallTable(dice, mode.dealThree, mode.scoring);
         auto game = Lay(layout);
-        Solver::Result result = Solver::Solve(Solver::Position::FromGame(*game), 2'000'000);
-        ASSERT_NE(result.verdict, Solver::Verdict::Undecided) << "table " << n << "\n" << Describe(layout);
-        const bool won = result.verdict == Solver::Verdict::Winnable;
+        solver::Result result = solver::Solve(solver::Position::FromGame(*game), 2'000'000);
+        ASSERT_NE(result.verdict, solver::Verdict::Undecided) << "table " << n << "\n" << Describe(layout);
+        const bool won = result.verdict == solver::Verdict::Winnable;
         if (won) {
-            Solver::ReplayReport report = Solver::Replay(*game, result.steps);
+            solver::ReplayReport report = solver::Replay(*game, result.steps);
             EXPECT_TRUE(report.Ok()) << "table " << n << ": " << report.refusal;
             if (winnableChecked >= 10) continue;
         }
@@ -123,3 +125,5 @@ INSTANTIATE_TEST_SUITE_P(AllStockRules, CrossCheck,
                          });
 
 }  // namespace
+
+}  // namespace solitaire

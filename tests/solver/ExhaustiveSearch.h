@@ -11,7 +11,7 @@
 // A plain exhaustive search over the game's own single steps (every draw, recycle and move a
 // player can make, no shortcuts, no pruning, positions compared exactly), to check the
 // solver's verdicts on tables small enough for it.
-namespace ExhaustiveSearch {
+namespace solitaire::ExhaustiveSearch {
 
 struct Table {
     std::array<int, 4> foundation{};
@@ -168,4 +168,4 @@ inline std::optional<bool> Winnable(const Table& start, size_t limit) {
     return false;
 }
 
-}  // namespace ExhaustiveSearch
+}  // namespace solitaire::ExhaustiveSearch

@@ -6,19 +6,21 @@
 #include "solver/Position.h"
 #include "solver/SearchMoves.h"
 
+namespace solitaire {
+
 using namespace SolverTables;
-using Solver::Position;
+using solver::Position;
 
 TEST(SolverPosition, ADealReadsAsTheEngineDealsIt) {
     for (int seed : {1, 2, 77}) {
         for (bool dealThree : {false, true}) {
             Deck deck = Deck::GetRandomDeck(seed);
-            Position fromDeck = Position::FromDeck(deck, Solver::Rules::For(dealThree, ScoreType::Standard));
+            Position fromDeck = Position::FromDeck(deck, solver::Rules::For(dealThree, ScoreType::Standard));
             Position fromGame = Position::FromGame(*Dealt(deck, dealThree));
             EXPECT_TRUE(fromDeck.SameCards(fromGame)) << seed;
             EXPECT_EQ(fromDeck.Key(), fromGame.Key());
             // The deck's last card is drawn first.
-            EXPECT_EQ(fromDeck.talon[0], Solver::IndexOf(deck.Cards[51]));
+            EXPECT_EQ(fromDeck.talon[0], solver::IndexOf(deck.Cards[51]));
             EXPECT_EQ(fromDeck.talonSize, 24);
             EXPECT_EQ(fromDeck.columns[6].down, 6);
         }
@@ -32,10 +34,10 @@ TEST(SolverPosition, TheStockRulesFollowTheScoring) {
         int made;
         int left;
     } cases[] = {
-        {false, ScoreType::Standard, 5, Solver::Rules::kUnlimited},
+        {false, ScoreType::Standard, 5, solver::Rules::kUnlimited},
         {false, ScoreType::Vegas, 0, 0},
         {false, ScoreType::None, 0, 0},
-        {true, ScoreType::Standard, 7, Solver::Rules::kUnlimited},
+        {true, ScoreType::Standard, 7, solver::Rules::kUnlimited},
         {true, ScoreType::Vegas, 0, 2},
         {true, ScoreType::VegasCumulative, 1, 1},
         {true, ScoreType::Vegas, 2, 0},
@@ -97,21 +99,21 @@ TEST(SolverPosition, MovesKeepTheKeyAndUndoRestoresThePosition) {
     for (int seed = 1; seed <= 12; ++seed) {
         const bool dealThree = seed % 2 == 0;
         const ScoreType scoring = seed % 3 == 0 ? ScoreType::Vegas : ScoreType::Standard;
-        const Position start = Position::FromDeck(Deck::GetRandomDeck(seed), Solver::Rules::For(dealThree, scoring));
+        const Position start = Position::FromDeck(Deck::GetRandomDeck(seed), solver::Rules::For(dealThree, scoring));
         Position position = start;
-        std::vector<Solver::AppliedMove> done;
+        std::vector<solver::AppliedMove> done;
         for (int step = 0; step < 120; ++step) {
-            std::vector<Solver::SearchMove> moves;
-            Solver::GenerateMoves(position, moves, static_cast<uint32_t>(step));
+            std::vector<solver::SearchMove> moves;
+            solver::GenerateMoves(position, moves, static_cast<uint32_t>(step));
             if (moves.empty()) break;
-            done.push_back(Solver::Apply(position, moves[below(moves.size())]));
-            Solver::ApplyAutoMoves(position, done);
+            done.push_back(solver::Apply(position, moves[below(moves.size())]));
+            solver::ApplyAutoMoves(position, done);
             Position rebuilt = position;
             rebuilt.RebuildKeys();
             ASSERT_EQ(rebuilt.Key(), position.Key()) << "seed " << seed << " step " << step;
         }
         total += done.size();
-        for (auto it = done.rbegin(); it != done.rend(); ++it) Solver::Undo(position, *it);
+        for (auto it = done.rbegin(); it != done.rend(); ++it) solver::Undo(position, *it);
         EXPECT_TRUE(position.SameCards(start)) << seed;
         EXPECT_EQ(position.Key(), start.Key()) << seed;
     }
@@ -140,3 +142,5 @@ TEST(SolverPosition, TablesNoGameReachesAreRefused) {
     std::swap(full->Foundations[0]->FaceUp[3], full->Foundations[0]->FaceUp[4]);
     EXPECT_THROW(Position::FromGame(*full), std::invalid_argument);
 }
+
+}  // namespace solitaire

@@ -3,8 +3,10 @@
 #include "SolverTables.h"
 #include "solver/Replay.h"
 
+namespace solitaire {
+
 using namespace SolverTables;
-using Solver::Step;
+using solver::Step;
 
 namespace {
 
@@ -37,7 +39,7 @@ std::vector<Step> SpadesHome() {
 
 TEST(SolverReplay, APlayersStepsWinTheGame) {
     auto game = Lay(SpadesOut());
-    Solver::ReplayReport report = Solver::Replay(*game, SpadesHome());
+    solver::ReplayReport report = solver::Replay(*game, SpadesHome());
     EXPECT_TRUE(report.Ok()) << report.refusal;
     EXPECT_EQ(report.stepsPlayed, SpadesHome().size());
     EXPECT_TRUE(game->Won);
@@ -79,14 +81,14 @@ TEST(SolverReplay, StepsNoPlayerCanMakeAreRefused) {
     };
     for (const Case& c : cases) {
         auto game = Lay(c.layout);
-        Solver::ReplayReport report = Solver::Replay(*game, c.steps);
+        solver::ReplayReport report = solver::Replay(*game, c.steps);
         EXPECT_FALSE(report.Ok()) << c.what;
         EXPECT_EQ(report.stepsPlayed, c.played) << c.what;
         EXPECT_NE(report.refusal.find(c.reason), std::string::npos) << c.what << ": " << report.refusal;
     }
     // From the top of the waste the king is taken, and then the queen under it.
     auto game = Lay(KingsOut(true));
-    EXPECT_TRUE(Solver::Replay(*game, {Step::MoveTo(C("13:0"), false, 2), Step::MoveTo(C("12:0"), false, 0)})
+    EXPECT_TRUE(solver::Replay(*game, {Step::MoveTo(C("13:0"), false, 2), Step::MoveTo(C("12:0"), false, 0)})
                     .refusal.empty());
 }
 
@@ -100,13 +102,13 @@ TEST(SolverReplay, TheStockAndTheScoringMustAllowDrawsAndRecycles) {
         return Lay(l);
     };
     auto standard = emptyStock(ScoreType::Standard);
-    Solver::ReplayReport draw = Solver::Replay(*standard, {Step::Draw()});
+    solver::ReplayReport draw = solver::Replay(*standard, {Step::Draw()});
     EXPECT_NE(draw.refusal.find("empty stock"), std::string::npos) << draw.refusal;
-    EXPECT_TRUE(Solver::Replay(*standard, {Step::Recycle(), Step::Draw(), Step::MoveTo(C("12:3"), true, 3),
+    EXPECT_TRUE(solver::Replay(*standard, {Step::Recycle(), Step::Draw(), Step::MoveTo(C("12:3"), true, 3),
                                            Step::Draw(), Step::MoveTo(C("13:3"), true, 3)})
                     .Ok());
     auto vegas = emptyStock(ScoreType::Vegas);
-    Solver::ReplayReport refused = Solver::Replay(*vegas, {Step::Recycle()});
+    solver::ReplayReport refused = solver::Replay(*vegas, {Step::Recycle()});
     EXPECT_NE(refused.refusal.find("scoring does not allow"), std::string::npos) << refused.refusal;
 }
 
@@ -114,13 +116,15 @@ TEST(SolverReplay, StepsThatStopShortOrGoOnPastTheWinAreNoWin) {
     std::vector<Step> steps = SpadesHome();
     std::vector<Step> shortOfIt(steps.begin(), steps.end() - 1);
     auto game = Lay(SpadesOut());
-    Solver::ReplayReport report = Solver::Replay(*game, shortOfIt);
+    solver::ReplayReport report = solver::Replay(*game, shortOfIt);
     EXPECT_TRUE(report.refusal.empty());
     EXPECT_FALSE(report.Ok());
 
     steps.push_back(Step::Draw());
     auto again = Lay(SpadesOut());
-    Solver::ReplayReport past = Solver::Replay(*again, steps);
+    solver::ReplayReport past = solver::Replay(*again, steps);
     EXPECT_FALSE(past.Ok());
     EXPECT_NE(past.refusal.find("after the win"), std::string::npos) << past.refusal;
 }
+
+}  // namespace solitaire

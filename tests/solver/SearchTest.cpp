@@ -7,14 +7,16 @@
 #include "solver/Replay.h"
 #include "solver/Search.h"
 
+namespace solitaire {
+
 using namespace SolverTables;
-using Solver::Verdict;
+using solver::Verdict;
 
 namespace {
 
-int Recycles(const std::vector<Solver::Step>& steps) {
+int Recycles(const std::vector<solver::Step>& steps) {
     int count = 0;
-    for (const Solver::Step& step : steps) count += step.kind == Solver::Step::Kind::Recycle;
+    for (const solver::Step& step : steps) count += step.kind == solver::Step::Kind::Recycle;
     return count;
 }
 
@@ -28,11 +30,11 @@ TEST(SolverSearch, GeneratedDealsAreDecidedAndEveryWinReplays) {
     for (int seed = 1; seed <= 125; ++seed) {
         const Deck deck = Solitaire::GenerateSolvableDeck(seed);
         for (bool dealThree : {false, true}) {
-            Solver::Result result = Solver::SolveDeal(deck, dealThree);
+            solver::Result result = solver::SolveDeal(deck, dealThree);
             const bool lost = dealThree && lostInDrawThree.count(seed);
             ASSERT_EQ(result.verdict, lost ? Verdict::Impossible : Verdict::Winnable) << seed << " " << dealThree;
             if (lost) continue;
-            Solver::ReplayReport report = Solver::ReplayDeal(deck, dealThree, ScoreType::Standard, result.steps);
+            solver::ReplayReport report = solver::ReplayDeal(deck, dealThree, ScoreType::Standard, result.steps);
             EXPECT_TRUE(report.Ok()) << seed << " " << dealThree << ": " << report.refusal;
         }
     }
@@ -41,21 +43,21 @@ TEST(SolverSearch, GeneratedDealsAreDecidedAndEveryWinReplays) {
 TEST(SolverSearch, TheOtherGeneratedDealsKnownLostInDrawThreeAreProvenLost) {
     for (int seed : {158, 160, 200, 256, 262, 272, 300}) {
         const Deck deck = Solitaire::GenerateSolvableDeck(seed);
-        EXPECT_EQ(Solver::SolveDeal(deck, true).verdict, Verdict::Impossible) << seed;
-        Solver::Result drawOne = Solver::SolveDeal(deck, false);
+        EXPECT_EQ(solver::SolveDeal(deck, true).verdict, Verdict::Impossible) << seed;
+        solver::Result drawOne = solver::SolveDeal(deck, false);
         ASSERT_EQ(drawOne.verdict, Verdict::Winnable) << seed;
-        EXPECT_TRUE(Solver::ReplayDeal(deck, false, ScoreType::Standard, drawOne.steps).Ok()) << seed;
+        EXPECT_TRUE(solver::ReplayDeal(deck, false, ScoreType::Standard, drawOne.steps).Ok()) << seed;
     }
 }
 
 TEST(SolverSearch, ASearchInSlicesEndsExactlyAsOneRun) {
     const Deck deck = Solitaire::GenerateSolvableDeck(23);  // some thousands of positions
-    const Solver::Position start = Solver::Position::FromDeck(deck, Solver::Rules::For(true, ScoreType::Standard));
-    Solver::Result whole = Solver::Solve(start);
+    const solver::Position start = solver::Position::FromDeck(deck, solver::Rules::For(true, ScoreType::Standard));
+    solver::Result whole = solver::Solve(start);
     ASSERT_EQ(whole.verdict, Verdict::Winnable);
     ASSERT_GT(whole.positions, 1000u);
 
-    Solver::Search sliced(start);
+    solver::Search sliced(start);
     int slices = 0;
     while (!sliced.Run(97)) {
         ++slices;
@@ -71,17 +73,17 @@ TEST(SolverSearch, ASearchInSlicesEndsExactlyAsOneRun) {
 
 TEST(SolverSearch, TheBudgetIsACountOfPositions) {
     const Deck deck = Deck::GetRandomDeck(27);  // lost, and shown so only after 600 000 positions
-    Solver::Result first = Solver::SolveDeal(deck, false, ScoreType::Standard, 5000);
+    solver::Result first = solver::SolveDeal(deck, false, ScoreType::Standard, 5000);
     EXPECT_EQ(first.verdict, Verdict::Undecided);
     EXPECT_EQ(first.positions, 5000u);
     EXPECT_TRUE(first.steps.empty());
-    Solver::Result again = Solver::SolveDeal(deck, false, ScoreType::Standard, 5000);
+    solver::Result again = solver::SolveDeal(deck, false, ScoreType::Standard, 5000);
     EXPECT_EQ(again.positions, first.positions);
 }
 
 TEST(SolverSearch, ACancelFromAnotherThreadStopsTheSearch) {
     // Undecided even after two million positions: the worker would run for seconds.
-    Solver::Search search(Solver::Position::FromDeck(Deck::GetRandomDeck(20), {}), 50'000'000);
+    solver::Search search(solver::Position::FromDeck(Deck::GetRandomDeck(20), {}), 50'000'000);
     std::thread worker([&search] { search.Run(); });
     search.Cancel();
     worker.join();
@@ -105,14 +107,14 @@ TEST(SolverSearch, VegasRecyclesAreNeverExceeded) {
     };
     for (const Case& c : cases) {
         const Deck deck = Solitaire::GenerateSolvableDeck(c.seed);
-        Solver::Result result = Solver::SolveDeal(deck, c.dealThree, ScoreType::Vegas, 200'000);
+        solver::Result result = solver::SolveDeal(deck, c.dealThree, ScoreType::Vegas, 200'000);
         ASSERT_EQ(result.verdict, c.verdict) << c.seed << " " << c.dealThree;
         if (c.verdict != Verdict::Winnable) {
-            EXPECT_EQ(Solver::SolveDeal(deck, c.dealThree).verdict, Verdict::Winnable) << c.seed;
+            EXPECT_EQ(solver::SolveDeal(deck, c.dealThree).verdict, Verdict::Winnable) << c.seed;
             continue;
         }
         EXPECT_LE(Recycles(result.steps), c.dealThree ? 2 : 0) << c.seed;
-        EXPECT_TRUE(Solver::ReplayDeal(deck, c.dealThree, ScoreType::Vegas, result.steps).Ok()) << c.seed;
+        EXPECT_TRUE(solver::ReplayDeal(deck, c.dealThree, ScoreType::Vegas, result.steps).Ok()) << c.seed;
     }
 }
 
@@ -120,16 +122,16 @@ TEST(SolverSearch, AGameInProgressIsSolvedFromWhereItStands) {
     for (bool dealThree : {false, true}) {
         const Deck deck = Solitaire::GenerateSolvableDeck(8);
         const ScoreType scoring = dealThree ? ScoreType::Vegas : ScoreType::Standard;
-        Solver::Result fromStart = Solver::SolveDeal(deck, dealThree, scoring);
+        solver::Result fromStart = solver::SolveDeal(deck, dealThree, scoring);
         ASSERT_EQ(fromStart.verdict, Verdict::Winnable);
         ASSERT_GT(fromStart.steps.size(), 60u);
         auto game = Dealt(deck, dealThree, scoring);
-        std::vector<Solver::Step> opening(fromStart.steps.begin(), fromStart.steps.begin() + 40);
-        ASSERT_TRUE(Solver::Replay(*game, opening).refusal.empty());
+        std::vector<solver::Step> opening(fromStart.steps.begin(), fromStart.steps.begin() + 40);
+        ASSERT_TRUE(solver::Replay(*game, opening).refusal.empty());
 
-        Solver::Result rest = Solver::Solve(Solver::Position::FromGame(*game));
+        solver::Result rest = solver::Solve(solver::Position::FromGame(*game));
         ASSERT_EQ(rest.verdict, Verdict::Winnable) << dealThree;
-        Solver::ReplayReport report = Solver::Replay(*game, rest.steps);
+        solver::ReplayReport report = solver::Replay(*game, rest.steps);
         EXPECT_TRUE(report.Ok()) << dealThree << ": " << report.refusal;
     }
 }
@@ -144,14 +146,14 @@ TEST(SolverSearch, FoundationsAreFilledWhereTheGameHasThemAndAcesGoToTheFirstFre
     layout.up[2] = {C("13:3")};
     layout.stock = {C("13:1"), C("12:1"), C("11:1"), C("10:1"), C("9:1"), C("8:1"), C("7:1"), C("6:1"), C("5:1"), C("4:1")};
     auto game = Lay(layout);
-    Solver::Result result = Solver::Solve(Solver::Position::FromGame(*game));
+    solver::Result result = solver::Solve(solver::Position::FromGame(*game));
     ASSERT_EQ(result.verdict, Verdict::Winnable);
-    for (const Solver::Step& step : result.steps) {
-        if (step.kind == Solver::Step::Kind::Move && step.card.Suit == Suit::Hearts) {
+    for (const solver::Step& step : result.steps) {
+        if (step.kind == solver::Step::Kind::Move && step.card.Suit == Suit::Hearts) {
             EXPECT_EQ(step.TargetUid(), "Foundation #3");
         }
     }
-    EXPECT_TRUE(Solver::Replay(*game, result.steps).Ok());
+    EXPECT_TRUE(solver::Replay(*game, result.steps).Ok());
 
     // Diamonds lie on foundation 0 and clubs on 2: spades, whose ace comes first, take 1.
     Layout fresh;
@@ -160,23 +162,25 @@ TEST(SolverSearch, FoundationsAreFilledWhereTheGameHasThemAndAcesGoToTheFirstFre
     for (int suit : {1, 0})
         for (int rank = 13; rank >= 1; --rank) fresh.stock.push_back(CardOf(suit, rank));
     auto game2 = Lay(fresh);
-    Solver::Result played = Solver::Solve(Solver::Position::FromGame(*game2));
+    solver::Result played = solver::Solve(solver::Position::FromGame(*game2));
     ASSERT_EQ(played.verdict, Verdict::Winnable);
     std::set<std::string> spades, hearts;
-    for (const Solver::Step& step : played.steps) {
-        if (step.kind != Solver::Step::Kind::Move) continue;
+    for (const solver::Step& step : played.steps) {
+        if (step.kind != solver::Step::Kind::Move) continue;
         (step.card.Suit == Suit::Spades ? spades : hearts).insert(step.TargetUid());
     }
     EXPECT_EQ(spades, std::set<std::string>{"Foundation #1"});
     EXPECT_EQ(hearts, std::set<std::string>{"Foundation #3"});
-    EXPECT_TRUE(Solver::Replay(*game2, played.steps).Ok());
+    EXPECT_TRUE(solver::Replay(*game2, played.steps).Ok());
 }
 
 TEST(SolverSearch, AWonTableNeedsNoSteps) {
     Layout layout;
     layout.foundation = {13, 13, 13, 13};
-    Solver::Result result = Solver::Solve(Solver::Position::FromGame(*Lay(layout)));
+    solver::Result result = solver::Solve(solver::Position::FromGame(*Lay(layout)));
     EXPECT_EQ(result.verdict, Verdict::Winnable);
     EXPECT_TRUE(result.steps.empty());
     EXPECT_EQ(result.positions, 1u);
 }
+
+}  // namespace solitaire

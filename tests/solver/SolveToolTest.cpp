@@ -15,6 +15,8 @@
 #include "engine/Solitaire.h"
 #include "tests/support/Paths.h"
 
+namespace solitaire {
+
 using nlohmann::json;
 
 namespace {
@@ -102,3 +104,5 @@ TEST(SolveTool, ContradictoryOptionsAreRefused) {
         EXPECT_TRUE(run.lines.empty()) << arguments;
     }
 }
+
+}  // namespace solitaire

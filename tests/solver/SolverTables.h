@@ -7,7 +7,7 @@
 #include "engine/Solitaire.h"
 
 // Tables for the solver tests: games built from a deal or laid out card by card.
-namespace SolverTables {
+namespace solitaire::SolverTables {
 
 inline Card C(const char* id) { return Card::FromId(id); }
 
@@ -61,4 +61,4 @@ inline std::unique_ptr<Solitaire> Lay(const Layout& layout) {
     return game;
 }
 
-}  // namespace SolverTables
+}  // namespace solitaire::SolverTables

@@ -6,7 +6,9 @@
 
 #include <cmath>
 
-using namespace zendro::sound;
+namespace solitaire {
+
+using namespace sound;
 
 namespace {
 
@@ -195,3 +197,5 @@ TEST(SoundSynthTest, FoundationNotesRise) {
 }
 
 }  // namespace
+
+}  // namespace solitaire

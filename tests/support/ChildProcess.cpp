@@ -19,7 +19,7 @@
 
 extern char** environ;
 
-namespace testsupport {
+namespace solitaire::testsupport {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -197,4 +197,4 @@ ProgramResult RunToEnd(const std::vector<std::string>& arguments, const std::fil
     return result;
 }
 
-}  // namespace testsupport
+}  // namespace solitaire::testsupport

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace testsupport {
+namespace solitaire::testsupport {
 
 struct ChildOptions {
     std::vector<std::string> environment;  // "NAME=value", over this process's own environment
@@ -77,4 +77,4 @@ ProgramResult RunToEnd(const std::vector<std::string>& arguments, const std::fil
                        const std::filesystem::path& errFile, double timeoutSeconds,
                        const std::function<bool()>& killWhen = {}, ChildOptions options = {});
 
-}  // namespace testsupport
+}  // namespace solitaire::testsupport

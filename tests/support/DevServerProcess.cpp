@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+namespace solitaire {
+
 namespace {
 std::vector<std::string> Arguments(std::vector<std::string> extra) {
     std::vector<std::string> args = {testsupport::Program("solitaire-devserver").string()};
@@ -23,3 +25,5 @@ DevServerProcess::DevServerProcess(std::vector<std::string> extraArguments)
     }
     port_ = std::stoi(line.substr(prefix.size()));
 }
+
+}  // namespace solitaire

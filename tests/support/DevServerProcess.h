@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace solitaire {
+
 class DevServerProcess {
 public:
     // Throws std::runtime_error when the server cannot be started or does not say where it listens.
@@ -25,3 +27,5 @@ private:
     testsupport::ChildProcess process_;
     int port_ = 0;
 };
+
+}  // namespace solitaire

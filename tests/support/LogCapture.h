@@ -4,6 +4,8 @@
 
 #include "platform/Log.h"
 
+namespace solitaire {
+
 // Collects the logger's lines for the duration of a test.
 struct LogCapture {
     std::vector<std::string> lines;
@@ -18,3 +20,5 @@ struct LogCapture {
         return n;
     }
 };
+
+}  // namespace solitaire

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string>
 
+namespace solitaire {
+
 // `depth` arrays inside each other around a number: Arrays(2) is "[[1]]".
 inline std::string NestedArrays(size_t depth) { return std::string(depth, '[') + "1" + std::string(depth, ']'); }
 
@@ -19,3 +21,5 @@ inline std::string NestedObjects(size_t depth) {
 inline std::string ObjectWithDeepMember(const std::string& key, size_t depth) {
     return "{\"" + key + "\":" + NestedArrays(depth - 1) + "}";
 }
+
+}  // namespace solitaire

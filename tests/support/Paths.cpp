@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iterator>
 
+namespace solitaire {
+
 namespace fs = std::filesystem;
 
 namespace testsupport {
@@ -28,3 +30,5 @@ std::string ReadFile(const fs::path& path) {
 }
 
 }  // namespace testsupport
+
+}  // namespace solitaire

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-namespace testsupport {
+namespace solitaire::testsupport {
 
 // SOLITAIRE_SOURCE_DIR (every test program sets it before main(), see TestEnvironment.cpp).
 std::filesystem::path SourceDir();
@@ -14,4 +14,4 @@ std::filesystem::path Program(const std::string& name);
 // The whole file, or an empty text when it cannot be read.
 std::string ReadFile(const std::filesystem::path& path);
 
-}  // namespace testsupport
+}  // namespace solitaire::testsupport

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace testsupport {
+namespace solitaire::testsupport {
 namespace {
 
 struct FreeSurface {
@@ -51,4 +51,4 @@ long DifferentPixels(SDL_Surface* a, SDL_Surface* b, int channelTolerance) {
     return Compare(Argb(a), Argb(b), channelTolerance);
 }
 
-}  // namespace testsupport
+}  // namespace solitaire::testsupport

@@ -4,7 +4,7 @@
 
 struct SDL_Surface;
 
-namespace testsupport {
+namespace solitaire::testsupport {
 
 // The number of pixels of two PNG files that differ by more than `channelTolerance` in some
 // channel (alpha included), or -1 when a file is unreadable or the sizes differ.
@@ -12,4 +12,4 @@ long DifferentPixels(const std::filesystem::path& a, const std::filesystem::path
 // The same for two pictures in memory (any pixel formats).
 long DifferentPixels(SDL_Surface* a, SDL_Surface* b, int channelTolerance = 0);
 
-}  // namespace testsupport
+}  // namespace solitaire::testsupport

@@ -1,6 +1,6 @@
 #include "tests/support/Sanitizer.h"
 
-namespace testsupport {
+namespace solitaire::testsupport {
 
 std::string KeepLibrariesLoaded() {
 #ifdef SOLITAIRE_TEST_PRELOAD
@@ -10,4 +10,4 @@ std::string KeepLibrariesLoaded() {
 #endif
 }
 
-}  // namespace testsupport
+}  // namespace solitaire::testsupport

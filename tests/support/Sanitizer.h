@@ -3,9 +3,9 @@
 // leak check sees that program as it would end on its own (see KeepLibrariesLoaded.cpp).
 #include <string>
 
-namespace testsupport {
+namespace solitaire::testsupport {
 
 // Empty in a build without sanitizers; else "env LD_PRELOAD=... " (with a trailing blank).
 std::string KeepLibrariesLoaded();
 
-}  // namespace testsupport
+}  // namespace solitaire::testsupport

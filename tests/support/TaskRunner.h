@@ -11,12 +11,14 @@
 #include "platform/runtime/Task.h"
 #include "services/HttpTransport.h"
 
+namespace solitaire {
+
 // Runs the scheduler frame by frame. Time stands still while an exchange is on the wire and
 // moves by `step` seconds per frame otherwise, so the waits of the services pass without
 // sleeping and a test's outcome does not depend on how fast the network is.
 inline bool RunUntil(rt::Scheduler& scheduler, const std::function<bool()>& done, double step = 0.5,
                      double maxVirtualSeconds = 600) {
-    auto& transport = Zendro::Network::HttpTransport::Instance();
+    auto& transport = network::HttpTransport::Instance();
     double elapsed = 0;
     auto wallStart = std::chrono::steady_clock::now();
     while (!done()) {
@@ -66,3 +68,5 @@ std::shared_ptr<Outcome<T>> RunTask(rt::Scheduler& scheduler, rt::Task<T> task, 
     RunUntil(scheduler, [&] { return outcome->done; }, step);
     return outcome;
 }
+
+}  // namespace solitaire

@@ -2,6 +2,8 @@
 // runs, unless the caller has set them already.
 #include <cstdlib>
 
+namespace solitaire {
+
 namespace {
 struct TestEnvironment {
     TestEnvironment() {
@@ -12,3 +14,5 @@ struct TestEnvironment {
     }
 } environment;
 }
+
+}  // namespace solitaire

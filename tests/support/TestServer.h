@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+namespace solitaire {
+
 struct RecordedRequest {
     std::string method, path, body;
     httplib::Headers headers;
@@ -88,3 +90,5 @@ private:
     std::vector<RecordedRequest> requests_;
     Responder responder_;
 };
+
+}  // namespace solitaire

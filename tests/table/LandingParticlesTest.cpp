@@ -4,6 +4,8 @@
 #include "platform/runtime/Drawables.h"
 #include "table/LandingParticles.h"
 
+namespace solitaire {
+
 namespace {
 
 const Card AceHearts{Suit::Hearts, Denomination::Ace};
@@ -72,3 +74,5 @@ TEST_F(LandingParticlesTest, ASecondLandingDuringABurstAddsNoSecondBurst) {
 }
 
 }  // namespace
+
+}  // namespace solitaire

@@ -6,6 +6,8 @@
 #include "table/TableMetrics.h"
 #include "table/TableScript.h"
 
+namespace solitaire {
+
 namespace {
 
 const Card AceHearts{Suit::Hearts, Denomination::Ace};
@@ -463,3 +465,5 @@ TEST_F(SessionResumeTest, ADamagedStoredGameGivesWayToANewRandomGame) {
 }
 
 }  // namespace
+
+}  // namespace solitaire

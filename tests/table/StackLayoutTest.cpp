@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace solitaire {
+
 namespace {
 
 StackConfiguration Tableau() {
@@ -84,3 +86,5 @@ TEST(SessionTextsTest, Formats) {
 }
 
 }  // namespace
+
+}  // namespace solitaire

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace solitaire {
+
 // A toolbar that writes down what the session told it.
 struct RecordingToolbar : ISessionToolbar {
     std::string score, time, moves;
@@ -144,3 +146,5 @@ protected:
     double now = 0;
     uint64_t frame = 0;
 };
+
+}  // namespace solitaire

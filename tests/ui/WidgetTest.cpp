@@ -14,6 +14,8 @@
 #include "platform/ui/UIRect.h"
 #include "platform/ui/Widgets.h"
 
+namespace solitaire {
+
 using namespace ui;
 
 namespace {
@@ -299,3 +301,5 @@ TEST_F(WidgetTest, ARemovedButtonNoLongerHearsItsTouchArea) {
     Tap(at);
     EXPECT_EQ(clicks, 0);
 }
+
+}  // namespace solitaire

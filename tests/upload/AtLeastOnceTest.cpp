@@ -26,9 +26,11 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/DevServerProcess.h"
 
+namespace solitaire {
+
 namespace fs = std::filesystem;
-using namespace Zendro;
-using namespace Zendro::Analytics;
+using namespace services;
+using namespace analytics;
 
 namespace {
 
@@ -68,7 +70,7 @@ TEST(AtLeastOnceChild, DISABLED_Run) {
     ZendroAnalyticsTracker tracker(options);
     tracker.Initialize();
     for (int i = first; i < first + count; ++i) {
-        Analytics::Event e;
+        analytics::Event e;
         e.Name = "R" + std::to_string(i);
         tracker.LogEvent(e, std::nullopt);
     }
@@ -205,3 +207,5 @@ TEST_F(AtLeastOnce, KilledBeforeAndDuringUploadsLosesNothing) {
 }
 
 }  // namespace
+
+}  // namespace solitaire

@@ -11,9 +11,11 @@
 #include "tests/support/TaskRunner.h"
 #include "tests/support/DevServerProcess.h"
 
+namespace solitaire {
+
 namespace fs = std::filesystem;
-using namespace Zendro;
-using namespace Zendro::Analytics;
+using namespace services;
+using namespace analytics;
 
 namespace {
 
@@ -47,7 +49,7 @@ protected:
         return false;
     }
     void Log(ZendroAnalyticsTracker& tracker, const std::string& name) {
-        Analytics::Event e;
+        analytics::Event e;
         e.Name = name;
         e.Payload = Payload{{"k", "v"}};
         tracker.LogEvent(e, std::nullopt);
@@ -127,7 +129,7 @@ TEST_F(MakerServicesDevServerTest, ShippedConfigurationMakesNoTraffic) {
     bool traffic = false;
     for (int frame = 0; frame < 2000; ++frame) {  // 200 s of frames
         scheduler.Tick(0.1, 0.1);
-        traffic = traffic || Network::HttpTransport::Instance().InFlight() > 0;
+        traffic = traffic || network::HttpTransport::Instance().InFlight() > 0;
     }
     EXPECT_FALSE(traffic);
     EXPECT_EQ(services->Tracker().Queue().events.size(), 1u);  // kept for a build with a server
@@ -138,3 +140,5 @@ TEST_F(MakerServicesDevServerTest, ShippedConfigurationMakesNoTraffic) {
 }
 
 }  // namespace
+
+}  // namespace solitaire

@@ -13,22 +13,24 @@
 #include "tests/support/TaskRunner.h"
 #include "tests/support/TestServer.h"
 
+namespace solitaire {
+
 // A tracker against a local server, with its own data folder, settings and scheduler.
 class TrackerFixture : public ::testing::Test {
 protected:
     TestServer server;
     MemorySettingsStore store;
-    Zendro::DeviceInfo device;
+    services::DeviceInfo device;
     std::filesystem::path folder;
     TimePoint now = DateTime::FromUtc(2026, 12, 23, 9, 30, 0);
     std::string remoteDefaults = "{}";
-    std::unique_ptr<Zendro::GameServer::GameServerConnection> connection;
-    std::unique_ptr<Zendro::RemoteConfig> remoteConfig;
-    std::unique_ptr<Zendro::Analytics::ZendroAnalyticsTracker> tracker;
+    std::unique_ptr<gameserver::GameServerConnection> connection;
+    std::unique_ptr<services::RemoteConfig> remoteConfig;
+    std::unique_ptr<analytics::ZendroAnalyticsTracker> tracker;
     rt::Scheduler scheduler;
 
     void SetUp() override {
-        Zendro::IDFAHelper::ResetForTesting();
+        services::IDFAHelper::ResetForTesting();
         DateTime::SetNowForTesting(now);
         folder = std::filesystem::temp_directory_path() /
                  ("upload-test-" + std::to_string(std::random_device{}()) + "-" + std::to_string(::getpid()));
@@ -54,15 +56,15 @@ protected:
         std::filesystem::remove_all(folder);
     }
 
-    Zendro::Analytics::ZendroAnalyticsTracker& Make(bool emulateNoInternet = false, bool debugLogs = false) {
+    analytics::ZendroAnalyticsTracker& Make(bool emulateNoInternet = false, bool debugLogs = false) {
         tracker.reset();
-        Zendro::RemoteConfig::Environment rcEnv;
+        services::RemoteConfig::Environment rcEnv;
         rcEnv.loadDefaults = [this] { return std::optional<std::string>(remoteDefaults); };
         rcEnv.settings = &store;
         rcEnv.scheduler = &scheduler;
         rcEnv.gameServer = [this] { return connection.get(); };
-        remoteConfig = std::make_unique<Zendro::RemoteConfig>(rcEnv);
-        Zendro::Analytics::ZendroAnalyticsTracker::Options options;
+        remoteConfig = std::make_unique<services::RemoteConfig>(rcEnv);
+        analytics::ZendroAnalyticsTracker::Options options;
         options.ServerUrl = server.Url();
         options.AppId = "app-x";
         options.EnableDebugLogs = debugLogs;
@@ -73,22 +75,22 @@ protected:
         options.scheduler = &scheduler;
         options.gameServer = [this] { return connection.get(); };
         options.remoteConfig = remoteConfig.get();
-        tracker = std::make_unique<Zendro::Analytics::ZendroAnalyticsTracker>(options);
+        tracker = std::make_unique<analytics::ZendroAnalyticsTracker>(options);
         return *tracker;
     }
 
     void UseGameServer() {
-        Zendro::GameServer::GameServerConnection::Options options;
+        gameserver::GameServerConnection::Options options;
         options.config.productionUrl = server.Url();
         options.useGameServer = true;
         options.settings = &store;
         options.device = &device;
         options.scheduler = &scheduler;
-        connection = std::make_unique<Zendro::GameServer::GameServerConnection>(options);
+        connection = std::make_unique<gameserver::GameServerConnection>(options);
     }
 
-    void Log(const std::string& name, std::optional<Zendro::Analytics::Payload> payload = std::nullopt) {
-        Zendro::Analytics::Event e;
+    void Log(const std::string& name, std::optional<analytics::Payload> payload = std::nullopt) {
+        analytics::Event e;
         e.Name = name;
         e.Payload = std::move(payload);
         tracker->LogEvent(e, std::nullopt);
@@ -102,3 +104,5 @@ protected:
         return batches;
     }
 };
+
+}  // namespace solitaire

@@ -1,14 +1,16 @@
 #include "TrackerFixture.h"
 
-using namespace Zendro;
-using namespace Zendro::Analytics;
+namespace solitaire {
+
+using namespace services;
+using namespace analytics;
 using nlohmann::json;
 
 namespace {
 
 using ZendroAnalyticsTrackerTest = TrackerFixture;
 
-bool HttpTransportIdle() { return Network::HttpTransport::Instance().InFlight() == 0; }
+bool HttpTransportIdle() { return network::HttpTransport::Instance().InFlight() == 0; }
 
 TEST_F(ZendroAnalyticsTrackerTest, StartOpensASessionWithTheDeviceDescription) {
     device.advertisingIdentifier = [] { return std::optional<std::string>(IDFAHelper::LimitedTrackingId); };
@@ -29,7 +31,7 @@ TEST_F(ZendroAnalyticsTrackerTest, StartOpensASessionWithTheDeviceDescription) {
 TEST_F(ZendroAnalyticsTrackerTest, RecordsTravelInTheirWireForm) {
     auto& t = Make();
     t.Initialize();
-    Analytics::Event e;
+    analytics::Event e;
     e.Name = "Won";
     e.ScreenName = "Game";
     e.Payload = Payload{{"moves", "42"}, {"draw", "1card"}};
@@ -226,7 +228,7 @@ TEST_F(ZendroAnalyticsTrackerTest, GameServerPathUploadsWithTheToken) {
     auto& t = Make();
     t.Initialize();
     t.SetUserProperty("k", "v");  // not recorded with the game server
-    Analytics::Event e;
+    analytics::Event e;
     e.Name = "Resume";
     e.GameType = "Solitaire";
     t.LogEvent(e, DateTime::FromUtc(2026, 5, 6, 7, 8, 9));
@@ -271,3 +273,5 @@ TEST_F(ZendroAnalyticsTrackerTest, RecordsSurviveARestartAndAreSentThen) {
 }
 
 }  // namespace
+
+}  // namespace solitaire

@@ -23,6 +23,8 @@
 #error "these tests are about the build without threads"
 #endif
 
+namespace solitaire {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -201,3 +203,5 @@ TEST_F(MainLoopPassesTest, AGameWrittenByPassesAfterEveryStepResumesExactlyAndLo
 }
 
 }  // namespace
+
+}  // namespace solitaire

@@ -6,7 +6,7 @@
 #include <optional>
 #include <thread>
 
-namespace devserver {
+namespace solitaire::devserver {
 
 namespace {
 void SendError(httplib::Response& res, int status, long long code, const std::string& message) {

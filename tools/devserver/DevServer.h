@@ -11,7 +11,7 @@
 #include <set>
 #include <string>
 
-namespace devserver {
+namespace solitaire::devserver {
 
 // The local back end: the analytics server's and the game server's endpoints, plus control
 // endpoints under /control/ through which tests inspect what arrived and make the server

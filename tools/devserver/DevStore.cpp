@@ -9,7 +9,7 @@
 #include <random>
 #include <stdexcept>
 
-namespace devserver {
+namespace solitaire::devserver {
 
 namespace {
 std::string NowText() {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace devserver {
+namespace solitaire::devserver {
 
 // Everything the server receives, in one SQLite file (or in memory for ":memory:"). Plain SQL
 // with bound parameters only; one connection guarded by a mutex, since requests arrive on

@@ -13,7 +13,7 @@
 #include <climits>
 #include <cstring>
 
-namespace devserver {
+namespace solitaire::devserver {
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -222,4 +222,4 @@ bool GuardedHttpServer::ReadBody(const httplib::ContentReader& reader, httplib::
     return false;
 }
 
-}  // namespace devserver
+}  // namespace solitaire::devserver

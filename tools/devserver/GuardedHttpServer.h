@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-namespace devserver {
+namespace solitaire::devserver {
 
 // An HTTP server that no client can hold up or fill up: each request must arrive whole within
 // a time limit (a client trickling a byte every few seconds is cut off, not waited for), a
@@ -45,4 +45,4 @@ private:
 
 void SendTooLarge(httplib::Response& res, size_t limit);
 
-}  // namespace devserver
+}  // namespace solitaire::devserver

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-namespace devserver {
+namespace solitaire::devserver {
 
 Misbehaviour Misbehaviour::FromJson(Kind kind, const nlohmann::json& j) {
     if (!j.is_object()) throw std::invalid_argument("a control request is a JSON object");

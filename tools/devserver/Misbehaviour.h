@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace devserver {
+namespace solitaire::devserver {
 
 // What a test told the server to do to the next calls of a path.
 struct Misbehaviour {

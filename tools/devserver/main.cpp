@@ -17,6 +17,8 @@
 #include <pthread.h>
 #include <thread>
 
+using namespace solitaire;
+
 int main(int argc, char** argv) {
     CLI::App app{"Local analytics and game server for development and tests (127.0.0.1 only)"};
     int port = 0;

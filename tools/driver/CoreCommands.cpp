@@ -5,6 +5,8 @@
 #include "engine/DealThreeSolitaire.h"
 #include "tools/driver/Driver.h"
 
+namespace solitaire {
+
 using nlohmann::json;
 
 namespace {
@@ -109,3 +111,5 @@ DriverCommand stateCommand("state", [](Driver& driver, const json&) {
 });
 
 }  // namespace
+
+}  // namespace solitaire

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+namespace solitaire {
+
 using nlohmann::json;
 
 std::map<std::string, Driver::Handler>& Driver::Registry() {
@@ -196,3 +198,5 @@ int64_t Integer(const json& request, const char* key, int64_t min, int64_t max, 
 }
 
 }  // namespace Request
+
+}  // namespace solitaire

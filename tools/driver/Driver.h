@@ -10,6 +10,8 @@
 #include "engine/Manager.h"
 #include "engine/Solitaire.h"
 
+namespace solitaire {
+
 // The engine driver: one JSON command per input line, exactly one JSON line per answer.
 //
 // A command is {"cmd": NAME, ...}. Its handler returns the command's own answer fields;
@@ -95,3 +97,5 @@ bool Bool(const nlohmann::json& request, const char* key, bool fallback);
 int64_t Integer(const nlohmann::json& request, const char* key, int64_t min, int64_t max);
 int64_t Integer(const nlohmann::json& request, const char* key, int64_t min, int64_t max, int64_t fallback);
 }  // namespace Request
+
+}  // namespace solitaire

@@ -18,6 +18,8 @@
 #include "platform/settings/FileSettingsStore.h"
 #include "tools/driver/Driver.h"
 
+namespace solitaire {
+
 using nlohmann::json;
 
 namespace {
@@ -291,3 +293,5 @@ DriverCommand setPrefCommand("setPref", [](Driver&, const json& request) {
 });
 
 }  // namespace
+
+}  // namespace solitaire

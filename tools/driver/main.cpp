@@ -7,6 +7,8 @@
 #include "platform/Log.h"
 #include "tools/driver/Driver.h"
 
+using namespace solitaire;
+
 int main() {
     std::ios::sync_with_stdio(false);
     // Log lines go to standard error, so standard output carries answers only.

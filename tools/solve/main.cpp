@@ -24,6 +24,8 @@
 #include "solver/Replay.h"
 #include "solver/Search.h"
 
+namespace solitaire {
+
 namespace {
 
 struct Options {
@@ -31,39 +33,39 @@ struct Options {
     bool vegas = false;
     bool json = false;
     bool noMoves = false;
-    uint64_t budget = Solver::kDefaultPositionBudget;
+    uint64_t budget = solver::kDefaultPositionBudget;
 };
 
 void Report(const Deck& deck, const Options& options) {
     const ScoreType scoring = options.vegas ? ScoreType::Vegas : ScoreType::Standard;
     const auto started = std::chrono::steady_clock::now();
-    Solver::Result result = Solver::SolveDeal(deck, options.dealThree, scoring, options.budget);
+    solver::Result result = solver::SolveDeal(deck, options.dealThree, scoring, options.budget);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     std::string replay = "-";
-    if (result.verdict == Solver::Verdict::Winnable) {
-        Solver::ReplayReport report = Solver::ReplayDeal(deck, options.dealThree, scoring, result.steps);
+    if (result.verdict == solver::Verdict::Winnable) {
+        solver::ReplayReport report = solver::ReplayDeal(deck, options.dealThree, scoring, result.steps);
         replay = report.Ok() ? "won" : "refused: " + (report.refusal.empty() ? "not won" : report.refusal);
     }
     if (options.json) {
         nlohmann::json line = {{"deck", deck.SerializeToString()},
                                {"drawThree", options.dealThree},
-                               {"verdict", Solver::ToString(result.verdict)},
+                               {"verdict", solver::ToString(result.verdict)},
                                {"positions", result.positions},
                                {"budget", options.budget},
                                {"ms", static_cast<double>(static_cast<int64_t>(ms * 1000)) / 1000},
                                {"replay", replay}};
         nlohmann::json moves = nlohmann::json::array();
         if (!options.noMoves)
-            for (const Solver::Step& step : result.steps) moves.push_back(step.ToString());
+            for (const solver::Step& step : result.steps) moves.push_back(step.ToString());
         line["moves"] = std::move(moves);
         std::cout << line.dump() << '\n';
         return;
     }
     std::cout << "deck: " << deck.SerializeToString() << '\n'
               << "draw: " << (options.dealThree ? "three" : "one") << (options.vegas ? ", Vegas recycles" : "") << '\n'
-              << "verdict: " << Solver::ToString(result.verdict) << '\n'
+              << "verdict: " << solver::ToString(result.verdict) << '\n'
               << "positions: " << result.positions << " of " << options.budget << '\n';
-    if (result.verdict == Solver::Verdict::Winnable) {
+    if (result.verdict == solver::Verdict::Winnable) {
         std::cout << "replay: " << replay << '\n' << "moves: " << result.steps.size() << '\n';
         if (!options.noMoves)
             for (size_t i = 0; i < result.steps.size(); ++i)
@@ -90,6 +92,10 @@ bool SolveText(const std::string& text, const Options& options) {
 }
 
 }  // namespace
+
+}  // namespace solitaire
+
+using namespace solitaire;
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);

@@ -13,7 +13,7 @@
 #include <string>
 #include <system_error>
 
-namespace solitaire_web_compat {
+namespace solitaire::webcompat {
 
 inline bool MatchesWord(const char* first, const char* last, const char* word) {
     size_t n = std::strlen(word);
@@ -55,12 +55,12 @@ inline const char* ScanDecimal(const char* first, const char* last) {
     return p;
 }
 
-}  // namespace solitaire_web_compat
+}  // namespace solitaire::webcompat
 
 namespace std {
 
 inline from_chars_result from_chars(const char* first, const char* last, double& value) {
-    const char* end = solitaire_web_compat::ScanDecimal(first, last);
+    const char* end = solitaire::webcompat::ScanDecimal(first, last);
     if (end == first) return {first, errc::invalid_argument};
     std::string text(first, end);
     errno = 0;

@@ -10,7 +10,9 @@
 #include <memory>
 #include <string>
 
-using namespace Zendro::Network;
+namespace solitaire {
+
+using namespace network;
 
 namespace {
 
@@ -49,6 +51,10 @@ void Step() {
 }
 
 }  // namespace
+
+}  // namespace solitaire
+
+using namespace solitaire;
 
 int main(int argc, char** argv) {
     check = new Check;

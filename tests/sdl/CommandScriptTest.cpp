@@ -1,29 +1,31 @@
-#include "platform/sdl/Script.h"
+#include "platform/sdl/CommandScript.h"
 
 #include <gtest/gtest.h>
 
+namespace solitaire {
+
 namespace {
 
-ScriptCommandSet Commands(std::vector<std::string>* log = nullptr) {
-    ScriptCommandSet set;
-    auto record = [log](const ScriptCommand& c) {
+commandscript::CommandSet Commands(std::vector<std::string>* log = nullptr) {
+    commandscript::CommandSet set;
+    auto record = [log](const commandscript::Command& c) {
         if (!log) return;
         std::string line = c.name;
         for (const auto& a : c.args) line += "|" + a;
         log->push_back(line);
     };
-    set.Define("tap", {ScriptArg::Number, ScriptArg::Number}, "tap X Y", record);
-    set.Define("frames", {ScriptArg::Size}, "frames N", record);
-    set.Define("wait", {ScriptArg::Number}, "wait SECONDS", record);
-    set.Define("key", {ScriptArg::Word}, "key back", record);
-    set.Define("screenshot", {ScriptArg::Path}, "screenshot FILE.png", record);
+    set.Define("tap", {commandscript::Arg::Number, commandscript::Arg::Number}, "tap X Y", record);
+    set.Define("frames", {commandscript::Arg::Size}, "frames N", record);
+    set.Define("wait", {commandscript::Arg::Number}, "wait SECONDS", record);
+    set.Define("key", {commandscript::Arg::Word}, "key back", record);
+    set.Define("screenshot", {commandscript::Arg::Path}, "screenshot FILE.png", record);
     set.Define("quit", {}, "quit", record);
     return set;
 }
 
 TEST(ScriptTest, ParsesCommandsSkippingCommentsAndBlankLines) {
     std::vector<std::string> log;
-    ScriptCommandSet set = Commands(&log);
+    commandscript::CommandSet set = Commands(&log);
     auto commands = set.ParseText(
         "# a run\n"
         "tap 270 480.5\n"
@@ -54,7 +56,7 @@ TEST(ScriptTest, AHashInsideAWordOrInQuotesBelongsToTheFileName) {
         {"screenshot \"a #b.png\"  # quoted, then a comment", "a #b.png"},
         {"#screenshot 1.png\nscreenshot x.png", "x.png"},  // a whole comment line
     };
-    ScriptCommandSet set = Commands();
+    commandscript::CommandSet set = Commands();
     for (const auto& [script, path] : cases) {
         auto commands = set.ParseText(script);
         ASSERT_EQ(commands.size(), 1u) << script;
@@ -79,37 +81,39 @@ TEST(ScriptTest, ErrorsNameTheLineAndWhatWasExpected) {
         {"screenshot \"open.png", "script line 1: a file name opened with \" must end with \" (screenshot FILE.png)"},
         {"screenshot \"\"", "script line 1: an empty file name (screenshot FILE.png)"},
     };
-    ScriptCommandSet set = Commands();
+    commandscript::CommandSet set = Commands();
     for (const Case& c : cases) {
         try {
             set.ParseText(c.script);
             ADD_FAILURE() << "accepted: " << c.script;
-        } catch (const ScriptError& e) {
+        } catch (const commandscript::Error& e) {
             EXPECT_EQ(std::string(e.what()), c.expected);
         }
     }
 }
 
 TEST(ScriptTest, AFailingCommandReportsItsLine) {
-    ScriptCommandSet set;
-    set.Define("resize", {ScriptArg::Size, ScriptArg::Size}, "resize W H",
-               [](const ScriptCommand&) { throw std::runtime_error("too large"); });
+    commandscript::CommandSet set;
+    set.Define("resize", {commandscript::Arg::Size, commandscript::Arg::Size}, "resize W H",
+               [](const commandscript::Command&) { throw std::runtime_error("too large"); });
     auto commands = set.ParseText("\nresize 10 10\n");
     try {
         set.Run(commands[0]);
         FAIL() << "no exception";
-    } catch (const ScriptError& e) {
+    } catch (const commandscript::Error& e) {
         EXPECT_EQ(std::string(e.what()), "script line 2: resize: too large");
         EXPECT_EQ(e.line, 2);
     }
 }
 
 TEST(ScriptTest, NewCommandsCanBeAdded) {
-    ScriptCommandSet set = Commands();
+    commandscript::CommandSet set = Commands();
     double idled = 0;
-    set.Define("idle", {ScriptArg::Number}, "idle SECONDS", [&](const ScriptCommand& c) { idled = c.Number(0); });
+    set.Define("idle", {commandscript::Arg::Number}, "idle SECONDS", [&](const commandscript::Command& c) { idled = c.Number(0); });
     for (const auto& c : set.ParseText("idle 1.5")) set.Run(c);
     EXPECT_DOUBLE_EQ(idled, 1.5);
 }
 
 }  // namespace
+
+}  // namespace solitaire

@@ -1,9 +1,11 @@
-#include "platform/sdl/Script.h"
+#include "platform/sdl/CommandScript.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
+
+namespace solitaire::commandscript {
 
 namespace {
 std::string Trim(const std::string& text) {
@@ -38,75 +40,75 @@ size_t CommentStart(const std::string& line) {
     return std::string::npos;
 }
 
-const char* KindName(ScriptArg kind) {
+const char* KindName(Arg kind) {
     switch (kind) {
-        case ScriptArg::Number: return "a number";
-        case ScriptArg::Count: return "a whole number";
-        case ScriptArg::Size: return "a whole number of at least 1";
-        case ScriptArg::Word: return "a word";
-        case ScriptArg::Path: return "a file name";
+        case Arg::Number: return "a number";
+        case Arg::Count: return "a whole number";
+        case Arg::Size: return "a whole number of at least 1";
+        case Arg::Word: return "a word";
+        case Arg::Path: return "a file name";
     }
     return "a value";
 }
 }  // namespace
 
-void ScriptCommandSet::Define(const std::string& name, std::vector<ScriptArg> args, std::string usage,
-                              std::function<void(const ScriptCommand&)> run) {
+void CommandSet::Define(const std::string& name, std::vector<Arg> args, std::string usage,
+                              std::function<void(const Command&)> run) {
     for (size_t i = 0; i + 1 < args.size(); ++i)
-        if (args[i] == ScriptArg::Path) throw std::logic_error("a path can only be a command's last argument");
+        if (args[i] == Arg::Path) throw std::logic_error("a path can only be a command's last argument");
     definitions_[name] = Definition{std::move(args), std::move(usage), std::move(run)};
 }
 
-std::string ScriptCommandSet::KnownNames() const {
+std::string CommandSet::KnownNames() const {
     std::string names;
     for (const auto& [name, definition] : definitions_) names += (names.empty() ? "" : ", ") + name;
     return names;
 }
 
-ScriptCommand ScriptCommandSet::ParseLine(const std::string& line, int number) const {
+Command CommandSet::ParseLine(const std::string& line, int number) const {
     std::istringstream words(line);
-    ScriptCommand command;
+    Command command;
     command.line = number;
     words >> command.name;
     auto found = definitions_.find(command.name);
     if (found == definitions_.end())
-        throw ScriptError(number, "unknown command \"" + command.name + "\" (known: " + KnownNames() + ")");
+        throw Error(number, "unknown command \"" + command.name + "\" (known: " + KnownNames() + ")");
     const Definition& definition = found->second;
 
     for (size_t i = 0; i < definition.args.size(); ++i) {
-        ScriptArg kind = definition.args[i];
+        Arg kind = definition.args[i];
         std::string word;
-        if (kind == ScriptArg::Path) {
+        if (kind == Arg::Path) {
             std::getline(words, word);
             word = Trim(word);
             if (!word.empty() && word.front() == '"') {
                 if (word.size() < 2 || word.back() != '"')
-                    throw ScriptError(number, "a file name opened with \" must end with \" (" + definition.usage + ")");
+                    throw Error(number, "a file name opened with \" must end with \" (" + definition.usage + ")");
                 word = word.substr(1, word.size() - 2);
-                if (word.empty()) throw ScriptError(number, "an empty file name (" + definition.usage + ")");
+                if (word.empty()) throw Error(number, "an empty file name (" + definition.usage + ")");
             }
         } else {
             words >> word;
         }
         if (word.empty())
-            throw ScriptError(number, command.name + " needs " + std::to_string(definition.args.size()) +
+            throw Error(number, command.name + " needs " + std::to_string(definition.args.size()) +
                                           " argument(s): " + definition.usage);
-        bool ok = kind == ScriptArg::Number ? IsNumber(word)
-                  : kind == ScriptArg::Count ? IsWhole(word, 0)
-                  : kind == ScriptArg::Size  ? IsWhole(word, 1)
+        bool ok = kind == Arg::Number ? IsNumber(word)
+                  : kind == Arg::Count ? IsWhole(word, 0)
+                  : kind == Arg::Size  ? IsWhole(word, 1)
                                              : true;
         if (!ok)
-            throw ScriptError(number, "\"" + word + "\" is not " + KindName(kind) + " (" + definition.usage + ")");
+            throw Error(number, "\"" + word + "\" is not " + KindName(kind) + " (" + definition.usage + ")");
         command.args.push_back(word);
     }
     std::string extra;
     if (words >> extra)
-        throw ScriptError(number, "unexpected \"" + extra + "\" after " + command.name + " (" + definition.usage + ")");
+        throw Error(number, "unexpected \"" + extra + "\" after " + command.name + " (" + definition.usage + ")");
     return command;
 }
 
-std::vector<ScriptCommand> ScriptCommandSet::Parse(std::istream& input) const {
-    std::vector<ScriptCommand> commands;
+std::vector<Command> CommandSet::Parse(std::istream& input) const {
+    std::vector<Command> commands;
     std::string line;
     int number = 0;
     while (std::getline(input, line)) {
@@ -120,18 +122,20 @@ std::vector<ScriptCommand> ScriptCommandSet::Parse(std::istream& input) const {
     return commands;
 }
 
-std::vector<ScriptCommand> ScriptCommandSet::ParseText(const std::string& text) const {
+std::vector<Command> CommandSet::ParseText(const std::string& text) const {
     std::istringstream input(text);
     return Parse(input);
 }
 
-void ScriptCommandSet::Run(const ScriptCommand& command) const {
+void CommandSet::Run(const Command& command) const {
     const Definition& definition = Get(command.name);
     try {
         definition.run(command);
-    } catch (const ScriptError&) {
+    } catch (const Error&) {
         throw;
     } catch (const std::exception& e) {
-        throw ScriptError(command.line, command.name + ": " + e.what());
+        throw Error(command.line, command.name + ": " + e.what());
     }
 }
+
+}  // namespace solitaire::commandscript
