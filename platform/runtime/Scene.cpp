@@ -26,6 +26,23 @@ void CollectActive(SceneObject& o, std::vector<SceneObject*>& out) {
     for (size_t i = 0; i < o.ChildCount(); ++i) CollectActive(*o.Child(i), out);
 }
 
+// Input handlers run outside any component's guarded step: one that throws is logged and the
+// input goes on, instead of the exception leaving the frame loop and ending the game.
+template <typename Name, typename F>
+void GuardedInput(Name&& what, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Logger::Error(LogGroups::System, what() + " handler threw: " + e.what());
+    } catch (...) {
+        Logger::Error(LogGroups::System, what() + " handler threw");
+    }
+}
+
+void RaiseTouch(Event<const TouchEvent&>& event, TouchArea& area, const char* phase, const TouchEvent& e) {
+    GuardedInput([&] { return std::string(phase) + " of '" + area.Owner().Name() + "'"; }, [&] { event(e); });
+}
+
 bool BlockedByReceiver(const SceneObject& o) {
     for (const SceneObject* p = &o; p; p = p->Parent())
         for (auto* r : p->GetAll<TouchReceiver>())
@@ -178,7 +195,7 @@ void Scene::PointerDown(Vec2 screen, int pointer) {
     area->pressed_ = true;
     area->last_ = e;
     captures_[pointer] = Capture{area->Owner().Ref(), area};
-    area->OnPress(e);
+    RaiseTouch(area->OnPress, *area, "Press", e);
 }
 
 void Scene::PointerMove(Vec2 screen, int pointer) {
@@ -189,7 +206,7 @@ void Scene::PointerMove(Vec2 screen, int pointer) {
     e.world = ScreenToWorld(area->Owner().Layer(), screen);
     area->last_ = e;
     if ((screen - e.pressScreen).Length() > area->tapSlop) captures_[pointer].movedTooFar = true;
-    area->OnDrag(e);
+    RaiseTouch(area->OnDrag, *area, "Drag", e);
 }
 
 void Scene::PointerUp(Vec2 screen, int pointer) {
@@ -202,18 +219,20 @@ void Scene::PointerUp(Vec2 screen, int pointer) {
     e.world = ScreenToWorld(area->Owner().Layer(), screen);
     area->last_ = e;
     area->pressed_ = false;
-    area->OnRelease(e);
+    RaiseTouch(area->OnRelease, *area, "Release", e);
     const bool tap = !movedTooFar && (screen - e.pressScreen).Length() <= area->tapSlop;
     if (tap && area->IsActiveAndEnabled() && !area->Owner().IsDestroyed() && area->ContainsWorld(e.world))
-        area->OnTap(e);
+        RaiseTouch(area->OnTap, *area, "Tap", e);
 }
 
 void Scene::BackKey() {
     backKeyPressed_ = true;
-    OnBackKey();
+    GuardedInput([] { return std::string("Back key"); }, [&] { OnBackKey(); });
 }
 
-void Scene::TypedKey(char key) { OnTypedKey(key); }
+void Scene::TypedKey(char key) {
+    GuardedInput([] { return std::string("Key"); }, [&] { OnTypedKey(key); });
+}
 
 void Scene::ForEachActive(const std::function<void(SceneObject&)>& visit) {
     std::vector<SceneObject*> active;

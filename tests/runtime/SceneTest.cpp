@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/runtime/Drawables.h"
 #include "platform/runtime/Scene.h"
+#include "tests/support/LogCapture.h"
 
 namespace solitaire {
 
@@ -256,6 +258,54 @@ TEST_F(TouchTest, PressDragReleaseAndTap) {
     scene.PointerDown({10, 10});  // nothing there
     scene.PointerUp({270, 480});
     EXPECT_TRUE(events.empty());
+}
+
+// A handler that throws is a bug of that handler: it is logged, and the rest of the touch, and
+// later input, still arrive.
+TEST_F(TouchTest, AThrowingHandlerIsLoggedAndInputGoesOn) {
+    struct Case {
+        const char* phase;
+        Event<const rt::TouchEvent&> rt::TouchArea::*event;
+        std::vector<std::string> seen;  // what the recording handlers see of one tap
+    };
+    const std::vector<Case> cases = {
+        {"Press", &rt::TouchArea::OnPress, {"card.release", "card.tap"}},
+        {"Drag", &rt::TouchArea::OnDrag, {"card.press", "card.release", "card.tap"}},
+        {"Release", &rt::TouchArea::OnRelease, {"card.press", "card.tap"}},
+        {"Tap", &rt::TouchArea::OnTap, {"card.press", "card.release"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.phase);
+        std::vector<std::string> events;
+        auto& card = scene.CreateObject("card");
+        auto& area = card.Add<rt::TouchArea>();
+        area.size = {1, 1};
+        // The throwing handler comes first, so the recording one of its phase never runs.
+        (area.*c.event) += [](const rt::TouchEvent&) { throw std::runtime_error("broken"); };
+        area.OnPress += [&](const rt::TouchEvent&) { events.push_back("card.press"); };
+        area.OnRelease += [&](const rt::TouchEvent&) { events.push_back("card.release"); };
+        area.OnTap += [&](const rt::TouchEvent&) { events.push_back("card.tap"); };
+        LogCapture log;
+        EXPECT_NO_THROW({
+            scene.PointerDown({270, 480});
+            scene.PointerMove({271, 480});
+            scene.PointerUp({271, 480});
+        });
+        EXPECT_EQ(events, c.seen);
+        EXPECT_TRUE(log.Contains(std::string(c.phase) + " of 'card' handler threw: broken"));
+        EXPECT_FALSE(area.IsPressed());
+        card.Destroy();
+        Frame();
+    }
+
+    scene.OnBackKey += [] { throw std::runtime_error("back"); };
+    scene.OnTypedKey += [](char) { throw 7; };
+    LogCapture log;
+    EXPECT_NO_THROW(scene.BackKey());
+    EXPECT_NO_THROW(scene.TypedKey('u'));
+    EXPECT_TRUE(log.Contains("Back key handler threw: back"));
+    EXPECT_TRUE(log.Contains("Key handler threw"));
+    EXPECT_TRUE(scene.BackKeyPressedThisFrame());
 }
 
 TEST_F(SceneTest, BackKeyIsRaisedAndSeenForOneFrame) {
