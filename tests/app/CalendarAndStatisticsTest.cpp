@@ -29,6 +29,7 @@
 #include "table/TableEnvironment.h"
 #include "tests/app/GoldenPicture.h"
 #include "tests/app/HeadlessGame.h"
+#include "tests/support/FinishedGameRecord.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -116,15 +117,7 @@ protected:
         GameRecords::Save(g);
     }
     static void StoreRecord(const char* kind, bool won, int duration, int moves, int score, int undos, int streak) {
-        Entities::Game g;
-        g.Kind = kind;
-        g.Won = won;
-        g.Duration = duration;
-        g.Moves = moves;
-        g.Score = score;
-        g.Undos = undos;
-        g.WinStreak = streak;
-        g.LoseStreak = won ? 0 : 1;
+        Entities::Game g = testsupport::FinishedGameRecord(kind, won, duration, moves, score, undos, streak);
         GameRecords::Save(g);
     }
     int Count(const std::string& name) const { return int(std::count(events.begin(), events.end(), name)); }

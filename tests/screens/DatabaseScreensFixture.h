@@ -9,6 +9,7 @@
 #include "platform/SettingsStore.h"
 #include "screens/DailyChallengeScreenScript.h"
 #include "screens/StatsScreenScript.h"
+#include "tests/support/FinishedGameRecord.h"
 
 #include <fmt/format.h>
 #include <unistd.h>
@@ -42,21 +43,9 @@ struct DatabaseScreensTest : navtest::NavigationTest {
     // Noon UTC is the same calendar day in nearly every zone.
     static void SetToday(DateTime::Date d) { DateTime::SetNowForTesting(DateTime::FromUtc(d.year, d.month, d.day, 12)); }
 
-    // A finished-game record as the persistence manager writes it.
     static Entities::Game Record(const char* kind, bool won, int duration, int moves = 100, int score = 0, int undos = 0,
                                  int winStreak = 0, int64_t gameId = 0) {
-        Entities::Game g;
-        g.Kind = kind;
-        g.Won = won;
-        g.Duration = duration;
-        g.Moves = moves;
-        g.Score = score;
-        g.Undos = undos;
-        g.WinStreak = winStreak;
-        g.LoseStreak = won ? 0 : 1;
-        g.GameId = gameId;
-        g.FinishedAt = DateTime::Now();
-        return g;
+        return testsupport::FinishedGameRecord(kind, won, duration, moves, score, undos, winStreak, gameId);
     }
     static void Store(Entities::Game g) { GameRecords::Save(g); }
 };
