@@ -18,6 +18,8 @@ public:
     void SetBottomButtonsEnabled(bool enabled) override { ui_.SetBottomButtonsEnabled(enabled); }
     void AttractAttentionToHint() override { ui_.AttractAttentionToHint(); }
     void ShowWinScreen(std::shared_ptr<Entities::Game> game) override { ui_.ShowWinScreen(std::move(game)); }
+    void ShowLostNotice(bool undoOffered) override { ui_.ShowLostNotice(undoOffered); }
+    void HideLostNotice() override { ui_.HideLostNotice(); }
 
 private:
     screens::UIManager& ui_;

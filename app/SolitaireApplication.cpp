@@ -269,6 +269,9 @@ void SolitaireApplication::BuildScene() {
     commands.undo = [this] { MakeUndo(); };
     commands.hint = [this] { ShowHint(); };
     commands.autocomplete = [this] { MakeAutocomplete(); };
+    commands.undoToWinnable = [this] {
+        if (session) session->UndoToWinnable();
+    };
     commands.toggleSound = [this] { ToggleSound(); };
     commands.trackEvent = [this](const std::string& name) { TrackEvent(name); };
 

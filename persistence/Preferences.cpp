@@ -49,6 +49,13 @@ void Preferences::SetSoundEnabled(bool value) {
     SoundEnabledChanged();
 }
 
+bool Preferences::SolverHints() const { return GetBool(SolverHintsPrefsKey, true); }
+void Preferences::SetSolverHints(bool value) {
+    if (SolverHints() == value) return;
+    SetBool(SolverHintsPrefsKey, value);
+    SolverHintsChanged();
+}
+
 int Preferences::CardBackground() const {
     int index = Settings::Instance().GetInt(CardBackgroundPrefsKey, buildFlags_.Is3CardsOnly ? 1 : 0);
     if (index < 0 || (designCounts_.CardBacks > 0 && index >= designCounts_.CardBacks)) return 0;

@@ -37,6 +37,7 @@ public:
     static constexpr const char* AllowUndoPrefsKey = "AllowUndo";
     static constexpr const char* LeftHandModePrefsKey = "LeftHandMode";
     static constexpr const char* SoundEnabledPrefsKey = "SoundEnabled";
+    static constexpr const char* SolverHintsPrefsKey = "SolverHints";
     static constexpr const char* CardBackgroundPrefsKey = "CardBackground";
     static constexpr const char* TableBackgroundPrefsKey = "TableBackground";
     static constexpr const char* PlayingDailyPrefsKey = "PlayingDaily";
@@ -65,6 +66,9 @@ public:
     void SetLeftHandMode(bool value);
     bool SoundEnabled() const;
     void SetSoundEnabled(bool value);
+    // Hints, the lost-game notice and the draw-three finish from the solver; off: the game's own hints only.
+    bool SolverHints() const;
+    void SetSolverHints(bool value);
     int CardBackground() const;
     void SetCardBackground(int value);
     int TableBackground() const;
@@ -94,6 +98,7 @@ public:
     Event<> TableBackgroundChanged;
     Event<> SoundEnabledChanged;
     Event<> AllowUndoChanged;
+    Event<> SolverHintsChanged;
 
 private:
     Preferences() = default;

@@ -86,6 +86,7 @@ void SettingsScript::OnScreenLoading() {
     autoplayToggle->SetValueWithoutNotify(prefs.AutoplayOnTap() ? 1 : 0);
     autoplayToggle->SetInteractable(false);
     undoToggle->SetValueWithoutNotify(prefs.AllowUndo() ? 1 : 0);
+    solverHintsToggle->SetValueWithoutNotify(prefs.SolverHints() ? 1 : 0);
     leftHandModeToggle->SetValueWithoutNotify(prefs.LeftHandMode() ? 1 : 0);
     soundToggle->SetValueWithoutNotify(prefs.SoundEnabled() ? 1 : 0);
     cardBackground->SetItemId(std::to_string(prefs.CardBackground()));
@@ -160,6 +161,7 @@ void SettingsScript::StoreControls() {
     if (dealThree != prefs.DealThreeCards()) prefs.SetDealThreeCards(dealThree);
     const bool undo = undoToggle->IsOn();
     if (undo != prefs.AllowUndo()) prefs.SetAllowUndo(undo);
+    prefs.SetSolverHints(solverHintsToggle->IsOn());  // writes only a change
     const bool leftHand = leftHandModeToggle->IsOn();
     if (leftHand != prefs.LeftHandMode()) prefs.SetLeftHandMode(leftHand);
     const bool sound = soundToggle->IsOn();

@@ -1,5 +1,6 @@
 #pragma once
-// The settings screen: draw one or three, scoring, undo, left hand, sound, card back and table.
+// The settings screen: draw one or three, scoring, undo, the solver's hints, left hand, sound,
+// card back and table.
 // Its controls hold the changes until the screen is applied (the Done button or the back key),
 // which stores the changed ones together; Cancel closes without storing. A change of draw mode
 // or scoring offers a new game at once.
@@ -57,6 +58,7 @@ public:
     ui::SwitchSlider* dealThreeToggle = nullptr;
     ui::SwitchSlider* autoplayToggle = nullptr;  // always on: a tapped card always moves by itself
     ui::SwitchSlider* undoToggle = nullptr;
+    ui::SwitchSlider* solverHintsToggle = nullptr;
     ui::SwitchSlider* leftHandModeToggle = nullptr;
     ui::SwitchSlider* soundToggle = nullptr;
     ui::SwitchSlider* vegasToggle = nullptr;

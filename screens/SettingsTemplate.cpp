@@ -80,6 +80,7 @@ void SettingsScript::BuildTemplate(rt::SceneObject& root) {
     screen.dealThreeToggle->OnValueChanged += [self](float) { self->OnDealThreeChanged(); };
     screen.autoplayToggle = &MakeSwitchRow(switches, "Autoplay", "Tap to move cards");
     screen.undoToggle = &MakeSwitchRow(switches, "Undo", "Allow undo");
+    screen.solverHintsToggle = &MakeSwitchRow(switches, "SolverHints", "Hints from the solver");
     screen.leftHandModeToggle = &MakeSwitchRow(switches, "LeftHand", "Left-handed layout");
     screen.soundToggle = &MakeSwitchRow(switches, "Sound", "Sound");
     screen.vegasToggle = &MakeSwitchRow(switches, "Vegas", "Vegas scoring");

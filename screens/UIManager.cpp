@@ -24,6 +24,9 @@ namespace {
 
 UIManager* instance = nullptr;
 
+// How far above the panel's middle the undo to a winnable position sits: just over the notice.
+constexpr float UndoToWinnableRise = 92;
+
 void Place(rt::SceneObject& object, rt::Vec2 position) {
     if (auto* rect = object.Get<ui::UIRect>()) rect->anchoredPosition = position;
 }
@@ -165,11 +168,22 @@ void UIManager::BuildPanel(BottomControlPanel& panel, rt::SceneObject& parent, b
     };
     autoButton.Owner().SetActive(false);
     panel.autocompleteButton = &autoButton;
-    auto& noMoves = ui::Widgets::MakeText(*panel.root, "No more moves", "No more moves", {300, 40}, 26,
+    // Wide enough for the lost-game notice, the longer of its two texts.
+    auto& noMoves = ui::Widgets::MakeText(*panel.root, "No more moves", NoMoreMovesText, {500, 40}, 26,
                                             rt::Color::Rgba8(255, 235, 59));
     Place(noMoves.Owner(), {0, height / 2 + 40});
     noMoves.Owner().SetActive(false);
     panel.textNoMoreMoves = &noMoves;
+    // Right above the notice (ShowNotice lifts it over the daily statistics' strip).
+    auto& undoToWinnable = ui::Widgets::MakeButton(*panel.root, "Undo to winnable", "Undo to a winnable position",
+                                                     {340, 50}, rt::Color::Rgba8(255, 160, 0));
+    if (ui::Label* caption = ui::Widgets::Caption(undoToWinnable)) caption->Renderer().fontSize = 22;
+    Place(undoToWinnable.Owner(), {0, height / 2 + UndoToWinnableRise});
+    undoToWinnable.OnClick += [this] {
+        if (commands.undoToWinnable) commands.undoToWinnable();
+    };
+    undoToWinnable.Owner().SetActive(false);
+    panel.undoToWinnableButton = &undoToWinnable;
 }
 
 void UIManager::AddUndoLook(ui::Button& undo) {
@@ -293,7 +307,36 @@ void UIManager::SetAutocompleteButtonEnabled(bool enabled) {
 }
 
 void UIManager::SetTextNoMoreMovesActive(bool active) {
-    ForBoth(*this, [active](BottomControlPanel& p) { p.textNoMoreMoves->Owner().SetActive(active); });
+    noMoreMoves_ = active;
+    ShowNotice();
+}
+
+void UIManager::ShowLostNotice(bool undoOffered) {
+    lostNotice_ = true;
+    undoToWinnableOffered_ = undoOffered;
+    ShowNotice();
+}
+
+void UIManager::HideLostNotice() {
+    lostNotice_ = false;
+    undoToWinnableOffered_ = false;
+    ShowNotice();
+}
+
+void UIManager::ShowNotice() {
+    // The lost-game notice outlasts the short no-more-moves text shown over it.
+    const bool shown = lostNotice_ || noMoreMoves_;
+    const char* text = lostNotice_ ? LostGameText : NoMoreMovesText;
+    const bool button = lostNotice_ && undoToWinnableOffered_;
+    ForBoth(*this, [&](BottomControlPanel& p) {
+        p.textNoMoreMoves->SetText(text);
+        p.textNoMoreMoves->Owner().SetActive(shown);
+        if (!p.undoToWinnableButton) return;
+        const float height = &p == &bottomPanelPortrait ? PortraitPanelHeight : LandscapePanelHeight;
+        const bool daily = p.dailyStats && p.dailyStats->Owner().ActiveSelf();
+        Place(p.undoToWinnableButton->Owner(), {0, height / 2 + UndoToWinnableRise + (daily ? 44.0f : 0.0f)});
+        p.undoToWinnableButton->Owner().SetActive(button);
+    });
 }
 
 void UIManager::SetScoreText(const std::string& text) {

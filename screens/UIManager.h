@@ -36,6 +36,7 @@ struct BottomControlPanel {
     ui::Button* dailyButton = nullptr;
     ui::Button* autocompleteButton = nullptr;
     ui::Label* textNoMoreMoves = nullptr;
+    ui::Button* undoToWinnableButton = nullptr;  // offered with the lost-game notice
     rt::SceneObject* bottomBar = nullptr;
     std::vector<rt::SceneObject*> tabBarButtons;  // in build order
     ui::Label* timeText = nullptr;
@@ -57,6 +58,7 @@ public:
     // Commands of the tab bar, wired by the application.
     struct Commands {
         std::function<void()> newGame, undo, hint, autocomplete;
+        std::function<void()> undoToWinnable;  // the lost-game notice's button
         std::function<void()> toggleSound;  // the top bar's sound switch
         std::function<void(const std::string&)> trackEvent;
         std::function<void()> sendToBackground;        // "Yes" on the leave popup
@@ -88,6 +90,12 @@ public:
     void SetBottomButtonsEnabled(bool enabled);
     void SetAutocompleteButtonEnabled(bool enabled);
     void SetTextNoMoreMovesActive(bool active);
+    // The notice of a game that can no longer be won takes the no-more-moves text's place until
+    // hidden, with the button that undoes back to a winnable position when `undoOffered`.
+    static constexpr const char* NoMoreMovesText = "No more moves";
+    static constexpr const char* LostGameText = "This game can no longer be won";
+    void ShowLostNotice(bool undoOffered);
+    void HideLostNotice();
     void SetScoreText(const std::string& text);
     void SetTimeText(const std::string& text);
     void SetMovesText(const std::string& text);
@@ -122,11 +130,13 @@ private:
     void BuildPanel(BottomControlPanel& panel, rt::SceneObject& parent, bool portrait);
     void AddUndoLook(ui::Button& undo);
     void AddDailyStats(BottomControlPanel& panel, float height);
+    void ShowNotice();
     std::vector<Subscription<>> subscriptions_;
     std::string statusNotice_;
     bool lastPortrait_ = true;
     bool started_ = false;
     int attracted_ = 0;
+    bool noMoreMoves_ = false, lostNotice_ = false, undoToWinnableOffered_ = false;
 };
 
 }  // namespace solitaire::screens

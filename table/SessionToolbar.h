@@ -20,6 +20,10 @@ public:
     virtual void SetBottomButtonsEnabled(bool enabled) = 0;
     virtual void AttractAttentionToHint() = 0;
     virtual void ShowWinScreen(std::shared_ptr<Entities::Game> game) = 0;
+    // The no-more-moves notice for a game the solver proved lost: its own text and, when
+    // `undoOffered`, the button that takes the game back to the last position that could be won.
+    virtual void ShowLostNotice(bool undoOffered) = 0;
+    virtual void HideLostNotice() = 0;
 };
 
 }  // namespace solitaire

@@ -84,6 +84,7 @@ void SolitaireSessionScript::SetupSession() {
     DealCards();
     SubscribeToGame();
     game->NotifyAboutScoreAndTime();
+    ResetAdvice();
     game->CheckAutocomplete();
     fractionOfSecond = clockTime_;
     if (toolbar) {
@@ -240,6 +241,7 @@ void SolitaireSessionScript::SubscribeToGame() {
     g.OnAutocompleteAvailable += [this](std::shared_ptr<const ActionList> actions) {
         // An empty offer (every card already home) is nothing to finish: no button.
         bool offered = actions != nullptr && !actions->empty();
+        solverFinishOffered_ = false;  // the button follows this offer now
         if (toolbar) toolbar->SetAutocompleteButtonEnabled(offered && !game->WatchOnly() && !game->Won);
         autocompleteBatch = std::move(actions);
     };
@@ -443,9 +445,13 @@ void SolitaireSessionScript::ShowHint(bool autoHint) {
     if (!game || gameOver_) return;
     RemoveGlow();
     if (hintAnimation.IsActive()) hintAnimation.CompleteNow();
-    ActionList actions = game->Hint();
+    ActionList actions = ChooseHint();
     if (actions.empty()) {
         if (autoHint) return;
+        if (lostNoticeShown_) {  // the notice already says more than "no more moves"
+            if (!clips.cannotMoveSounds.empty()) Play(clips.cannotMoveSounds[0]);
+            return;
+        }
         if (toolbar) toolbar->SetTextNoMoreMovesActive(true);
         TableAnim::Timer(Owner(), 2.0f, [this] {
             if (toolbar) toolbar->SetTextNoMoreMovesActive(false);
@@ -519,6 +525,10 @@ void SolitaireSessionScript::ShowHint(bool autoHint) {
 
 void SolitaireSessionScript::OnAutocompleteClick() {
     if (!game || gameOver_ || game->WatchOnly()) return;
+    if (solverFinishOffered_ && (!autocompleteBatch || autocompleteBatch->empty())) {
+        StartSolverFinish();
+        return;
+    }
     game->SetWatchOnly(true);
     executingAutocompleteBatch = autocompleteBatch ? *autocompleteBatch : ActionList{};
     PlayRandom(clips.dealCardsSounds);
@@ -659,7 +669,10 @@ void SolitaireSessionScript::FixedUpdate(double) {
 
 void SolitaireSessionScript::Update(double dt) {
     clockTime_ += dt;
-    if (!Retired()) CheckAutoHint(dt);
+    if (!Retired()) {
+        CheckAutoHint(dt);
+        AdviseFrame();
+    }
 }
 
 void SolitaireSessionScript::CheckAutoHint(double dt) {

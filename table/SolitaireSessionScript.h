@@ -10,6 +10,7 @@
 #include "table/StackLayout.h"
 #include "table/TableEnvironment.h"
 #include "table/TableMetrics.h"
+#include "table/WinAdvisor.h"
 
 #include <functional>
 #include <map>
@@ -88,6 +89,9 @@ public:
     void ShowHint(bool autoHint);
     void OnAutocompleteClick();
     void OnMouseDownEvent();
+    // Takes the game back, by the player's own undos, to the last position the solver proved
+    // winnable; only while the lost-game notice offers it.
+    void UndoToWinnable();
 
     // ---- Called by the table ----
     void OnCardClicked(rt::SceneObject& cardObject);
@@ -120,6 +124,9 @@ public:
     const SessionLocks& Locks() const { return *locks_; }
     bool DealAnimationRunning() const;
     int CardCount() const { return static_cast<int>(cards_.size()); }
+    const WinAdvisor& Advisor() const { return advisor_; }
+    bool LostNoticeShown() const { return lostNoticeShown_; }
+    bool SolverFinishOffered() const { return solverFinishOffered_; }
 
     // The clip played last, for tests: its name.
     const std::string& LastClip() const { return lastClip_; }
@@ -150,6 +157,15 @@ private:
     void HintItem(rt::SceneObject& target);
     void RemoveGlow();
     rt::Task<void> AutocompleteRoutine();
+    // The solver's part (SolitaireSessionAdvice.cpp).
+    bool SolverAdviceOn() const;
+    void ResetAdvice();
+    void AdviseFrame();
+    ActionList ChooseHint();
+    void UpdateLostNotice();
+    void UpdateSolverFinish();
+    void StartSolverFinish();
+    rt::Task<void> SolverFinishRoutine(std::vector<solver::Step> steps);
     void Play(const sound::SoundEffect& effect);
     void PlayRandom(const std::vector<sound::SoundEffect>& set);
     void RecordCard(CardScript& card);
@@ -173,6 +189,10 @@ private:
     std::string lastClip_;
     int clipsPlayed_ = 0;
     std::vector<std::function<void()>> unsubscribe_;
+    WinAdvisor advisor_;
+    bool lostNoticeShown_ = false;
+    bool lostUndoOffered_ = false;
+    bool solverFinishOffered_ = false;
 };
 
 }  // namespace solitaire

@@ -154,6 +154,40 @@ TEST_F(GameScreenLookTest, TheSoundSwitchOnTheTopBarTurnsSoundOffAndOnAgain) {
     EXPECT_EQ(caption(), "Sound: on");
 }
 
+TEST_F(GameScreenLookTest, TheLostGameNoticeOutlastsTheShortTextAndItsButtonUndoes) {
+    int undos = 0;
+    Ui().commands.undoToWinnable = [&] { ++undos; };
+    auto text = [](BottomControlPanel* p) { return p->textNoMoreMoves->Text(); };
+    auto shown = [](BottomControlPanel* p) { return p->textNoMoreMoves->Owner().ActiveSelf(); };
+    auto offered = [](BottomControlPanel* p) { return p->undoToWinnableButton->Owner().ActiveSelf(); };
+
+    Ui().SetTextNoMoreMovesActive(true);
+    for (auto* p : Panels()) EXPECT_EQ(text(p), "No more moves");
+    Ui().ShowLostNotice(false);
+    for (auto* p : Panels()) {
+        EXPECT_EQ(text(p), "This game can no longer be won");
+        EXPECT_TRUE(shown(p));
+        EXPECT_FALSE(offered(p));
+    }
+    // The short text's timer runs out: the notice stays.
+    Ui().SetTextNoMoreMovesActive(false);
+    Ui().ShowLostNotice(true);
+    for (auto* p : Panels()) {
+        EXPECT_TRUE(shown(p));
+        EXPECT_TRUE(offered(p));
+    }
+    Ui().bottomPanelPortrait.undoToWinnableButton->OnClick();
+    EXPECT_EQ(undos, 1);
+
+    Ui().HideLostNotice();
+    for (auto* p : Panels()) {
+        EXPECT_FALSE(shown(p));
+        EXPECT_FALSE(offered(p));
+    }
+    Ui().SetTextNoMoreMovesActive(true);
+    for (auto* p : Panels()) EXPECT_EQ(text(p), "No more moves") << "the plain text is back";
+}
+
 }  // namespace
 
 }  // namespace solitaire

@@ -189,6 +189,23 @@ TEST_F(SettingsScreensTest, TheBackKeyAppliesTheSettingsAndTheTableFollowsWithou
     EXPECT_EQ(backs3, cards) << "every card redraws its back";
 }
 
+TEST_F(SettingsScreensTest, TheSolversHintsAreOnByDefaultAndTheirSwitchIsStoredOnlyWhenApplied) {
+    SettingsScript& settings = OpenSettings();
+    EXPECT_TRUE(settings.solverHintsToggle->IsOn());
+    Flip(*settings.solverHintsToggle);
+    settings.OnCloseClick();
+    host->Advance(1.0);
+    EXPECT_TRUE(Preferences::Instance().SolverHints()) << "Cancel stored the switch";
+
+    SettingsScript& again = OpenSettings();
+    EXPECT_TRUE(again.solverHintsToggle->IsOn());
+    Flip(*again.solverHintsToggle);
+    app->Scene().BackKey();
+    host->Advance(1.0);
+    EXPECT_FALSE(Preferences::Instance().SolverHints());
+    EXPECT_FALSE(OpenSettings().solverHintsToggle->IsOn()) << "the screen shows the stored switch";
+}
+
 // Each screen at its first look in portrait, for the golden pictures and the fit of its texts.
 struct ScreenCase {
     const char* name;

@@ -3,8 +3,12 @@
 #include "engine/Solitaire.h"
 #include "persistence/Connection.h"
 #include "persistence/PersistenceManager.h"
+#include "solver/Replay.h"
+#include "solver/Search.h"
 
 #include <fmt/format.h>
+
+#include <stdexcept>
 
 namespace solitaire::e2e {
 namespace {
@@ -51,6 +55,23 @@ void StoreKingsLeft(const std::filesystem::path& dataDir) {
     record->Stacks.push_back(waste);
     auto game = Solitaire::Deserialize(record);
     Store(dataDir, *game);
+}
+
+void StoreOneDrawFromLosing(const std::filesystem::path& dataDir) {
+    auto deck = std::make_shared<Deck>(Deck::GetRandomDeck(1));
+    Solitaire game(deck, ScoringSetup{true, false, 0});
+    game.DealCards();
+    // Stored from the deal on, so that every step goes into the stored history.
+    Connection::Instance().SetPersistentDataPath(dataDir.string());
+    game.ReplacePersistenceManager(std::make_shared<PersistenceManager>());
+    solver::Result opening = solver::Solve(solver::Position::FromGame(game));
+    if (opening.verdict != solver::Verdict::Winnable || opening.steps.size() < kStepsBeforeTheLosingDraw)
+        throw std::runtime_error("random deal 1 is no longer winnable in Vegas draw one");
+    opening.steps.resize(kStepsBeforeTheLosingDraw);
+    if (!solver::Replay(game, opening.steps).refusal.empty()) throw std::runtime_error("the solution does not replay");
+    game.SaveGameState();
+    game.SaveStacksState();
+    Connection::Instance().WaitForScheduledWork();
 }
 
 }  // namespace solitaire::e2e

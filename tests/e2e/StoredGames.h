@@ -10,5 +10,10 @@ void StoreWinnableDeal(const std::filesystem::path& dataDir, int seed);
 // A game one tap per suit from the end: the foundations hold ace to queen, the four kings lie
 // face up on the first four columns.
 void StoreKingsLeft(const std::filesystem::path& dataDir);
+// Random deal 1 in draw one with Vegas scoring (no recycle), with the first 42 steps of the
+// solver's solution played and kept in the undo history: still winnable, but a draw from the
+// stock now loses it.
+void StoreOneDrawFromLosing(const std::filesystem::path& dataDir);
+inline constexpr int kStepsBeforeTheLosingDraw = 42;
 
 }  // namespace solitaire::e2e

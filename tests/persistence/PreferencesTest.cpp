@@ -26,6 +26,7 @@ TEST_F(PreferencesTest, AFreshInstallationReadsTheDefaults) {
     EXPECT_TRUE(prefs.AllowUndo());
     EXPECT_FALSE(prefs.LeftHandMode());
     EXPECT_TRUE(prefs.SoundEnabled());
+    EXPECT_TRUE(prefs.SolverHints());
     EXPECT_EQ(prefs.CardBackground(), 0);
     EXPECT_EQ(prefs.TableBackground(), 0);
     EXPECT_EQ(prefs.PlayingDaily(), "");
@@ -59,8 +60,9 @@ TEST_F(PreferencesTest, ValuesLiveUnderTheirKeysAndBooleansAreOneOrZero) {
 }
 
 TEST_F(PreferencesTest, EventsFollowTheirRules) {
-    int left = 0, undo = 0, sound = 0, card = 0, table = 0;
+    int left = 0, undo = 0, sound = 0, card = 0, table = 0, solver = 0;
     Subscription<> s1(prefs.LeftHandModeChanged, [&] { ++left; });
+    Subscription<> s6(prefs.SolverHintsChanged, [&] { ++solver; });
     Subscription<> s2(prefs.AllowUndoChanged, [&] { ++undo; });
     Subscription<> s3(prefs.SoundEnabledChanged, [&] { ++sound; });
     Subscription<> s4(prefs.CardBackgroundChanged, [&] { ++card; });
@@ -72,6 +74,10 @@ TEST_F(PreferencesTest, EventsFollowTheirRules) {
     prefs.SetCardBackground(2);
     prefs.SetTableBackground(3);
     prefs.SetDealThreeCards(true);
+    prefs.SetSolverHints(true);  // unchanged: no event
+    prefs.SetSolverHints(false);
+    EXPECT_EQ(store->GetInt("SolverHints"), 0);
+    EXPECT_EQ(solver, 1);
     EXPECT_EQ(left, 1);
     EXPECT_EQ(undo, 1);
     EXPECT_EQ(sound, 1);

@@ -136,6 +136,7 @@ const std::map<std::string, PreferenceAccess>& PreferenceTable() {
         boolean(Preferences::AllowUndoPrefsKey, &Preferences::AllowUndo, &Preferences::SetAllowUndo);
         boolean(Preferences::LeftHandModePrefsKey, &Preferences::LeftHandMode, &Preferences::SetLeftHandMode);
         boolean(Preferences::SoundEnabledPrefsKey, &Preferences::SoundEnabled, &Preferences::SetSoundEnabled);
+        boolean(Preferences::SolverHintsPrefsKey, &Preferences::SolverHints, &Preferences::SetSolverHints);
         integer(Preferences::CardBackgroundPrefsKey, &Preferences::CardBackground, &Preferences::SetCardBackground);
         integer(Preferences::TableBackgroundPrefsKey, &Preferences::TableBackground, &Preferences::SetTableBackground);
         integer(Preferences::DailyStreakPrefsKey, &Preferences::DailyStreak, &Preferences::SetDailyStreak);

@@ -1,0 +1,193 @@
+#include "table/WinAdvisor.h"
+
+#include "engine/Batch.h"
+#include "engine/Solitaire.h"
+
+#include <stdexcept>
+
+namespace solitaire {
+
+namespace {
+
+std::optional<solver::Position> PositionOf(const Solitaire& game) {
+    try {
+        return solver::Position::FromGame(game);
+    } catch (const std::invalid_argument&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+WinAdvisor::WinAdvisor(uint64_t slicePositions, uint64_t positionBudget)
+    : slice_(slicePositions > 0 ? slicePositions : 1), budget_(positionBudget) {}
+
+WinAdvisor::~WinAdvisor() = default;
+
+void WinAdvisor::Reset() {
+    entries_.clear();
+    depth_ = -1;
+    search_.reset();
+    searchDepth_ = -1;
+    backDepth_ = -1;
+    backDone_ = false;
+    undoTarget_.reset();
+    past_.reset();
+}
+
+bool WinAdvisor::EntryFits(const Entry& entry, const Solitaire& game, int depth) const {
+    if (depth == 0) return true;
+    if (depth > static_cast<int>(game.History.size())) return false;
+    // A batch taken back by an undo is gone, and a new step is a new batch: the same batch at
+    // the same depth means the same steps led there.
+    auto last = entry.last.lock();
+    return last && last.get() == game.History[depth - 1].get();
+}
+
+void WinAdvisor::DropFrom(int depth) {
+    if (depth < static_cast<int>(entries_.size())) entries_.resize(depth);
+    if (searchDepth_ >= depth) {
+        search_.reset();
+        searchDepth_ = -1;
+    }
+}
+
+void WinAdvisor::Follow(const Solitaire& game) {
+    const int depth = static_cast<int>(game.History.size());
+    std::optional<solver::Position> position = PositionOf(game);
+    if (!position) {
+        Reset();
+        return;
+    }
+    if (depth == depth_ && depth < static_cast<int>(entries_.size())) {
+        const Entry& same = entries_[depth];
+        if (same.position && same.position->SameCards(*position) && EntryFits(same, game, depth)) return;
+    }
+
+    // Keep what still describes the game's history: the entries up to the first that does not fit.
+    int keep = 0;
+    while (keep < static_cast<int>(entries_.size()) && keep <= depth && EntryFits(entries_[keep], game, keep)) ++keep;
+    if (keep > depth && !(entries_[depth].position && entries_[depth].position->SameCards(*position))) keep = depth;
+    DropFrom(keep);
+    // Any search left belongs to another position: a change always starts over.
+    search_.reset();
+    searchDepth_ = -1;
+    backDepth_ = -1;
+    backDone_ = false;
+    undoTarget_.reset();
+    past_.reset();
+
+    const int before = static_cast<int>(entries_.size());
+    entries_.resize(depth + 1);
+    for (int j = before; j <= depth; ++j)
+        if (j > 0) entries_[j].last = game.History[j - 1];
+    depth_ = depth;
+    Entry& entry = entries_[depth];
+    if (!entry.position) entry.position = *position;
+    if (entry.known) return;
+
+    // No step turns a lost position into one that can be won.
+    for (int j = 0; j < depth; ++j)
+        if (entries_[j].known && entries_[j].verdict == solver::Verdict::Impossible) {
+            entry.known = true;
+            entry.verdict = solver::Verdict::Impossible;
+            return;
+        }
+    StartSearch(*entry.position);
+    searchDepth_ = depth;
+}
+
+void WinAdvisor::StartSearch(const solver::Position& position) {
+    search_ = std::make_unique<solver::Search>(position, budget_);
+}
+
+void WinAdvisor::Step(Solitaire& game) {
+    if (depth_ < 0) return;
+    if (search_) {
+        if (search_->Run(slice_)) FinishSearch();
+        return;
+    }
+    const Entry& current = entries_[depth_];
+    if (current.known && current.verdict == solver::Verdict::Impossible && !backDone_) StepBack(game);
+}
+
+void WinAdvisor::FinishSearch() {
+    Entry& entry = entries_[searchDepth_];
+    entry.known = true;
+    entry.verdict = search_->GetVerdict();
+    if (entry.verdict == solver::Verdict::Winnable) entry.solution = search_->Solution();
+    search_.reset();
+    searchDepth_ = -1;
+}
+
+void WinAdvisor::StepBack(Solitaire& game) {
+    if (backDepth_ < 0) backDepth_ = depth_;
+    for (;;) {
+        const int j = backDepth_ - 1;
+        if (j < 0) {
+            backDone_ = true;
+            past_.reset();
+            return;
+        }
+        Entry& entry = entries_[j];
+        if (entry.known) {
+            if (entry.verdict == solver::Verdict::Winnable) {
+                undoTarget_ = depth_ - j;
+                backDone_ = true;
+                past_.reset();
+                return;
+            }
+            // Lost, or not decided within the budget: neither is a place to go back to.
+            backDepth_ = j;
+            continue;
+        }
+        if (!entry.position) {
+            if (!past_) {
+                // The copy renumbers its batches from the shared counter; the player's next
+                // step keeps the number it would have had.
+                const int counter = Batch::Counter();
+                past_ = game.Clone();
+                Batch::SetCounter(counter);
+            }
+            const int counter = Batch::Counter();
+            while (static_cast<int>(past_->History.size()) > j) past_->Undo();
+            Batch::SetCounter(counter);
+            entry.position = PositionOf(*past_);
+            if (!entry.position) {
+                entry.known = true;  // undecided: passed over on the next round
+                continue;
+            }
+        }
+        // Looked at again once its search is over.
+        StartSearch(*entry.position);
+        searchDepth_ = j;
+        return;
+    }
+}
+
+const WinAdvisor::Entry* WinAdvisor::Current() const {
+    if (depth_ < 0 || depth_ >= static_cast<int>(entries_.size())) return nullptr;
+    return &entries_[depth_];
+}
+
+solver::Verdict WinAdvisor::Verdict() const {
+    const Entry* entry = Current();
+    return entry && entry->known ? entry->verdict : solver::Verdict::Undecided;
+}
+
+bool WinAdvisor::Searching() const { return search_ != nullptr && searchDepth_ == depth_; }
+
+const std::vector<solver::Step>& WinAdvisor::Solution() const {
+    static const std::vector<solver::Step> none;
+    const Entry* entry = Current();
+    return entry && entry->known ? entry->solution : none;
+}
+
+std::optional<int> WinAdvisor::UndosToWinnable() const {
+    if (Verdict() != solver::Verdict::Impossible) return std::nullopt;
+    return undoTarget_;
+}
+
+bool WinAdvisor::UndoTargetKnown() const { return Verdict() == solver::Verdict::Impossible && backDone_; }
+
+}  // namespace solitaire
