@@ -1,5 +1,5 @@
 #pragma once
-// The program's picture against a stored one in tests/app/golden. SOLITAIRE_UPDATE_GOLDENS=1
+// The program's picture against a stored one in tests/app/golden. SOLITAIRE_UPDATE_GOLDEN=1
 // writes the picture instead of comparing (run only the tests whose pictures should change).
 #include "platform/sdl/Renderer.h"
 #include "platform/sdl/SdlHandles.h"
@@ -16,7 +16,7 @@ namespace solitaire::golden {
 
 inline std::filesystem::path Folder() {
     const char* source = std::getenv("SOLITAIRE_SOURCE_DIR");
-    return std::filesystem::path(source ? source : ".") / "tests" / "app" / "golden";
+    return std::filesystem::path(source ? source : SOLITAIRE_TEST_SOURCE_DIR) / "tests" / "app" / "golden";
 }
 
 // The share of pixels that differ by more than a little in some channel.
@@ -28,7 +28,7 @@ inline double DifferentPixels(SDL_Surface* a, SDL_Surface* b) {
 // Compares what the renderer shows now with the stored picture `name`.png.
 inline void Compare(Renderer& renderer, const std::string& name) {
     std::filesystem::path picture = Folder() / (name + ".png");
-    if (std::getenv("SOLITAIRE_UPDATE_GOLDENS")) {
+    if (std::getenv("SOLITAIRE_UPDATE_GOLDEN")) {
         std::filesystem::create_directories(picture.parent_path());
         ASSERT_TRUE(renderer.SaveScreenshot(picture.string(), nullptr));
         return;

@@ -1,7 +1,7 @@
 // The settings and the screens it opens in the running game: reached by touch from the tab bar,
 // applied by the back key with live effect on the table, laid out inside the safe area with
 // text that fits in portrait and landscape, and drawn as the golden pictures show.
-// SOLITAIRE_UPDATE_GOLDENS=1 writes the pictures instead of comparing.
+// SOLITAIRE_UPDATE_GOLDEN=1 writes the pictures instead of comparing.
 #include "app/SolitaireApplication.h"
 #include "cards/Deck.h"
 #include "persistence/Preferences.h"
@@ -24,9 +24,9 @@
 #include "table/CardScript.h"
 #include "table/SolitaireSessionScript.h"
 #include "table/TableEnvironment.h"
+#include "tests/app/GoldenPicture.h"
 #include "tests/app/HeadlessGame.h"
 
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -38,32 +38,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using screens::SettingsScript;
-
-fs::path GoldenFolder() {
-    const char* source = std::getenv("SOLITAIRE_SOURCE_DIR");
-    return fs::path(source ? source : SOLITAIRE_TEST_SOURCE_DIR) / "tests" / "app" / "golden";
-}
-
-// The share of pixels that differ by more than a little in some channel.
-double DifferentShare(SDL_Surface* a, SDL_Surface* b) {
-    if (a->w != b->w || a->h != b->h) return 1.0;
-    SurfacePtr ca(SDL_ConvertSurfaceFormat(a, SDL_PIXELFORMAT_ARGB8888, 0));
-    SurfacePtr cb(SDL_ConvertSurfaceFormat(b, SDL_PIXELFORMAT_ARGB8888, 0));
-    long different = 0;
-    for (int y = 0; y < a->h; ++y) {
-        auto* ra = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(ca->pixels) + y * ca->pitch);
-        auto* rb = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(cb->pixels) + y * cb->pitch);
-        for (int x = 0; x < a->w; ++x)
-            for (int shift : {0, 8, 16}) {
-                int d = int((ra[x] >> shift) & 0xff) - int((rb[x] >> shift) & 0xff);
-                if (d > 8 || d < -8) {
-                    ++different;
-                    break;
-                }
-            }
-    }
-    return double(different) / (double(a->w) * a->h);
-}
 
 class SettingsScreensTest : public ::testing::Test, protected HeadlessGame {
 public:
@@ -106,22 +80,7 @@ public:
         app->Scene().PointerUp(p);
         host->Advance(0.5);
     }
-    void Compare(const std::string& name) {
-        fs::path golden = GoldenFolder() / (name + ".png");
-        if (std::getenv("SOLITAIRE_UPDATE_GOLDENS")) {
-            ASSERT_TRUE(backend->GetRenderer().SaveScreenshot(golden.string(), nullptr));
-            return;
-        }
-        SurfacePtr expected(IMG_Load(golden.string().c_str()));
-        ASSERT_TRUE(expected) << "no golden picture " << golden;
-        SurfacePtr actual = backend->GetRenderer().ReadPixels();
-        double share = DifferentShare(actual.get(), expected.get());
-        if (share > 0.002) {
-            fs::path out = fs::temp_directory_path() / (name + "-actual.png");
-            backend->GetRenderer().SaveScreenshot(out.string(), nullptr);
-            ADD_FAILURE() << name << ": " << share * 100 << "% of the pixels differ; the picture is " << out;
-        }
-    }
+    void Compare(const std::string& name) { golden::Compare(backend->GetRenderer(), name); }
 
     // Every text of the top screen that is drawn: its measured size against its box.
     std::vector<std::string> TextsThatDoNotFit() {
