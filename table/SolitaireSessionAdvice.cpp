@@ -32,12 +32,20 @@ void SolitaireSessionScript::ResetAdvice() {
 void SolitaireSessionScript::AdviseFrame() {
     if (!game || locks_->paused) return;
     // While the table plays a finish, or after the win, there is nothing to advise on.
-    if (SolverAdviceOn() && !game->WatchOnly() && !gameOver_ && !game->Won) {
+    if (AdvisorAtWork()) {
         advisor_.Follow(*game);
         advisor_.Step(*game);
     }
     UpdateLostNotice();
     UpdateSolverFinish();
+}
+
+bool SolitaireSessionScript::AdvisorAtWork() const {
+    return game && !locks_->paused && SolverAdviceOn() && !game->WatchOnly() && !gameOver_ && !game->Won;
+}
+
+double SolitaireSessionScript::SecondsUntilWake() const {
+    return AdvisorAtWork() && advisor_.Busy() ? 0 : rt::Never;
 }
 
 ActionList SolitaireSessionScript::ChooseHint() {

@@ -125,6 +125,8 @@ public:
     bool DealAnimationRunning() const;
     int CardCount() const { return static_cast<int>(cards_.size()); }
     const WinAdvisor& Advisor() const { return advisor_; }
+    // Every frame while the solver still works on the table, so a sleeping window keeps it going.
+    double SecondsUntilWake() const override;
     bool LostNoticeShown() const { return lostNoticeShown_; }
     bool SolverFinishOffered() const { return solverFinishOffered_; }
 
@@ -159,6 +161,7 @@ private:
     rt::Task<void> AutocompleteRoutine();
     // The solver's part (SolitaireSessionAdvice.cpp).
     bool SolverAdviceOn() const;
+    bool AdvisorAtWork() const;  // on, and a game in play that the player moves
     void ResetAdvice();
     void AdviseFrame();
     ActionList ChooseHint();

@@ -188,6 +188,11 @@ std::optional<int> WinAdvisor::UndosToWinnable() const {
     return undoTarget_;
 }
 
+bool WinAdvisor::Busy() const {
+    if (search_) return true;
+    return Verdict() == solver::Verdict::Impossible && !backDone_;
+}
+
 bool WinAdvisor::UndoTargetKnown() const { return Verdict() == solver::Verdict::Impossible && backDone_; }
 
 }  // namespace solitaire

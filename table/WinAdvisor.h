@@ -53,6 +53,8 @@ public:
     std::optional<int> UndosToWinnable() const;
     // True once the search back is over (whatever it found).
     bool UndoTargetKnown() const;
+    // True while Step() has work: a search, or the search back once the position is lost.
+    bool Busy() const;
     // The depth of the undo history of the position followed.
     int Depth() const { return depth_; }
     uint64_t SlicePositions() const { return slice_; }

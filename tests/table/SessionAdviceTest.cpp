@@ -81,6 +81,24 @@ TEST_F(SessionAdviceTest, TheHintShowsTheSolversFirstMoveAndWithTheSettingOffThe
     EXPECT_EQ(s.Advisor().Depth(), 0) << "the advisor followed the table with the setting off";
 }
 
+// An idle window sleeps until a component has work: the session has some every frame while the
+// solver searches, and none once the verdict is in or with the setting off.
+TEST_F(SessionAdviceTest, TheSessionWantsFramesOnlyWhileTheSolverWorks) {
+    // Random deal 57, draw one, is lost from the start: proving it takes a few thousand positions.
+    auto& s = StartSession(Deck::GetRandomDeck(57));
+    Frames(1);
+    ASSERT_TRUE(s.Advisor().Searching());
+    EXPECT_EQ(s.SecondsUntilWake(), 0);
+    Preferences::Instance().SetSolverHints(false);
+    EXPECT_EQ(s.SecondsUntilWake(), rt::Never) << "nothing to do with the setting off";
+    Preferences::Instance().SetSolverHints(true);
+
+    FramesUntilDecided();
+    Frames(2);  // the look back through the history (none here)
+    ASSERT_EQ(s.Advisor().Verdict(), solver::Verdict::Impossible);
+    EXPECT_EQ(s.SecondsUntilWake(), rt::Never);
+}
+
 TEST_F(SessionAdviceTest, ADrawFromTheSolverIsAHintOnTheStock) {
     // Find a position of some winnable deal where the solver's next step is a draw.
     for (int seed = 1; seed <= 20; ++seed) {
