@@ -23,17 +23,11 @@ struct Point {
     long x = 0, y = 0;
 };
 
-const json* FindByPath(const std::vector<json>& dump, const std::string& path) {
-    for (const auto& object : dump)
-        if (object.value("path", "") == path) return &object;
-    return nullptr;
-}
-
 std::string Tap(const Point& p) { return "tap " + std::to_string(p.x) + " " + std::to_string(p.y) + "\n"; }
 
 // Where a script taps to hit the object: its centre in screen pixels.
 Point At(const std::vector<json>& dump, const std::string& path) {
-    const json* object = FindByPath(dump, path);
+    const json* object = e2e::FindByPath(dump, path);
     if (!object) throw std::runtime_error("not on screen: " + path);
     return {std::lround((*object)["screenX"].get<double>()), std::lround((*object)["screenY"].get<double>())};
 }
@@ -105,7 +99,7 @@ TEST(AdsPlayThroughTest, ANewGameShowsTheInterstitialAndDealsWhenItCloses) {
 
     script += Tap(At(showing, "Stand-in Ads/Full-screen ad/Close")) + "wait 3\n";
     std::vector<json> dealt = play(script);
-    EXPECT_EQ(FindByPath(dealt, "Stand-in Ads/Full-screen ad"), nullptr);
+    EXPECT_EQ(e2e::FindByPath(dealt, "Stand-in Ads/Full-screen ad"), nullptr);
     EXPECT_TRUE(e2e::ShowsText(dealt, "Solitaire - Random Deck"));
     std::vector<std::string> secondDeal = CardPlaces(dealt);
     EXPECT_EQ(secondDeal.size(), firstDeal.size());

@@ -38,9 +38,6 @@ const nlohmann::json* FindWhere(const Dump& dump, const std::function<bool(const
 bool PathHas(const nlohmann::json& o, const std::string& part) {
     return o.value("path", "").find(part) != std::string::npos;
 }
-std::string TapAt(const nlohmann::json& o) {
-    return fmt::format("tap {} {}\n", o["screenX"].get<double>(), o["screenY"].get<double>());
-}
 std::string Lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return s;
@@ -71,7 +68,7 @@ TEST_F(CalendarAndStatisticsRunTest, TheDailyTabOpensTheCalendarAndPlayStartsThe
     Dump table = Run("wait 1\n");
     const auto* daily = FindWhere(table, [](auto& o) { return o.value("name", "") == "Daily" && PathHas(o, "Bottom bar"); });
     ASSERT_NE(daily, nullptr) << "no daily button on the tab bar";
-    const std::string openCalendar = "wait 1\n" + TapAt(*daily) + "wait 1\n";
+    const std::string openCalendar = "wait 1\n" + e2e::TapAt(*daily) + "wait 1\n";
 
     Dump calendar = Run(openCalendar);
     static const char* months[] = {"January", "February", "March",     "April",   "May",      "June",
@@ -87,7 +84,7 @@ TEST_F(CalendarAndStatisticsRunTest, TheDailyTabOpensTheCalendarAndPlayStartsThe
     ASSERT_TRUE(first && play);
 
     fs::remove(work / "data" / "ad_sdk.jsonl");
-    Dump playing = Run(openCalendar + TapAt(*first) + "wait 0.3\n" + TapAt(*play) + "wait 3\n");
+    Dump playing = Run(openCalendar + e2e::TapAt(*first) + "wait 0.3\n" + e2e::TapAt(*play) + "wait 3\n");
     EXPECT_TRUE(e2e::ShowsText(playing, "Solitaire - Daily Challenge"));
     const std::string date = fmt::format("{:02d}/01/{:02d}", today.month, today.year % 100);
     const auto* shownDate = FindWhere(playing, [](auto& o) { return o.value("name", "") == "Date" && PathHas(o, "Daily stats"); });
@@ -124,7 +121,7 @@ TEST_F(CalendarAndStatisticsRunTest, StatisticsShowTheFiguresOfAFinishedGame) {
     for (const char* suit : {"Spades", "Hearts", "Diamonds", "Clubs"}) {
         const auto* king = e2e::FindByName(table, std::string("Card(King of ") + suit + ")");
         ASSERT_TRUE(king) << "no king of " << suit << " on the table";
-        script += TapAt(*king) + "wait 0.4\n";
+        script += e2e::TapAt(*king) + "wait 0.4\n";
     }
     script += "wait 11\n";
     Dump won = Run(script);
@@ -135,14 +132,14 @@ TEST_F(CalendarAndStatisticsRunTest, StatisticsShowTheFiguresOfAFinishedGame) {
     if (!settings) GTEST_SKIP() << "this build has no settings screen, from which the statistics open";
     const auto* newGame = FindWhere(won, [](auto& o) { return o.value("name", "") == "NewGame" && PathHas(o, "WinScript"); });
     ASSERT_NE(newGame, nullptr);
-    const std::string toSettings = TapAt(*newGame) + "wait 3\n" + TapAt(*settings) + "wait 1\n";
+    const std::string toSettings = e2e::TapAt(*newGame) + "wait 3\n" + e2e::TapAt(*settings) + "wait 1\n";
     Dump settingsScreen = Run("wait 1\n" + toSettings);
     const auto* statistics = FindWhere(settingsScreen, [](auto& o) {
         return PathHas(o, "SettingsScript") && Lower(o.value("text", "")).find("statistics") != std::string::npos;
     });
     ASSERT_NE(statistics, nullptr) << "no statistics button on the settings screen";
 
-    Dump figures = Run("wait 1\n" + toSettings + TapAt(*statistics) + "wait 1\n");
+    Dump figures = Run("wait 1\n" + toSettings + e2e::TapAt(*statistics) + "wait 1\n");
     auto value = [&](const char* name) {
         const auto* o = FindWhere(figures, [name](auto& x) { return x.value("name", "") == name && PathHas(x, "StatsScreenScript"); });
         return o ? o->value("text", "") : std::string("(not shown)");

@@ -24,23 +24,17 @@ namespace {
 constexpr const char* DialogPanel = "UI Panel/Navigation/GameOptionsScript/Panel/";
 constexpr const char* PadPanel = "UI Panel/Navigation/DealNumberPad/Panel/";
 
-const json* FindByPath(const std::vector<json>& dump, const std::string& path) {
-    for (const json& object : dump)
-        if (object.value("path", "") == path) return &object;
-    return nullptr;
-}
-
 std::string TapOn(const std::vector<json>& dump, const std::string& path) {
-    const json* object = FindByPath(dump, path);
+    const json* object = e2e::FindByPath(dump, path);
     if (!object) {
         ADD_FAILURE() << "nothing at " << path;
         return "";
     }
-    return fmt::format("tap {} {}\n", (*object)["screenX"].get<double>(), (*object)["screenY"].get<double>());
+    return e2e::TapAt(*object);
 }
 
 std::string TextAt(const std::vector<json>& dump, const std::string& path) {
-    const json* object = FindByPath(dump, path);
+    const json* object = e2e::FindByPath(dump, path);
     return object ? object->value("text", "") : "<nothing at " + path + ">";
 }
 

@@ -1,5 +1,7 @@
 #include "tests/e2e/ProgramRun.h"
 
+#include <fmt/format.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -45,6 +47,16 @@ const nlohmann::json* FindByName(const std::vector<nlohmann::json>& dump, const 
     for (const auto& object : dump)
         if (object.value("name", "") == name) return &object;
     return nullptr;
+}
+
+const nlohmann::json* FindByPath(const std::vector<nlohmann::json>& dump, const std::string& path) {
+    for (const auto& object : dump)
+        if (object.value("path", "") == path) return &object;
+    return nullptr;
+}
+
+std::string TapAt(const nlohmann::json& object) {
+    return fmt::format("tap {} {}\n", object["screenX"].get<double>(), object["screenY"].get<double>());
 }
 
 bool ShowsText(const std::vector<nlohmann::json>& dump, const std::string& text) {

@@ -28,6 +28,10 @@ ProgramResult RunProgram(const std::filesystem::path& workDir, const std::filesy
 // The objects of the last `dump` in a run's output (earlier dumps are dropped).
 std::vector<nlohmann::json> LastDump(const std::string& out);
 const nlohmann::json* FindByName(const std::vector<nlohmann::json>& dump, const std::string& name);
+// The object whose path is exactly `path`.
+const nlohmann::json* FindByPath(const std::vector<nlohmann::json>& dump, const std::string& path);
+// The script line that taps the middle of a dumped object.
+std::string TapAt(const nlohmann::json& object);
 // Whether some object of the dump shows `text`.
 bool ShowsText(const std::vector<nlohmann::json>& dump, const std::string& text);
 

@@ -19,18 +19,13 @@ namespace {
 
 const std::vector<std::string> kSeed = {"--seed", "4242"};
 
-const nlohmann::json* FindByPath(const std::vector<nlohmann::json>& dump, const std::string& suffix) {
+const nlohmann::json* FindByPathEnd(const std::vector<nlohmann::json>& dump, const std::string& suffix) {
     for (const auto& object : dump) {
         const std::string path = object["path"].get<std::string>();
         if (path.size() >= suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0)
             return &object;
     }
     return nullptr;
-}
-
-std::string TapAt(const nlohmann::json& object) {
-    return "tap " + std::to_string(object["screenX"].get<double>()) + " " + std::to_string(object["screenY"].get<double>()) +
-           "\n";
 }
 
 class SettingsFlowTest : public ::testing::Test {
@@ -57,30 +52,30 @@ protected:
 TEST_F(SettingsFlowTest, DrawThreeAndVegasByTapsGiveANewDrawThreeDealAtMinus52) {
     // Where the buttons are, found the way a player finds them: by looking.
     auto table = Play("wait 2\n");
-    const auto* settingsButton = FindByPath(table, "Bottom panel portrait/Bottom bar/Settings");
+    const auto* settingsButton = FindByPathEnd(table, "Bottom panel portrait/Bottom bar/Settings");
     ASSERT_NE(settingsButton, nullptr);
-    const std::string openSettings = "wait 2\n" + TapAt(*settingsButton) + "wait 1\n";
+    const std::string openSettings = "wait 2\n" + e2e::TapAt(*settingsButton) + "wait 1\n";
     auto settings = Play(openSettings);
-    const auto* dealThree = FindByPath(settings, "/Switches/DealThree/Switch");
-    const auto* vegas = FindByPath(settings, "/Switches/Vegas/Switch");
+    const auto* dealThree = FindByPathEnd(settings, "/Switches/DealThree/Switch");
+    const auto* vegas = FindByPathEnd(settings, "/Switches/Vegas/Switch");
     ASSERT_TRUE(dealThree && vegas);
-    auto question = Play(openSettings + TapAt(*dealThree) + "wait 1\n");
+    auto question = Play(openSettings + e2e::TapAt(*dealThree) + "wait 1\n");
     ASSERT_TRUE(e2e::ShowsText(question, "New mode"));
     const auto* no = e2e::FindByName(question, "No Button");
     const auto* yes = e2e::FindByName(question, "Yes Button");
     ASSERT_TRUE(no && yes);
 
     // The whole flow, then a tap on the stock of the new deal.
-    std::string flow = openSettings + TapAt(*dealThree) + "wait 1\n" + TapAt(*no) + "wait 1\n" + TapAt(*vegas) +
+    std::string flow = openSettings + e2e::TapAt(*dealThree) + "wait 1\n" + e2e::TapAt(*no) + "wait 1\n" + e2e::TapAt(*vegas) +
                        "wait 1\n";
     auto asked = Play(flow);
     ASSERT_TRUE(e2e::ShowsText(asked, "New scoring method"));
     const auto* stock = e2e::FindByName(table, "Waste anchor");
     ASSERT_NE(stock, nullptr);
-    auto dealt = Play(flow + TapAt(*yes) + "wait 3\n" + TapAt(*stock) + "wait 1\n");
+    auto dealt = Play(flow + e2e::TapAt(*yes) + "wait 3\n" + e2e::TapAt(*stock) + "wait 1\n");
 
     EXPECT_TRUE(e2e::ShowsText(dealt, "Solitaire - Random Deck")) << "a new random deal";
-    const auto* score = FindByPath(dealt, "Bottom panel portrait/Score");
+    const auto* score = FindByPathEnd(dealt, "Bottom panel portrait/Score");
     ASSERT_NE(score, nullptr);
     EXPECT_EQ((*score)["text"], "-000052") << "Vegas scoring opens at -52";
     // Draw three: one tap on the stock turns three cards onto the waste beside it.
@@ -106,17 +101,17 @@ TEST_F(SettingsFlowTest, DrawThreeAndVegasByTapsGiveANewDrawThreeDealAtMinus52) 
 // are held for the first 15 seconds of a run).
 TEST_F(SettingsFlowTest, TheSettingsAndPickerEventsReachTheAnalytics) {
     auto table = Play("wait 2\n");
-    const auto* settingsButton = FindByPath(table, "Bottom panel portrait/Bottom bar/Settings");
+    const auto* settingsButton = FindByPathEnd(table, "Bottom panel portrait/Bottom bar/Settings");
     ASSERT_NE(settingsButton, nullptr);
-    const std::string openSettings = "wait 2\n" + TapAt(*settingsButton) + "wait 1\n";
+    const std::string openSettings = "wait 2\n" + e2e::TapAt(*settingsButton) + "wait 1\n";
     auto settings = Play(openSettings);
-    const auto* tables = FindByPath(settings, "/Designs/TableBackground");
+    const auto* tables = FindByPathEnd(settings, "/Designs/TableBackground");
     ASSERT_NE(tables, nullptr);
-    auto picker = Play(openSettings + TapAt(*tables) + "wait 1\n");
-    const auto* option = FindByPath(picker, "/Options/Option 1");
+    auto picker = Play(openSettings + e2e::TapAt(*tables) + "wait 1\n");
+    const auto* option = FindByPathEnd(picker, "/Options/Option 1");
     ASSERT_NE(option, nullptr);
     fs::remove(work / "data" / "app_analytics_sdk.jsonl");
-    Play(openSettings + TapAt(*tables) + "wait 1\n" + TapAt(*option) + "wait 16\n");
+    Play(openSettings + e2e::TapAt(*tables) + "wait 1\n" + e2e::TapAt(*option) + "wait 16\n");
 
     std::ifstream sent(work / "data" / "app_analytics_sdk.jsonl");
     std::vector<std::string> names;

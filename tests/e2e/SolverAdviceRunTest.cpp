@@ -25,16 +25,6 @@ namespace {
 constexpr const char* LostText = "This game can no longer be won";
 constexpr const char* PanelPath = "UI Panel/Game UI/Bottom panel portrait/";
 
-const json* FindByPath(const std::vector<json>& dump, const std::string& path) {
-    for (const json& object : dump)
-        if (object.value("path", "") == path) return &object;
-    return nullptr;
-}
-
-std::string TapAt(const json& object) {
-    return fmt::format("tap {} {}\n", object["screenX"].get<double>(), object["screenY"].get<double>());
-}
-
 // The objects named "Highlight" (the hint's glow), by the path of what they mark.
 std::vector<std::string> Glowing(const std::vector<json>& dump) {
     std::vector<std::string> marked;
@@ -100,9 +90,9 @@ TEST_F(SolverAdviceRunTest, TheHintIsTheSolversAndALosingDrawOffersTheUndoBack) 
     for (const json& object : hinted)
         if (object.value("name", "") == "Waste") stock = &object;
     ASSERT_NE(stock, nullptr);
-    auto lost = Play("wait 1\n" + TapAt(*stock) + fmt::format("wait 1\nscreenshot {}\n", (work / "lost.png").string()));
+    auto lost = Play("wait 1\n" + e2e::TapAt(*stock) + fmt::format("wait 1\nscreenshot {}\n", (work / "lost.png").string()));
     EXPECT_TRUE(e2e::ShowsText(lost, LostText));
-    const json* undo = FindByPath(lost, std::string(PanelPath) + "Undo to winnable");
+    const json* undo = e2e::FindByPath(lost, std::string(PanelPath) + "Undo to winnable");
     ASSERT_NE(undo, nullptr) << "no undo to a winnable position offered";
 
     // Started again on the lost game, which the program restores: the notice comes back by
@@ -110,10 +100,10 @@ TEST_F(SolverAdviceRunTest, TheHintIsTheSolversAndALosingDrawOffersTheUndoBack) 
     // In landscape too.
     auto resumed = Play(fmt::format("wait 1\nresize 960 540\nwait 0.5\nscreenshot {}\n", (work / "lost_landscape.png").string()));
     EXPECT_TRUE(e2e::ShowsText(resumed, LostText)) << "the restored lost game was not recognised";
-    EXPECT_NE(FindByPath(resumed, "UI Panel/Game UI/Bottom panel landscape/Undo to winnable"), nullptr);
-    auto undone = Play("wait 1\n" + TapAt(*undo) + fmt::format("wait 1\nscreenshot {}\n", (work / "undone.png").string()));
+    EXPECT_NE(e2e::FindByPath(resumed, "UI Panel/Game UI/Bottom panel landscape/Undo to winnable"), nullptr);
+    auto undone = Play("wait 1\n" + e2e::TapAt(*undo) + fmt::format("wait 1\nscreenshot {}\n", (work / "undone.png").string()));
     EXPECT_FALSE(e2e::ShowsText(undone, LostText));
-    EXPECT_EQ(FindByPath(undone, std::string(PanelPath) + "Undo to winnable"), nullptr);
+    EXPECT_EQ(e2e::FindByPath(undone, std::string(PanelPath) + "Undo to winnable"), nullptr);
 
     // The undo was stored: started again, the game is the winnable one.
     auto again = Play("wait 1\n");
