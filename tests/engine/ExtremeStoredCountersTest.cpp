@@ -13,23 +13,13 @@ using namespace TestTable;
 
 namespace {
 
-std::shared_ptr<GameState::Game> Stored(Solitaire& game) {
-    auto record = std::make_shared<GameState::Game>();
-    record->Kind = game.KindName();
-    record->Deck = game.Entity()->Deck;
-    game.WriteCounters(*record);
-    record->Stacks = game.StackEntities();
-    for (auto& batch : game.History) record->Batches.push_back(batch->Entity());
-    return record;
-}
-
 // A game with two batches: a tableau move that uncovers a card, then a card from the stock.
 std::shared_ptr<GameState::Game> PlayedRecord(bool dealThree, const ScoringSetup& scoring) {
     auto game = NewGame(std::make_shared<const Deck>(Deck::GetRandomDeck(5)), dealThree, scoring);
     game->DealCards();
     game->MoveCardOntoStack(C("4:3"), *game->Tableau[1]);
     game->DealCardsFromWasteStack();
-    return Stored(*game);
+    return StoredRecord(*game);
 }
 
 }  // namespace

@@ -8,17 +8,6 @@ using namespace TestTable;
 
 namespace {
 
-// The record a manager would have stored for this game.
-std::shared_ptr<GameState::Game> Stored(Solitaire& game) {
-    auto record = std::make_shared<GameState::Game>();
-    record->Kind = game.KindName();
-    record->Deck = game.Entity()->Deck;
-    game.WriteCounters(*record);
-    record->Stacks = game.StackEntities();
-    for (auto& batch : game.History) record->Batches.push_back(batch->Entity());
-    return record;
-}
-
 std::unique_ptr<Solitaire> PlayedGame(bool dealThree, const ScoringSetup& scoring = {}) {
     auto game = NewGame(std::make_shared<const Deck>(Deck::GetRandomDeck(5)), dealThree, scoring);
     game->DealCards();
@@ -34,7 +23,7 @@ std::unique_ptr<Solitaire> PlayedGame(bool dealThree, const ScoringSetup& scorin
 TEST(Restore, RebuildsPilesCountersAndHistory) {
     for (bool dealThree : {false, true}) {
         auto game = PlayedGame(dealThree, Vegas());
-        auto restored = Solitaire::Deserialize(Stored(*game));
+        auto restored = Solitaire::Deserialize(StoredRecord(*game));
         EXPECT_EQ(restored->IsDealThree(), dealThree);
         EXPECT_EQ(restored->Waste->DealSize(), dealThree ? 3 : 1);
         for (int i = 0; i < Solitaire::kStackCount; ++i) {
@@ -65,7 +54,7 @@ TEST(Restore, RebuildsPilesCountersAndHistory) {
 
 TEST(Restore, EmptyScoreTypeIsStandard) {
     auto game = PlayedGame(false);
-    auto record = Stored(*game);
+    auto record = StoredRecord(*game);
     record->ScoreType = "";
     EXPECT_EQ(Solitaire::Deserialize(record)->scoreType, ScoreType::Standard);
     record->ScoreType = "None";
@@ -86,7 +75,7 @@ TEST(Restore, DamagedRecordsThrow) {
     };
     for (auto& [name, spoil] : damage) {
         auto game = PlayedGame(false);
-        auto record = Stored(*game);
+        auto record = StoredRecord(*game);
         // Deep copy, so the live game's records stay intact.
         auto copy = std::make_shared<GameState::Game>(*record);
         for (auto& s : copy->Stacks) s = std::make_shared<GameState::Stack>(*s);
@@ -142,7 +131,7 @@ TEST(Restore, ATableThatIsNotExactlyOneDeckIsRefused) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto game = PlayedGame(false);
-        auto record = Stored(*game);
+        auto record = StoredRecord(*game);
         for (auto& stack : record->Stacks) stack = std::make_shared<GameState::Stack>(*stack);
         c.spoil(*record);
         try {
@@ -156,7 +145,7 @@ TEST(Restore, ATableThatIsNotExactlyOneDeckIsRefused) {
 
 TEST(Restore, AHistoryThatDoesNotFitThePilesIsRefused) {
     auto game = PlayedGame(false);
-    auto record = Stored(*game);
+    auto record = StoredRecord(*game);
     record->Batches[1]->Actions[0]->FlipCount = 9;  // more than the waste holds
     EXPECT_THROW(Solitaire::Deserialize(record), std::invalid_argument);
     record->Batches[1]->Actions[0]->FlipCount = 1;
@@ -168,7 +157,7 @@ TEST(Restore, AHistoryThatDoesNotFitThePilesIsRefused) {
 
 TEST(Restore, LiftsTheBatchCounterAboveTheStoredBatchesOnly) {
     auto game = PlayedGame(false);
-    auto record = Stored(*game);
+    auto record = StoredRecord(*game);
     record->Batches[0]->Uid = "Batch 41";
     record->Batches[1]->Uid = "Batch 42";
     Batch::SetCounter(0);

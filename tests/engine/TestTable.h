@@ -79,4 +79,15 @@ inline CardList SuitRun(int suit, int fromRank, int toRank) {
     return list;
 }
 
+// The record a manager would have stored for this game.
+inline std::shared_ptr<GameState::Game> StoredRecord(Solitaire& game) {
+    auto record = std::make_shared<GameState::Game>();
+    record->Kind = game.KindName();
+    record->Deck = game.Entity()->Deck;
+    game.WriteCounters(*record);
+    record->Stacks = game.StackEntities();
+    for (auto& batch : game.History) record->Batches.push_back(batch->Entity());
+    return record;
+}
+
 }  // namespace solitaire::TestTable
