@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "tests/support/LogCapture.h"
 #include "tests/support/TaskRunner.h"
 #include "tests/support/TestServer.h"
@@ -71,6 +73,13 @@ protected:
 
     void Serve(int status, std::string body) {
         server.Respond([=](const RecordedRequest&) { return Reply{status, body}; });
+    }
+    // The replies in turn, the last one from then on (the server answers on its own thread).
+    void ServeInTurn(std::vector<Reply> replies) {
+        auto next = std::make_shared<std::atomic<size_t>>(0);
+        server.Respond([replies = std::move(replies), next](const RecordedRequest&) {
+            return replies[std::min(next->fetch_add(1), replies.size() - 1)];
+        });
     }
 };
 
@@ -147,14 +156,7 @@ TEST_F(RemoteConfigTest, DefaultsNestedDeeperThanTheLimitAreIgnored) {
 }
 
 TEST_F(RemoteConfigTest, AFetchedAnswerNestedTooDeepIsAFailedAttempt) {
-    std::vector<Reply> replies = {{200, R"({"config":{"x":)" + NestedArrays(200000) + "}}"},
-                                  {200, R"({"config":{"x":2}})"}};
-    std::mutex m;
-    size_t index = 0;
-    server.Respond([&](const RecordedRequest&) {
-        std::lock_guard lock(m);
-        return replies[std::min(index++, replies.size() - 1)];
-    });
+    ServeInTurn({{200, R"({"config":{"x":)" + NestedArrays(200000) + "}}"}, {200, R"({"config":{"x":2}})"}});
     auto& rc = Make();
     rc.FetchRemoteConfig();
     ASSERT_TRUE(RunUntil(scheduler, [&] { return !rc.FetchInProgress(); }));
@@ -165,14 +167,7 @@ TEST_F(RemoteConfigTest, AFetchedAnswerNestedTooDeepIsAFailedAttempt) {
 }
 
 TEST_F(RemoteConfigTest, FailedFetchRetriesEveryTwentySecondsAndRecordsTheEvent) {
-    std::vector<Reply> replies = {{500, "{}"}, {200, "{}"}, {200, "garbage"}, {404, R"({"config":{"x":1}})"},
-                                  {200, R"({"config":{"x":2}})"}};
-    std::mutex m;
-    size_t index = 0;
-    server.Respond([&](const RecordedRequest&) {
-        std::lock_guard lock(m);
-        return replies[std::min(index++, replies.size() - 1)];
-    });
+    ServeInTurn({{500, "{}"}, {200, "{}"}, {200, "garbage"}, {404, R"({"config":{"x":1}})"}, {200, R"({"config":{"x":2}})"}});
     auto& rc = Make();
     rc.FetchRemoteConfig();
     rc.FetchRemoteConfig();  // already running: no second loop
