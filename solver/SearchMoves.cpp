@@ -75,37 +75,46 @@ void ApplyAutoMoves(Position& position, std::vector<AppliedMove>& done) {
     // changes which cards the later draws show, so none is played without a choice.
     const bool anyTalonCard = position.drawCount == 1 && position.recyclesLeft == Rules::kUnlimited;
     const bool topTalonCard = position.drawCount == 1;
-    for (bool changed = true; changed;) {
-        changed = false;
-        for (int suit = 0; suit < kSuitCount; ++suit) {
+    // The order of the safe moves changes nothing in the search, only the solution's steps: the
+    // card that needs the fewest draws goes first, so a solution plays what lies in view before
+    // it turns the stock (a hint taken from it is the move a player sees).
+    auto drawsFor = [&](int index) {
+        if (index >= position.pointer) return index - position.pointer + 1;
+        if (index == position.pointer - 1) return 0;
+        return position.talonSize - position.pointer + 1 + index + 1;  // through a recycle
+    };
+    for (;;) {
+        SearchMove best;
+        int bestDraws = -1;
+        for (int suit = 0; suit < kSuitCount && bestDraws != 0; ++suit) {
             if (position.foundation[suit] == kRanksPerSuit) continue;
             const CardIndex next = CardOf(suit, position.foundation[suit] + 1);
             if (!SafeToFoundation(position, next)) continue;
-            SearchMove move;
-            for (int c = 0; c < Position::kColumns && !changed; ++c) {
+            for (int c = 0; c < Position::kColumns; ++c) {
                 const Column& column = position.columns[c];
                 if (column.Up() > 0 && column.Top() == next) {
-                    move.kind = MoveKind::ColumnToFoundation;
-                    move.from = static_cast<uint8_t>(c);
-                    changed = true;
+                    best = SearchMove{};
+                    best.kind = MoveKind::ColumnToFoundation;
+                    best.from = static_cast<uint8_t>(c);
+                    bestDraws = 0;
                 }
             }
-            if (!changed && topTalonCard) {
-                const int first = anyTalonCard ? 0 : position.pointer - 1;
-                const int last = anyTalonCard ? position.talonSize - 1 : position.pointer - 1;
-                for (int i = std::max(first, 0); i <= last && !changed; ++i) {
-                    if (position.talon[i] == next) {
-                        move.kind = MoveKind::TalonToFoundation;
-                        move.root = static_cast<uint8_t>(i);
-                        changed = true;
-                    }
+            if (bestDraws == 0 || !topTalonCard) continue;
+            const int first = anyTalonCard ? 0 : position.pointer - 1;
+            const int last = anyTalonCard ? position.talonSize - 1 : position.pointer - 1;
+            for (int i = std::max(first, 0); i <= last; ++i) {
+                if (position.talon[i] != next) continue;
+                const int draws = drawsFor(i);
+                if (bestDraws < 0 || draws < bestDraws) {
+                    best = SearchMove{};
+                    best.kind = MoveKind::TalonToFoundation;
+                    best.root = static_cast<uint8_t>(i);
+                    bestDraws = draws;
                 }
-            }
-            if (changed) {
-                done.push_back(Apply(position, move));
-                break;
             }
         }
+        if (bestDraws < 0) return;
+        done.push_back(Apply(position, best));
     }
 }
 

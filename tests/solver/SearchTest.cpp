@@ -136,6 +136,24 @@ TEST(SolverSearch, AGameInProgressIsSolvedFromWhereItStands) {
     }
 }
 
+// The safe cards a search sends home on its own go in the order of the draws they need, so a
+// solution plays the card in view before it turns the stock: the hint taken from it is the
+// move a player sees, not a run of draws to a card deep in the stock.
+TEST(SolverSearch, ASafeCardInViewIsPlayedBeforeTheStockIsTurned) {
+    auto game = Dealt(Solitaire::GenerateSolvableDeck(240476246), false, ScoreType::Standard);
+    game->DealCardsFromWasteStack();
+    const Card waste = game->Waste->FaceUp.back();
+    ASSERT_EQ(waste, Card(Suit::Diamonds, Denomination::Ace)) << "the deal's first stock card";
+
+    solver::Result result = solver::Solve(solver::Position::FromGame(*game));
+    ASSERT_EQ(result.verdict, Verdict::Winnable);
+    const solver::Step& first = result.steps.front();
+    EXPECT_EQ(first.kind, solver::Step::Kind::Move);
+    EXPECT_EQ(first.card, waste);
+    EXPECT_TRUE(first.toFoundation);
+    EXPECT_TRUE(solver::Replay(*game, result.steps).Ok());
+}
+
 TEST(SolverSearch, FoundationsAreFilledWhereTheGameHasThemAndAcesGoToTheFirstFreeOne) {
     // Hearts already lie on the last foundation; the other suits start the free ones in order.
     Layout layout;
