@@ -4,6 +4,7 @@
 #include "ads/StandInAdView.h"
 #include "analytics/SolitaireAnalytics.h"
 #include "app/CalendarAndStatsWiring.h"
+#include "app/ChallengeFriend.h"
 #include "app/CardArt.h"
 #include "app/GameSounds.h"
 #include "app/SdlAudioOutput.h"
@@ -123,6 +124,8 @@ SolitaireApplication::~SolitaireApplication() {
     screens::WinScript::OnReplayGameClick() = nullptr;
     screens::WinScript::DisableDontClearAnimation() = nullptr;
     screens::CurrentDealCaption() = nullptr;
+    screens::CanChallengeFriend() = nullptr;
+    screens::ChallengeFriend() = nullptr;
     app::UnwireCalendarAndStatistics();
     if (settingsStore_) settingsStore_->OnQuit();
     app::UnwireSettingsServices();
@@ -214,6 +217,7 @@ void SolitaireApplication::AppStart() {
     skin.backSprite = [](int index) { return screens::CustomizationManager::Instance().GetCardBack(index).sprite; };
     skin.cardBackground = [] { return Preferences::Instance().CardBackground(); };
     app::WireSettingsServices(*this, config, options_.dataDir, backend_.Headless());
+    webGame_ = config.webGame;
 
     SdlAudioOutput::CreateClips(backend_.Audio());
     audioOutput_ = std::make_unique<SdlAudioOutput>(backend_.Audio());
@@ -335,6 +339,8 @@ void SolitaireApplication::BuildScene() {
     screens::WinScript::OnReplayGameClick() = [this] { OnReplayGameClick(); };
     screens::WinScript::DisableDontClearAnimation() = [this] { DisableDontClearAnimation(); };
     screens::CurrentDealCaption() = [this] { return CurrentDealCaption(); };
+    screens::CanChallengeFriend() = [this] { return CanChallengeFriend(); };
+    screens::ChallengeFriend() = [this] { ChallengeFriend(); };
     ReserveBannerInset();
     FitTable();
 }
@@ -466,6 +472,12 @@ void SolitaireApplication::StartWithStoredGame(const GameStateStore::LoadResult&
     if (unread) GameStateStore::KeepStoredGame(true);
     else if (!session) GameStateStore::KeepStoredGame(false);
     std::shared_ptr<GameState::Game> last = read.game;
+    // A friend's link deals its deal in place of a first deal, or after the stored game is
+    // resumed (which then ends as any game left for a new one).
+    if (!last && !session && options_.linkDeal && TakeLinkDeal()) {
+        if (uiManager_) uiManager_->UpdateStatusLabel();
+        return;
+    }
     if (!last) {
         if (auto* a = Analytics()) a->TrackNewGame(true, false);
         Deck deck = WinnableDeck(NewDealSeed());
@@ -476,6 +488,7 @@ void SolitaireApplication::StartWithStoredGame(const GameStateStore::LoadResult&
         TrackEvent("Resume");
         session->ResumeGame(last);
     }
+    if (options_.linkDeal) TakeLinkDeal();
     if (uiManager_) uiManager_->UpdateStatusLabel();
     if (unread && uiManager_ && uiManager_->statusLabel)
         uiManager_->statusLabel->SetText(read.outcome == Outcome::Busy ? "Saved game busy: not saved"
@@ -521,6 +534,10 @@ SolitaireSessionScript* SolitaireApplication::ConfigureNewSolitaireSession() {
         ui::NativeDialogs::Instance().ShowDialog(title, text, {"OK"}, nullptr);
     };
     s.hooks.enableDontClearAnimation = [this] { EnableDontClearAnimation(); };
+    // The phone buzzes with the sound: both go with the sound switch.
+    s.hooks.buzz = [](int milliseconds) {
+        if (Preferences::Instance().SoundEnabled()) app::Vibrate(milliseconds);
+    };
     return &s;
 }
 

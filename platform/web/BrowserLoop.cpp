@@ -44,6 +44,9 @@ EMSCRIPTEN_KEEPALIVE void solitaire_page_hidden() {
 EMSCRIPTEN_KEEPALIVE void solitaire_visibility_changed(int hidden) {
     if (current) current->VisibilityChanged(hidden != 0);
 }
+EMSCRIPTEN_KEEPALIVE void solitaire_page_yield() {
+    if (current) current->Yield();
+}
 EMSCRIPTEN_KEEPALIVE void solitaire_back_gesture() {
     if (current) current->BackGesture();
 }
@@ -135,6 +138,17 @@ void BrowserLoop::PageHidden() {
         app_.Pause();
     }
     Persist();
+}
+
+void BrowserLoop::Yield() {
+    if (stopped_) return;
+    if (!paused_) {
+        paused_ = true;
+        app_.Pause();
+    }
+    Persist();
+    stopped_ = true;
+    emscripten_cancel_main_loop();
 }
 
 void BrowserLoop::BackGesture() {

@@ -32,6 +32,9 @@ public:
     void VisibilityChanged(bool hidden);
     // The page is being left (pagehide): what is queued is written and stored now.
     void PageHidden();
+    // Another tab of the page plays the game now: what is queued is written and stored, and the
+    // loop ends (the page says why).
+    void Yield();
     // The browser's back gesture, delivered as the device back key with the next frame's events.
     void BackGesture();
     // The canvas has a new size in pixels (a new pixel ratio) while the page kept its size.
