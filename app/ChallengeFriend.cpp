@@ -1,31 +1,20 @@
 #include "app/ChallengeFriend.h"
 
+#include "analytics/SolitaireAnalytics.h"
+#include "analytics/SolitaireEvents.h"
+#include "app/SolitaireApplication.h"
+#include "persistence/Preferences.h"
 #include "platform/Log.h"
+#include "platform/sdl/Clipboard.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/PageServices.h"
+#endif
 
-#include <SDL.h>
+#include "table/SolitaireSessionScript.h"
+
 #include <fmt/format.h>
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#include <cstdlib>
-#endif
-
 namespace solitaire::app {
-
-#ifdef __EMSCRIPTEN__
-// platform/web/page.js does the browser's part.
-EM_JS(void, solitaire_page_share, (const char* title, const char* url), {
-    Module.solitairePage.share(UTF8ToString(title), UTF8ToString(url));
-});
-EM_JS(char*, solitaire_page_address, (), {
-    var text = Module.solitairePage.address();
-    var size = lengthBytesUTF8(text) + 1;
-    var memory = _malloc(size);
-    stringToUTF8(text, memory, size);
-    return memory;
-});
-EM_JS(void, solitaire_page_vibrate, (int milliseconds), { Module.solitairePage.vibrate(milliseconds); });
-#endif
 
 std::string ChallengeLink(const std::string& pageAddress, int32_t deal, bool dealThree) {
     const char separator = pageAddress.find('?') == std::string::npos ? '?' : '&';
@@ -35,10 +24,7 @@ std::string ChallengeLink(const std::string& pageAddress, int32_t deal, bool dea
 std::string GamePageAddress(const std::string& configured) {
 #ifdef __EMSCRIPTEN__
     (void)configured;
-    char* address = solitaire_page_address();
-    std::string text = address;
-    std::free(address);
-    return text;
+    return PageAddress();
 #else
     return configured;
 #endif
@@ -46,21 +32,17 @@ std::string GamePageAddress(const std::string& configured) {
 
 bool ShareLink(const std::string& title, const std::string& url) {
 #ifdef __EMSCRIPTEN__
-    solitaire_page_share(title.c_str(), url.c_str());
+    SharePageLink(title, url);
     return true;
 #else
     (void)title;
-    if (SDL_SetClipboardText(url.c_str()) != 0) {
-        Logger::Warning(LogGroups::UI, std::string("The link could not be copied: ") + SDL_GetError());
-        return false;
-    }
-    return true;
+    return CopyToClipboard(url);
 #endif
 }
 
 void Vibrate(int milliseconds) {
 #ifdef __EMSCRIPTEN__
-    solitaire_page_vibrate(milliseconds);
+    VibratePage(milliseconds);
 #else
     (void)milliseconds;
 #endif
@@ -69,12 +51,6 @@ void Vibrate(int milliseconds) {
 }  // namespace solitaire::app
 
 // ---------------------------------------------------------------- the application's part
-
-#include "analytics/SolitaireAnalytics.h"
-#include "analytics/SolitaireEvents.h"
-#include "app/SolitaireApplication.h"
-#include "persistence/Preferences.h"
-#include "table/SolitaireSessionScript.h"
 
 namespace solitaire {
 

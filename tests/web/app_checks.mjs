@@ -216,8 +216,7 @@ export async function poorNetworkAndStorage(context) {
   await check('a full storage quota is said once; the game plays on and is saved once there is room', async () => {
     await (async (tab) => {
       const origin = server.url.replace(/\/$/, '');
-      const { usage } = await tab.evaluate('navigator.storage.estimate()');
-      await tab.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: Math.round(usage) });
+      await tab.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: 1 });
       const stock = (await play.tableState(tab)).objects.find((o) => o.name === 'Waste');
       for (let i = 0; i < 3; ++i) {
         await tab.tap(stock.screenX, stock.screenY);
