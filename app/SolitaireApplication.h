@@ -54,7 +54,6 @@ public:
     ~SolitaireApplication() override;
 
     static SolitaireApplication* Instance();
-    static constexpr const char* SettingsCannotBeSavedNotice = "Settings cannot be saved";
 
     // IHostedApplication
     void PrepareAtlas(Atlas& atlas) override;
@@ -127,8 +126,11 @@ private:
     // The deal of a friend's link, dealt once at the start; false when it cannot be dealt (Vegas
     // scoring has no winnable deals).
     bool TakeLinkDeal();
-    // The status line says so while the settings file cannot be written.
-    void ShowSettingsSaveState();
+    // The status line says so while moves or settings cannot be saved.
+    void ShowSaveState();
+    bool MovesHeldUp() const;
+    // At quit, while writes are held up: says on the status line and on stderr what is lost.
+    void SayWhatQuittingLoses();
 
     // First: nothing is built before the scene is this application's.
     rt::SceneClaim sceneClaim_{"the game"};
@@ -149,7 +151,7 @@ private:
     bool lastPortrait_ = true;
     bool dontClear_ = false;
     bool heldUnderCover_ = false;
-    bool settingsSaveNoticeShown_ = false;
+    std::string saveNoticeShown_;
     StoredGameStart storedGameStart_;
     std::string webGame_;  // the game's page, where a challenge link points
 };
