@@ -170,6 +170,7 @@
   // playHere); without IndexedDB it is played from memory.
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
+    performance.mark('solitaire-runtime');
     FS.mkdir(storageRoot);
     addRunDependency('solitaire-storage');
     playHere(function () {
@@ -192,6 +193,7 @@
           var database = IDBFS.dbs && IDBFS.dbs[storageRoot];
           if (database) watchAborts(database);
         }
+        performance.mark('solitaire-storage-read');
         removeRunDependency('solitaire-storage');
       });
     });

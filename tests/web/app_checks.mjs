@@ -258,6 +258,13 @@ export async function poorNetworkAndStorage(context) {
       await tab.navigate(url);
       await tab.waitFor('window.Module && Module.solitairePage && Module.solitairePage.firstFrameAt > 0', 90, 'the first frame');
       page.throttled = await tab.evaluate('Module.solitairePage.firstFrameAt');
+      // Where the time goes: the program's download, its compilation, the storage read, the first frame.
+      page.throttledSteps = await tab.evaluate(`(() => {
+        const program = performance.getEntriesByType('resource').find((r) => r.name.endsWith('.wasm'));
+        const mark = (name) => (performance.getEntriesByName(name)[0] || { startTime: NaN }).startTime;
+        return { downloaded: program.responseEnd, compiled: mark('solitaire-compiled'), instantiated: mark('solitaire-instantiated'),
+          storageRead: mark('solitaire-storage-read'), firstFrame: Module.solitairePage.firstFrameAt };
+      })()`);
       await tab.send('Emulation.setCPUThrottlingRate', { rate: 1 });
     });
   });

@@ -344,7 +344,10 @@ if (page.firstVisit) {
   const total = page.firstVisit.reduce((sum, f) => sum + f.bytes, 0);
   console.log(`  bytes on the wire for a first visit: ${total} (${page.firstVisit.map((f) => `${f.name} ${f.bytes}${f.encoding ? ' ' + f.encoding : ''}`).join(', ')})`);
 }
-if (page.throttled) console.log(`  a playable table on a throttled phone (9 Mbit/s, 170 ms, CPU / 4): ${page.throttled.toFixed(0)} ms after navigation`);
+if (page.throttled) {
+  console.log(`  a playable table on a throttled phone (9 Mbit/s, 170 ms, CPU / 4): ${page.throttled.toFixed(0)} ms after navigation`);
+  console.log(`    (${Object.entries(page.throttledSteps).map(([step, ms]) => `${step} ${Math.round(ms)} ms`).join(', ')})`);
+}
 if (page.installability) console.log(`  installability errors: ${JSON.stringify(page.installability.installabilityErrors)}`);
 
 const passed = results.filter((r) => r.ok).length;
