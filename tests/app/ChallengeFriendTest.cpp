@@ -16,6 +16,7 @@
 #include "solver/CertifiedDeal.h"
 #include "table/SolitaireSessionScript.h"
 #include "tests/app/HeadlessGame.h"
+#include "tests/app/RecordedEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -46,13 +47,6 @@ TEST(ChallengeLinkTest, NamesTheDealAndItsDrawMode) {
     for (const Case& c : cases) EXPECT_EQ(app::ChallengeLink(c.address, c.deal, c.dealThree), c.link) << c.address;
 }
 
-struct NameRecorder : analytics::AnalyticsTracker {
-    std::vector<std::string>* names = nullptr;
-    void LogEventImplementation(const analytics::Event& e, std::optional<TimePoint>) override {
-        names->push_back(e.Name);
-    }
-};
-
 class ChallengeFriendTest : public ::testing::Test, protected HeadlessGame {
 protected:
     void SetUp() override {
@@ -81,13 +75,8 @@ protected:
         host->Advance(2.5);
     }
     void RecordEvents() {
-        SolitaireAnalytics::Options options;
-        options.scheduler = &app->Loop().GetScheduler();
-        analytics = std::make_unique<SolitaireAnalytics>(options);
-        auto recorder = std::make_unique<NameRecorder>();
-        recorder->names = &names;
-        analytics->AddTracker(std::move(recorder));
-        ASSERT_TRUE(analytics->Start());
+        analytics = RecordAnalytics(*app, names);
+        ASSERT_NE(analytics, nullptr);
     }
     template <typename S>
     S* Top() {
