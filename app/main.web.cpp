@@ -52,7 +52,7 @@ int Start(const std::filesystem::path& dataDir, std::optional<int32_t> seed, boo
     if (error) {
         std::string message = "cannot use the data folder " + dataDir.string() + ": " + error.message();
         Logger::Error(LogGroups::System, message);
-        ShowOnPage("The game could not start: " + message);
+        ShowStartFailure();
         return 1;
     }
     if (seed) Random::Seed(*seed);
@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         std::string message = std::string("The page's parameters are not understood: ") + e.what();
         Logger::Error(LogGroups::System, message);
-        ShowOnPage(message);
+        ShowStartFailure();
         return 2;
     }
     std::optional<int32_t> fixedSeed;
@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         std::string message = std::string("The game could not start: ") + e.what();
         Logger::Error(LogGroups::System, message);
-        ShowOnPage(message);
+        ShowStartFailure();
         return 1;
     }
 }

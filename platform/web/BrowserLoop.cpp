@@ -20,6 +20,7 @@ EM_JS(void, solitaire_page_frame_done, (double startMs, double workMs), {
     Module.solitairePage.frameDone(startMs, workMs);
 });
 EM_JS(void, solitaire_page_stopped, (const char* reason), { Module.solitairePage.stopped(UTF8ToString(reason)); });
+EM_JS(void, solitaire_page_failed, (), { Module.solitairePage.failed(); });
 EM_JS(double, solitaire_page_inset, (int side), { return Module.solitairePage.inset(side); });
 EM_JS(void, solitaire_page_console, (int level, const char* line), {
     var text = UTF8ToString(line);
@@ -170,7 +171,12 @@ void BrowserLoop::ScreenChanged() {
 void BrowserLoop::Stop(const std::string& reason, bool failure) {
     stopped_ = true;
     emscripten_cancel_main_loop();
-    if (failure) Logger::Error(LogGroups::System, reason);
+    if (failure) {
+        // The details are the developer's: the console has them, the player gets words of their own.
+        Logger::Error(LogGroups::System, reason);
+        solitaire_page_failed();
+        return;
+    }
     solitaire_page_stopped(reason.c_str());
 }
 
@@ -180,7 +186,7 @@ std::string BrowserLoop::Dump() const {
     return out.str();
 }
 
-void ShowOnPage(const std::string& message) { solitaire_page_stopped(message.c_str()); }
+void ShowStartFailure() { solitaire_page_failed(); }
 
 void SendLogToBrowserConsole() {
     Logger::SetSink([](LogLevel level, const std::string& line) { solitaire_page_console(int(level), line.c_str()); });

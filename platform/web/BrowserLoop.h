@@ -57,8 +57,9 @@ private:
     double lastSeconds_ = 0;
 };
 
-// Shows a message over the page (the program could not start, or ended).
-void ShowOnPage(const std::string& message);
+// Tells the player that the game could not start, with a way to try again (the caller logs the
+// details for the console).
+void ShowStartFailure();
 // Routes the logger's lines to the browser console by level (errors as console errors).
 void SendLogToBrowserConsole();
 // The safe area of the page (CSS env(safe-area-inset-*)) in canvas pixels: left, top, right, bottom.

@@ -151,6 +151,13 @@
     page.stoppedReason = reason;
     shell.status(reason, actions);
   };
+  // The program could not start or stopped on an error: the console has the details.
+  page.failed = function () {
+    page.stoppedReason = 'failed';
+    var text = 'The game stopped after an error. Try again: the game played so far is kept.';
+    if (shell.fail) shell.fail(text);
+    else shell.status(text);
+  };
 
   // One side of the page's safe area in canvas pixels: 0 left, 1 top, 2 right, 3 bottom.
   page.inset = function (side) {

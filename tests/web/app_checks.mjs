@@ -204,6 +204,16 @@ export async function poorNetworkAndStorage(context) {
     }
   });
 
+  await check("a program that cannot start says so in a player's words", async () => {
+    await inFreshTab(async (tab) => {
+      await tab.navigate(`${server.url}?seed=not-a-number`);
+      await tab.waitFor(`${statusText}.startsWith('The game stopped after an error.')`, 60, 'the message');
+      const shown = await tab.evaluate(statusText);
+      expect(!/seed|parameters|could not be parsed/i.test(shown), `a developer's message: ${shown}`);
+      expect(shown.endsWith('Try again'), `no "Try again": ${shown}`);
+    });
+  });
+
   await check('the download shows how far it has come', async () => {
     await inFreshTab(async (tab) => {
       await tab.send('Network.emulateNetworkConditions', { offline: false, latency: 20, downloadThroughput: 4e6 / 8, uploadThroughput: 4e6 / 8 });
