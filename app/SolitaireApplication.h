@@ -77,6 +77,7 @@ public:
     void MakeNewSession(const Deck& deck);
     SolitaireSessionScript* ConfigureNewSolitaireSession();
     void MakeUndo();
+    void MakeRedo();
     void ShowHint();
     void MakeAutocomplete();
     void ToggleSound();

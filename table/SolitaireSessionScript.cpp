@@ -26,6 +26,9 @@ AnimationSettingsScript& Settings() { return AnimationSettingsScript::Instance()
 Preferences& Prefs() { return Preferences::Instance(); }
 double Now() { return SessionLocks::Now(); }
 constexpr float Pi = 3.14159265358979f;
+constexpr const char* VegasRecycleMessage =
+    "Because of Vegas Scoring, you can only go through the stock a limited number of times. "
+    "You can change scoring type in settings";
 
 }  // namespace
 
@@ -386,10 +389,7 @@ void SolitaireSessionScript::OnStackClicked(rt::SceneObject& stackObject) {
     hintTimeOut = 0;
     if (WasteStack && &stackObject == &WasteStack->Owner() && game->Waste->FaceDown.empty() &&
         !game->Waste->FaceUp.empty()) {
-        if (!game->RotateWasteStack() && hooks.showMessage)
-            hooks.showMessage("Vegas Scoring",
-                              "Because of Vegas Scoring, you can only go through the stock a limited number of times. "
-                              "You can change scoring type in settings");
+        if (!game->RotateWasteStack() && hooks.showMessage) hooks.showMessage("Vegas Scoring", VegasRecycleMessage);
     }
 }
 
@@ -408,6 +408,15 @@ void SolitaireSessionScript::OnUndoClick() {
         locks_->freezeUndoTime = Now() + undoFreezeTimeout;
         game->Undo();
     }
+}
+
+// Throttled with undo: the two take turns on the same steps.
+void SolitaireSessionScript::OnRedoClick() {
+    if (!game || gameOver_ || !game->CanRedo()) return;
+    if (Now() <= locks_->freezeUndoTime) return;
+    locks_->freezeUndoTime = Now() + undoFreezeTimeout;
+    // Refused only for a recycle the scoring no longer allows: told as a tap on the stock is.
+    if (!game->Redo() && hooks.showMessage) hooks.showMessage("Vegas Scoring", VegasRecycleMessage);
 }
 
 void SolitaireSessionScript::OnMouseDownEvent() {

@@ -86,6 +86,7 @@ public:
     void Pause();
     void Resume();
     void OnUndoClick();
+    void OnRedoClick();
     void ShowHint(bool autoHint);
     void OnAutocompleteClick();
     void OnMouseDownEvent();
