@@ -182,7 +182,7 @@ void SolitaireSessionScript::OnLeftHandModeChanged() {
 void SolitaireSessionScript::RecordCard(CardScript& card) {
     cards_[card.Card().Id()] = &card;
     card.locks = locks_;
-    card.MouseClicked += [this](rt::SceneObject& o) { OnCardClicked(o); };
+    card.MouseClicked += [this, &card](rt::SceneObject& o) { OnCardClicked(o, card.Clicks()); };
     card.MouseReleased += [this](rt::SceneObject& o) { OnCardDropped(o); };
 }
 
@@ -293,7 +293,7 @@ std::vector<StackScript*> SolitaireSessionScript::Candidates() const {
     return out;
 }
 
-void SolitaireSessionScript::OnCardClicked(rt::SceneObject& cardObject) {
+void SolitaireSessionScript::OnCardClicked(rt::SceneObject& cardObject, int clicks) {
     hintTimeOut = 0;
     CardScript* view = cardObject.Get<CardScript>();
     if (!view || !game || gameOver_) return;
@@ -301,6 +301,11 @@ void SolitaireSessionScript::OnCardClicked(rt::SceneObject& cardObject) {
     Stack& stack = game->GetStackByCard(rootCard);
     auto subStack = stack.GetSubStack(rootCard, 0);
     if (rt::SceneObject* element = view->Element()) element->SetLocalPosition({0, 0, 0});
+    // The later clicks of a double click land where the first one took its card from: on a card
+    // that click moved or uncovered they are part of it, not a tap of their own.
+    const bool partOfLastTap = std::find(lastTapCards_.begin(), lastTapCards_.end(), rootCard) != lastTapCards_.end();
+    if (clicks > 1 && partOfLastTap) return;
+    lastTapCards_.clear();
     if (!subStack) {
         if (game->IsWaste(stack)) game->DealCardsFromWasteStack();
         return;
@@ -314,6 +319,10 @@ void SolitaireSessionScript::OnCardClicked(rt::SceneObject& cardObject) {
         }
     if (game->IsWaste(stack) && !(stack.FaceUp.size() > 0 && stack.FaceUp.back() == rootCard)) destination = own;
     if (destination != own) {
+        lastTapCards_ = subStack->FaceUp;
+        const auto at = std::find(stack.FaceUp.begin(), stack.FaceUp.end(), rootCard);
+        if (at != stack.FaceUp.begin()) lastTapCards_.push_back(*(at - 1));
+        else if (!stack.FaceDown.empty() && !game->IsWaste(stack)) lastTapCards_.push_back(stack.FaceDown.back());
         MoveCardToStack(*view, *destination);
         return;
     }
