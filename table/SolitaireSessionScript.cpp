@@ -310,6 +310,7 @@ void SolitaireSessionScript::OnCardClicked(rt::SceneObject& cardObject, int clic
         if (game->IsWaste(stack)) game->DealCardsFromWasteStack();
         return;
     }
+    if (!Prefs().AutoplayOnTap()) return;  // the player moves cards by dragging them
     StackScript* own = GetStackObject(stack);
     StackScript* destination = own;
     for (StackScript* candidate : Candidates())
