@@ -434,8 +434,6 @@ void UIManager::HandleBackKey() {
         options->OnCancelClick();
     } else if (auto* pad = dynamic_cast<screens::DealNumberPad*>(top)) {
         pad->OnCancelClick();  // back to the new-game dialog
-    } else if (dynamic_cast<SimplePopup*>(top)) {
-        // nothing
     } else if (dynamic_cast<GameScreen*>(top)) {
         SimplePopupIntent intent;
         intent.HasNoButton = true;
@@ -447,6 +445,10 @@ void UIManager::HandleBackKey() {
             if (commands.sendToBackground) commands.sendToBackground();
         };
         navigation->ShowPopup(intent);
+    } else {
+        // Every other screen and popup closes, one at a time (a popup as its "No" would); the win
+        // screen keeps the key to itself.
+        top->OnAndroidBackPressed();
     }
 }
 
