@@ -27,6 +27,8 @@ void PlaceAtTop(ui::UIRect& rect, rt::Vec2 anchorX, float x, float width, float 
 
 TwoColumns& TwoColumns::InScrollView(rt::SceneObject& body) {
     auto& view = platform::ScrollView::Create(body, "Scroll");
+    // The columns' side paddings leave room for the scroll bar.
+    view.Content().Get<ui::UIRect>()->sizeDelta.x = 0;
     rt::SceneObject& element = ui::Widgets::Panel(view.Content(), "Columns", {10, 10});
     element.Add<ui::LayoutElement>();
     auto& columns = element.Add<TwoColumns>();

@@ -96,14 +96,16 @@ void ScrollView::ScrollBy(float units) {
 
 void ScrollView::Reveal(const rt::SceneObject& element) {
     auto* rect = element.Get<ui::UIRect>();
-    if (!rect) return;
-    // World y grows downwards on the interface layer; the viewport's middle is its object's place.
+    auto* contentRect = content_ ? content_->Get<ui::UIRect>() : nullptr;
+    if (!rect || !contentRect) return;
+    // Measured from the content's top, so that a scroll since the last layout does not matter
+    // (world y grows downwards on the interface layer; an object's place is its middle).
     const float perPixel = UnitsPerPixel();
-    const float offset = (element.Position().y - Owner().Position().y) * perPixel;  // units below the middle
-    const float top = offset - rect->Size().y / 2, bottom = offset + rect->Size().y / 2;
+    const float fromTop = (element.Position().y - content_->Position().y) * perPixel + contentRect->Size().y / 2;
+    const float top = fromTop - rect->Size().y / 2, bottom = fromTop + rect->Size().y / 2;
     velocity_ = 0;
-    if (top < -viewport_.y / 2) SetScroll(scroll_ + top + viewport_.y / 2);
-    else if (bottom > viewport_.y / 2) SetScroll(scroll_ + bottom - viewport_.y / 2);
+    if (top < scroll_) SetScroll(top);
+    else if (bottom > scroll_ + viewport_.y) SetScroll(bottom - viewport_.y);
 }
 
 float ScrollView::UnitsPerPixel() const {
