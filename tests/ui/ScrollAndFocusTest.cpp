@@ -101,6 +101,25 @@ TEST_F(ScrollAndFocusTest, AFingerOnAButtonScrollsTheListAndTheButtonIsNotPresse
     EXPECT_EQ(clicked, std::vector<std::string>{"Row 5"}) << "a tap still presses";
 }
 
+TEST_F(ScrollAndFocusTest, ASwipeThatStartsOnASwitchLeavesTheSwitchAsItWas) {
+    BuildList();
+    SwitchSlider& toggle = Widgets::MakeSwitch(rows[4]->Owner(), "Switch", {100, 50});
+    Wait(0.1);
+    const rt::Vec2 offHalf = ScreenPointOf(toggle.Owner()) + rt::Vec2{-30, 0};
+    scene.PointerDown(offHalf);
+    scene.PointerMove(offHalf + rt::Vec2{0, -100});
+    scene.PointerUp(offHalf + rt::Vec2{0, -100});
+    EXPECT_FLOAT_EQ(view->Scroll(), 100);
+    EXPECT_FALSE(toggle.IsOn()) << "no flip, no jump to the pressed side";
+    Wait(0.1);
+    const rt::Vec2 onHalf = ScreenPointOf(toggle.Owner()) + rt::Vec2{30, 0};
+    scene.PointerDown(onHalf);
+    scene.PointerMove(onHalf + rt::Vec2{0, 100});
+    scene.PointerUp(onHalf + rt::Vec2{0, 100});
+    EXPECT_FLOAT_EQ(view->Scroll(), 0);
+    EXPECT_FALSE(toggle.IsOn()) << "pressing the on half and swiping does not switch it on";
+}
+
 TEST_F(ScrollAndFocusTest, ASwipeGlidesOnAfterTheFingerLiftsAndSlowsToAStop) {
     BuildList();
     Swipe(ScreenPointOf(rows[6]->Owner()), {0, -200}, 10);
