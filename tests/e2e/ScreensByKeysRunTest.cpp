@@ -16,15 +16,6 @@ namespace {
 
 const std::vector<std::string> kSeed = {"--seed", "4242"};
 
-const nlohmann::json* FindByPathEnd(const std::vector<nlohmann::json>& dump, const std::string& suffix) {
-    for (const auto& object : dump) {
-        const std::string path = object["path"].get<std::string>();
-        if (path.size() >= suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0)
-            return &object;
-    }
-    return nullptr;
-}
-
 std::string Repeat(const std::string& line, int times) {
     std::string out;
     for (int i = 0; i < times; ++i) out += line;
@@ -76,7 +67,7 @@ protected:
 TEST_F(ScreensByKeysRunTest, TheBackKeyClosesEveryScreenOfTheSettingsOneAtATime) {
     const std::string start = "wait 2\n";
     auto table = Play(start);
-    const auto* settingsButton = FindByPathEnd(table, "Bottom panel portrait/Bottom bar/Settings");
+    const auto* settingsButton = e2e::FindByPathEnd(table, "Bottom panel portrait/Bottom bar/Settings");
     ASSERT_NE(settingsButton, nullptr);
     const std::string openSettings = start + e2e::TapAt(*settingsButton) + "wait 1\n";
     auto settings = Play(openSettings);
@@ -90,7 +81,7 @@ TEST_F(ScreensByKeysRunTest, TheBackKeyClosesEveryScreenOfTheSettingsOneAtATime)
                           {"/Designs/TableBackground", "TableDesignPickerPopup"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.screen);
-        const auto* button = FindByPathEnd(settings, c.button);
+        const auto* button = e2e::FindByPathEnd(settings, c.button);
         ASSERT_NE(button, nullptr);
         const std::string back = "key back\nwait 1\ndump\n";
         EXPECT_EQ(ScreensAtEachDump(openSettings + e2e::TapAt(*button) + "wait 1\ndump\n" + back + back),
@@ -106,15 +97,15 @@ TEST_F(ScreensByKeysRunTest, TheBackKeyClosesEveryScreenOfTheSettingsOneAtATime)
 TEST_F(ScreensByKeysRunTest, OnAPhoneOnItsSideTheSettingsScrollToTheirLastRowByWheelKeysAndFinger) {
     const std::string start = "resize 844 390\nwait 2\n";
     auto table = Play(start);
-    const auto* settingsButton = FindByPathEnd(table, "Bottom panel landscape/Bottom bar/Settings");
+    const auto* settingsButton = e2e::FindByPathEnd(table, "Bottom panel landscape/Bottom bar/Settings");
     ASSERT_NE(settingsButton, nullptr);
     const std::string openSettings = start + e2e::TapAt(*settingsButton) + "wait 1\n";
     const std::string lastRow = "/Switches/Cumulative/Caption";
     auto settings = Play(openSettings);
-    const auto* cumulative = FindByPathEnd(settings, lastRow);
+    const auto* cumulative = e2e::FindByPathEnd(settings, lastRow);
     ASSERT_NE(cumulative, nullptr);
     EXPECT_TRUE(cumulative->value("hidden", false)) << "the last row starts below the screen's edge";
-    const auto* first = FindByPathEnd(settings, "/Switches/DealThree/Caption");
+    const auto* first = e2e::FindByPathEnd(settings, "/Switches/DealThree/Caption");
     ASSERT_NE(first, nullptr);
     const double x = (*first)["screenX"].get<double>(), y = (*first)["screenY"].get<double>();
 
@@ -129,15 +120,15 @@ TEST_F(ScreensByKeysRunTest, OnAPhoneOnItsSideTheSettingsScrollToTheirLastRowByW
     for (const auto& [way, script] : ways) {
         SCOPED_TRACE(way);
         auto scrolled = Play(openSettings + script);
-        const auto* row = FindByPathEnd(scrolled, lastRow);
+        const auto* row = e2e::FindByPathEnd(scrolled, lastRow);
         ASSERT_NE(row, nullptr);
         EXPECT_FALSE(row->value("hidden", false)) << "the last row is in view";
         EXPECT_LT((*row)["screenY"].get<double>(), 390);
         EXPECT_EQ(Screens(scrolled), (std::vector<std::string>{"GameScreen", "SettingsScript"})) << "nothing was pressed";
     }
     auto back = Play(openSettings + "key end\nwait 0.5\nkey home\nwait 0.5\n");
-    EXPECT_TRUE(FindByPathEnd(back, lastRow)->value("hidden", false)) << "Home goes back to the top";
-    EXPECT_FALSE(FindByPathEnd(back, "/Switches/DealThree/Caption")->value("hidden", false));
+    EXPECT_TRUE(e2e::FindByPathEnd(back, lastRow)->value("hidden", false)) << "Home goes back to the top";
+    EXPECT_FALSE(e2e::FindByPathEnd(back, "/Switches/DealThree/Caption")->value("hidden", false));
 }
 
 }  // namespace
