@@ -241,6 +241,7 @@ void Scene::PointerMove(Vec2 screen, int pointer) {
 }
 
 void Scene::Wheel(Vec2 screen, float steps) {
+    GuardedInput([] { return std::string("Pointer activity"); }, [&] { OnPointerActivity(); });
     TouchArea* hit = HitTest(screen);
     if (!hit) return;
     for (SceneObject* o = &hit->Owner(); o; o = o->Parent())
