@@ -49,6 +49,15 @@ const nlohmann::json* FindByName(const std::vector<nlohmann::json>& dump, const 
     return nullptr;
 }
 
+const nlohmann::json* FindByPathEnd(const std::vector<nlohmann::json>& dump, const std::string& suffix) {
+    for (const auto& object : dump) {
+        const std::string path = object["path"].get<std::string>();
+        if (path.size() >= suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0)
+            return &object;
+    }
+    return nullptr;
+}
+
 const nlohmann::json* FindByPath(const std::vector<nlohmann::json>& dump, const std::string& path) {
     for (const auto& object : dump)
         if (object.value("path", "") == path) return &object;
