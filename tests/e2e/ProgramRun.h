@@ -27,6 +27,8 @@ ProgramResult RunProgram(const std::filesystem::path& workDir, const std::filesy
 
 // The objects of the last `dump` in a run's output (earlier dumps are dropped).
 std::vector<nlohmann::json> LastDump(const std::string& out);
+// Every `dump` of a run's output, in order.
+std::vector<std::vector<nlohmann::json>> Dumps(const std::string& out);
 const nlohmann::json* FindByName(const std::vector<nlohmann::json>& dump, const std::string& name);
 // The first object whose path ends in `suffix`.
 const nlohmann::json* FindByPathEnd(const std::vector<nlohmann::json>& dump, const std::string& suffix);
