@@ -44,6 +44,8 @@ struct SolitaireAppOptions {
     // its draw mode (none: the settings' draw mode).
     std::optional<int32_t> linkDeal{};
     std::optional<bool> linkDealThree{};
+    // "Yes" on the leave question: empty minimises the window (the browser leaves the page).
+    std::function<void()> sendToBackground{};
 };
 
 // The game's application object: the start-up sequence, the one running session, every way to
@@ -80,6 +82,7 @@ public:
     void MakeNewSession(const Deck& deck);
     SolitaireSessionScript* ConfigureNewSolitaireSession();
     void MakeUndo();
+    void MakeRedo();
     void ShowHint();
     void MakeAutocomplete();
     void ToggleSound();
@@ -108,6 +111,10 @@ private:
     void BuildScene();
     void StartWithStoredGame(const GameStateStore::LoadResult& read, bool waited);
     void FitTable();
+    struct SafeInsets {
+        float top = 0, bottom = 0, left = 0, right = 0;  // screen pixels
+    };
+    SafeInsets SafeInsetsPixels() const;
     // The advertising banner's strip, when the game offers banners: kept free of the game's
     // interface, and its height in screen pixels at the top and at the bottom.
     void ReserveBannerInset();

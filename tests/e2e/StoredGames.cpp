@@ -2,6 +2,7 @@
 
 #include "engine/Solitaire.h"
 #include "persistence/Connection.h"
+#include "persistence/GameStateStore.h"
 #include "persistence/PersistenceManager.h"
 #include "solver/Replay.h"
 #include "solver/Search.h"
@@ -22,6 +23,12 @@ void Store(const std::filesystem::path& dataDir, Solitaire& game) {
 }
 
 }  // namespace
+
+std::unique_ptr<Solitaire> ReadStoredGame(const std::filesystem::path& dataDir) {
+    Connection::Instance().SetPersistentDataPath(dataDir.string());
+    auto record = GameStateStore::GetLastGame();
+    return record ? Solitaire::Deserialize(record) : nullptr;
+}
 
 void StoreWinnableDeal(const std::filesystem::path& dataDir, int seed) {
     auto deck = std::make_shared<Deck>(Solitaire::GenerateSolvableDeck(seed));
@@ -55,6 +62,18 @@ void StoreKingsLeft(const std::filesystem::path& dataDir) {
     record->Stacks.push_back(waste);
     auto game = Solitaire::Deserialize(record);
     Store(dataDir, *game);
+}
+
+void StoreAceOverFive(const std::filesystem::path& dataDir) {
+    auto deck = std::make_shared<Deck>(Deck::GetRandomDeck(7));
+    Solitaire game(deck);
+    const Card ace = Card::FromId("14:3"), five = Card::FromId("5:0"), six = Card::FromId("6:2");
+    game.Tableau[0]->FaceDown = {five};
+    game.Tableau[0]->FaceUp = {ace};
+    game.Tableau[1]->FaceUp = {six};
+    for (const Card& card : deck->Cards)
+        if (card != ace && card != five && card != six) game.Waste->FaceDown.push_back(card);
+    Store(dataDir, game);
 }
 
 void StoreOneDrawFromLosing(const std::filesystem::path& dataDir) {
