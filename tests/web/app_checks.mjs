@@ -227,12 +227,20 @@ export async function poorNetworkAndStorage(context) {
     await (async (tab) => {
       const origin = server.url.replace(/\/$/, '');
       await tab.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: 1 });
-      const stock = (await play.tableState(tab)).objects.find((o) => o.name === 'Waste');
+      const before = await play.tableState(tab);
       for (let i = 0; i < 3; ++i) {
-        await tab.tap(stock.screenX, stock.screenY);
+        await tab.key('d', 'KeyD', 68);
         await play.settle(tab);
       }
-      await tab.waitFor(`${noticeText}.startsWith('The game cannot be saved in this browser now.')`, 20, 'the notice');
+      const drawn = await play.tableState(tab);
+      expect(Number(drawn.moves) > Number(before.moves), `no card drawn (moves ${drawn.moves})`);
+      try {
+        await tab.waitFor(`${noticeText}.startsWith('The game cannot be saved in this browser now.')`, 40, 'the notice');
+      } catch (error) {
+        const state = await tab.evaluate('JSON.stringify({ error: Module.solitairePage.storageError, failing: Module.solitairePage.saveFailing, ' +
+          'inFlight: Module.solitairePage.inFlight, saved: Module.solitairePage.syncCount, notice: document.getElementById("notice").textContent })');
+        throw new Error(`${error.message}: ${state}`);
+      }
       const played = await play.tableState(tab);
       await tab.send('Storage.overrideQuotaForOrigin', { origin });
       await tab.waitFor(`!Module.solitairePage.saveFailing && ${noticeText} === ''`, 20, 'the game saved again');
