@@ -6,7 +6,6 @@
 #include "screens/UIManager.h"
 #include "table/SolitaireSessionScript.h"
 #include "tests/app/HeadlessGame.h"
-#include "tests/support/Pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -36,12 +35,6 @@ protected:
         const uint64_t drawn = host->DrawnFrameCount();
         host->Advance(seconds);
         return host->DrawnFrameCount() - drawn;
-    }
-    bool ScreenShowsTheSceneAsItIs() {
-        SurfacePtr shown = backend->GetRenderer().ReadPixels();
-        host->Draw();
-        SurfacePtr fresh = backend->GetRenderer().ReadPixels();
-        return testsupport::DifferentPixels(shown.get(), fresh.get()) == 0;
     }
     fs::path dataDir;
 };
