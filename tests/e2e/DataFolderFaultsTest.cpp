@@ -232,4 +232,30 @@ TEST(SecondInstance, RefusesToStartOnAFolderInUseAndTheFirstGameIsKept) {
 
 }  // namespace
 
+TEST(StandInSdkLogs, AreCutToTheirNewestLinesOnceTheyPassTheirLimit) {
+    const fs::path work = WorkFolder("sdk-logs");
+    const fs::path data = work / "data";
+    // Logs left large by earlier runs on a device that stays offline: about 400 KB each.
+    const std::vector<std::string> logs = {"ad_sdk.jsonl", "app_analytics_sdk.jsonl"};
+    for (const auto& name : logs) {
+        std::ofstream out(data / name, std::ios::binary);
+        for (int i = 0; i < 6000; ++i) out << R"({"at":"2026-01-01T00:00:00.0000000Z","call":"Old","n":)" << i << "}\n";
+    }
+    std::ofstream(work / "ads.json") << R"({"mediation": {"sdkKey": "k", "androidBannerId": "banner-1"}})";
+    auto run = e2e::RunProgram(work, data, "wait 20\nquit\n", {"--ads-config", (work / "ads.json").string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    for (const auto& name : logs) {
+        SCOPED_TRACE(name);
+        const std::string text = ReadBytes(data / name);
+        EXPECT_LE(text.size(), 256u * 1024) << "cut at its limit";
+        EXPECT_EQ(text.find(R"("n":0})"), std::string::npos) << "the oldest lines go";
+        EXPECT_NE(text.find(R"("n":5999})"), std::string::npos) << "the newest old lines stay";
+        ASSERT_FALSE(text.empty());
+        EXPECT_EQ(text.front(), '{') << "only whole lines";
+        const std::string last = text.substr(text.rfind('\n', text.size() - 2) + 1);
+        EXPECT_EQ(last.find("\"Old\""), std::string::npos) << "this run's lines are at the end: " << last;
+    }
+    fs::remove_all(work);
+}
+
 }  // namespace solitaire
