@@ -106,6 +106,10 @@ void Renderer::OpenWindow(const RendererOptions& options, WindowRenderer choice)
     if (!window_) Fail("cannot open the window");
     if (choice != WindowRenderer::Software)
         renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE));
+    // SDL backs a software renderer's window with an OpenGL texture unless told not to: that
+    // would bring back the very rasteriser (and its start-up and memory) the choice avoids.
+    // The window system's own shared-memory pictures take the pixels instead.
+    if (!renderer_) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
     if (!renderer_) Fail("cannot create a renderer for the window");
     software_ = RendererName() == "software";

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -102,6 +103,22 @@ void DrawPartsAgain(Renderer& renderer) {
         renderer.EndFrame();
     }
     EXPECT_EQ(drawer.PartialFrames(), 4u);
+}
+
+// The software renderer's window takes the window system's own pictures: no OpenGL (a software
+// rasteriser would bring back its start-up time and memory) is even loaded.
+TEST(WindowDrawingTest, SlowTheSoftwareRenderersWindowLoadsNoOpenGl) {
+    if (RunUnderVirtualDisplay("WindowDrawingTest.SlowTheSoftwareRenderersWindowLoadsNoOpenGl")) return;
+    SdlSystem sdl(false);
+    Renderer renderer(RendererOptions{false, 160, 120, "software", WindowRenderer::Software});
+    ASSERT_TRUE(renderer.Software());
+    renderer.BeginFrame({20, 90, 40, 255});
+    renderer.EndFrame();
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        for (const char* library : {"libGL", "libEGL", "_dri.so", "libgallium"})
+            EXPECT_EQ(line.find(library), std::string::npos) << line;
 }
 
 TEST(WindowDrawingTest, SlowTheOutputSizeFollowsTheWindow) {
