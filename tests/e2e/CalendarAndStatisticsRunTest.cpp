@@ -185,6 +185,45 @@ TEST_F(HandWrittenDailyRowsTest, ADayStoredTwiceCountsOnce) {
     EXPECT_EQ(ticks, 1);
 }
 
+TEST_F(HandWrittenDailyRowsTest, WildStoredValuesAreNeverShownRaw) {
+    work = WorkFolder("wild-values");
+    Dump table = Run("wait 1\n");
+    const auto* settings = FindWhere(table, [](auto& o) { return o.value("name", "") == "Settings" && PathHas(o, "Bottom bar"); });
+    if (!settings) GTEST_SKIP() << "this build has no settings screen, from which the statistics open";
+    const std::string toSettings = "wait 1\n" + e2e::TapAt(*settings) + "wait 1\n";
+    Dump settingsScreen = Run(toSettings);
+    const auto* statistics = FindWhere(settingsScreen, [](auto& o) {
+        return PathHas(o, "SettingsScript") && Lower(o.value("text", "")).find("statistics") != std::string::npos;
+    });
+    ASSERT_NE(statistics, nullptr) << "no statistics button on the settings screen";
+
+    // One real-looking win, and rows no game can write.
+    const char* rows[] = {"1, 300, 120", "1, -50, 120", "1, 8589934592, 120", "1, 200, -3"};
+    for (const char* row : rows)
+        Exec(std::string("INSERT INTO Game (FinishedAt, GameId, Kind, Won, Duration, Moves, Undos, Score, WinStreak, "
+                         "LoseStreak, DeckSeed, DeckIsWinnable, Hints) VALUES ('2026-01-01 10:00:00', 1, 'Solitaire', ") +
+             row + ", 0, 100, 1, 0, 1, 1, 0)");
+    // And a kind of game that does not exist.
+    const fs::path settingsFile = work / "data" / "settings.json";
+    nlohmann::json stored = nlohmann::json::parse(std::ifstream(settingsFile));
+    stored["GameInfo"] = 999;
+    std::ofstream(settingsFile) << stored.dump();
+
+    Dump figures = Run(toSettings + e2e::TapAt(*statistics) + "wait 1\n");
+    auto value = [&](const char* name) {
+        const auto* o = FindWhere(figures, [name](auto& x) { return x.value("name", "") == name && PathHas(x, "StatsScreenScript"); });
+        return o ? o->value("text", "") : std::string("(not shown)");
+    };
+    EXPECT_EQ(value("wonValue"), "1");
+    EXPECT_EQ(value("minDurationValue"), "05:00");
+    EXPECT_EQ(value("maxDurationValue"), "05:00");
+    EXPECT_EQ(value("leastMovesValue"), "120");
+
+    Dump caption = Run("wait 1\n");
+    EXPECT_TRUE(e2e::ShowsText(caption, "Solitaire - Random Deck"));
+    EXPECT_FALSE(e2e::ShowsText(caption, "Solitaire - ")) << "a caption that names nothing";
+}
+
 TEST_F(CalendarAndStatisticsRunTest, StatisticsShowTheFiguresOfAFinishedGame) {
     work = WorkFolder("statistics");
     e2e::StoreKingsLeft(work / "data");
