@@ -330,6 +330,8 @@ void Connection::Schedule(Work work) {
         if (!stopped_) {
             pending_.push_back(Item{std::move(work)});
             ++scheduled_;
+            // An idle writer sleeps until there is work: the first item wakes it.
+            if (pending_.size() == 1) wake_.notify_all();
             return;
         }
     }
@@ -470,7 +472,14 @@ void Connection::WriterLoop(std::stop_token stop) {
             continue;
         }
         std::unique_lock lock(mutex_);
-        wake_.wait_for(lock, stop, pause, [&] { return hurry_; });
+        if (deferral == Deferral::None && pending_.empty()) {
+            // Nothing to write: no wake-ups at all while the game stands still. Once an item
+            // comes, the pass waits its interval still, so that a step's writes go together.
+            wake_.wait(lock, stop, [&] { return hurry_ || !pending_.empty(); });
+            if (!hurry_) wake_.wait_for(lock, stop, pause, [&] { return hurry_; });
+        } else {
+            wake_.wait_for(lock, stop, pause, [&] { return hurry_; });
+        }
         hurry_ = false;
     }
 }

@@ -17,6 +17,9 @@
 namespace {
 using Clock = std::chrono::steady_clock;
 
+// Toolkits make input-only windows too, which have no pictures to watch: that refusal is expected.
+int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+
 double MsSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
 
 // Cells of 8 x 8 pixels: how much of the window has been painted so far.
@@ -57,6 +60,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the X server has no DAMAGE extension\n");
         return 1;
     }
+    XSetErrorHandler(IgnoreErrors);
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
     XSync(display, False);
 
