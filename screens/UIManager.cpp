@@ -5,6 +5,7 @@
 #include "platform/runtime/Scene.h"
 #include "platform/runtime/Tween.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/NativeDialogs.h"
 #include "platform/ui/UIRect.h"
@@ -55,6 +56,8 @@ bool UIManager::Portrait() const {
 UIManager& UIManager::Create(rt::SceneObject& parent, INavigation* navigation) {
     rt::SceneObject& root = parent.CreateChild("Game UI");
     root.Add<ui::UIRect>().Stretch();
+    // The bars keep clear of a notch, rounded corners and a home bar (a banner's inset adds to it).
+    root.Add<ui::SafeAreaPanel>().keepOffsets = true;
     auto& manager = root.Add<UIManager>();
     manager.navigation = navigation;
     instance = &manager;
@@ -67,6 +70,13 @@ UIManager& UIManager::Create(rt::SceneObject& parent, INavigation* navigation) {
     topRect->pivot = {0.5f, 1};
     topRect->sizeDelta = {0, TopBarHeight};
     topRect->anchoredPosition = {0, 0};
+    // Over a notch the bar's shade reaches up to the screen's edge.
+    auto& cap = ui::Widgets::MakeImage(top.Owner(), "Cap", {10, 200}, {}, rt::Color{0, 0, 0, 0.35f});
+    auto* capRect = cap.Owner().Get<ui::UIRect>();
+    capRect->anchorMin = {0, 1};
+    capRect->anchorMax = {1, 1};
+    capRect->pivot = {0.5f, 0};
+    capRect->sizeDelta = {0, 200};
     auto& status = ui::Widgets::MakeText(top.Owner(), "Status", "", {300, TopBarHeight}, 18, rt::Color::White());
     auto* statusRect = status.Owner().Get<ui::UIRect>();
     statusRect->anchorMin = statusRect->anchorMax = {0, 0.5f};
@@ -187,6 +197,16 @@ void UIManager::BuildPanel(BottomControlPanel& panel, rt::SceneObject& parent, b
     };
     undoToWinnable.Owner().SetActive(false);
     panel.undoToWinnableButton = &undoToWinnable;
+    // In the same place, for a deal lost before its first move.
+    auto& newDeal = ui::Widgets::MakeButton(*panel.root, "New deal instead", "New deal", {340, 50},
+                                              rt::Color::Rgba8(255, 160, 0));
+    if (ui::Label* caption = ui::Widgets::Caption(newDeal)) caption->Renderer().fontSize = 22;
+    Place(newDeal.Owner(), {0, height / 2 + UndoToWinnableRise});
+    newDeal.OnClick += [this] {
+        if (commands.newGame) commands.newGame();
+    };
+    newDeal.Owner().SetActive(false);
+    panel.newDealButton = &newDeal;
 }
 
 void UIManager::AddUndoLook(ui::Button& undo) {
@@ -317,28 +337,42 @@ void UIManager::SetTextNoMoreMovesActive(bool active) {
 void UIManager::ShowLostNotice(bool undoOffered) {
     lostNotice_ = true;
     undoToWinnableOffered_ = undoOffered;
+    lostDeal_ = false;
+    ShowNotice();
+}
+
+void UIManager::ShowLostDealNotice() {
+    lostNotice_ = true;
+    undoToWinnableOffered_ = false;
+    lostDeal_ = true;
     ShowNotice();
 }
 
 void UIManager::HideLostNotice() {
     lostNotice_ = false;
     undoToWinnableOffered_ = false;
+    lostDeal_ = false;
     ShowNotice();
 }
 
 void UIManager::ShowNotice() {
     // The lost-game notice outlasts the short no-more-moves text shown over it.
     const bool shown = lostNotice_ || noMoreMoves_;
-    const char* text = lostNotice_ ? LostGameText : NoMoreMovesText;
+    const char* text = !lostNotice_ ? NoMoreMovesText : lostDeal_ ? LostDealText : LostGameText;
     const bool button = lostNotice_ && undoToWinnableOffered_;
+    const bool newDeal = lostNotice_ && lostDeal_;
     ForBoth(*this, [&](BottomControlPanel& p) {
         p.textNoMoreMoves->SetText(text);
         p.textNoMoreMoves->Owner().SetActive(shown);
         if (!p.undoToWinnableButton) return;
         const float height = &p == &bottomPanelPortrait ? PortraitPanelHeight : LandscapePanelHeight;
         const bool daily = p.dailyStats && p.dailyStats->Owner().ActiveSelf();
-        Place(p.undoToWinnableButton->Owner(), {0, height / 2 + UndoToWinnableRise + (daily ? 44.0f : 0.0f)});
+        const float rise = height / 2 + UndoToWinnableRise + (daily ? 44.0f : 0.0f);
+        Place(p.undoToWinnableButton->Owner(), {0, rise});
         p.undoToWinnableButton->Owner().SetActive(button);
+        if (!p.newDealButton) return;
+        Place(p.newDealButton->Owner(), {0, rise});
+        p.newDealButton->Owner().SetActive(newDeal);
     });
 }
 
@@ -437,8 +471,6 @@ void UIManager::HandleBackKey() {
         options->OnCancelClick();
     } else if (auto* pad = dynamic_cast<screens::DealNumberPad*>(top)) {
         pad->OnCancelClick();  // back to the new-game dialog
-    } else if (dynamic_cast<SimplePopup*>(top)) {
-        // nothing
     } else if (dynamic_cast<GameScreen*>(top)) {
         SimplePopupIntent intent;
         intent.HasNoButton = true;
@@ -450,6 +482,10 @@ void UIManager::HandleBackKey() {
             if (commands.sendToBackground) commands.sendToBackground();
         };
         navigation->ShowPopup(intent);
+    } else {
+        // Every other screen and popup closes, one at a time (a popup as its "No" would); the win
+        // screen keeps the key to itself.
+        top->OnAndroidBackPressed();
     }
 }
 
