@@ -17,6 +17,7 @@ struct ElementTemplate {
     // current's local x: portrait right hand, landscape right hand, portrait left, landscape left.
     std::array<float, 4> horizontalOffset{0, 0, 0, 0};
     float bringToFrontZ = -500.0f;
+    float HorizontalOffset(bool leftHand, bool portrait) const { return horizontalOffset[(leftHand ? 2 : 0) + (portrait ? 0 : 1)]; }
 };
 
 // One card's place in a stack's chain: `current` holds the card, `next` is where the next

@@ -478,12 +478,18 @@ void SolitaireSessionScript::ShowHint(bool autoHint) {
             rt::SceneObject* element = view ? view->Element() : nullptr;
             if (view && destination && element) {
                 HintItem(view->Owner());
-                rt::Vec3 target = destination->PositionFromTop(info.offset);
                 auto* script = element->Get<ElementScript>();
                 float front = script ? script->BringToFrontZ : TableMetrics::BringToFrontZ;
                 Fly::BringToFront(*element, -10 * fi, front);
                 rt::SceneObject& part = detached && script ? *script->current : *element;
                 rt::Vec3 partWorld = part.Position();
+                // The card, not its holder, goes where it would land: a waste card lies beside
+                // its element.
+                int arriving = 1;
+                if (!detached)
+                    for (const ElementScript* e = script ? script->NextElement() : nullptr; e; e = e->NextElement()) ++arriving;
+                rt::Vec3 target =
+                    destination->LandingPoint(info.offset, arriving) - (view->Owner().Position() - partWorld);
                 rt::Vec3 partLocal = part.LocalPosition();
                 // Keep the lifted depth: the world depth of the part at local z front - 10 i.
                 float worldZ = partWorld.z - partLocal.z + (detached ? front - 10 * fi : 0);

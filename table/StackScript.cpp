@@ -29,6 +29,10 @@ std::function<void()> SendToBackLater(rt::SceneObject& object) {
     };
 }
 
+// The local y of a face-up element's `next`: columns fan downwards on the screen (world y grows
+// upwards); a stack without a fan keeps its template's step.
+float FanStepY(float spacing, const ElementTemplate& t) { return spacing > 0 ? -spacing : t.nextOffset.y; }
+
 }  // namespace
 
 StackScript& StackScript::Create(rt::SceneObject& object, const StackViewTemplate& templates) {
@@ -96,6 +100,24 @@ rt::Vec3 StackScript::PositionFromTop(int n) {
     auto r = StackLayout::PositionFromTop(n, {b.x, b.y, b.z}, positions.data(), nexts.data(),
                                           static_cast<int>(elements.size()));
     return {r.x, r.y, r.z};
+}
+
+rt::Vec3 StackScript::LandingPoint(int n, int arriving) {
+    const bool portrait = TableEnvironment::IsPortrait();
+    const int count = static_cast<int>(elements.size());
+    const int kept = n >= 0 ? std::max(0, count - n) : count;
+    const int beyond = n >= 0 ? 0 : -n;
+    const float spacing = StackLayout::FanSpacing(stackConfiguration, portrait, kept + beyond + std::max(1, arriving));
+    const ElementTemplate& faceUp = FlippedElement();
+    rt::Vec3 point = Owner().Position();
+    for (int i = 0; i < kept; ++i) {
+        const CardScript* card = elements[i]->Card();
+        const rt::Vec3 step = elements[i]->next->LocalPosition();
+        const bool fanned = !card || card->Flipped();
+        point = point + rt::Vec3{step.x, fanned ? FanStepY(spacing, elements[i]->source) : step.y, 0};
+    }
+    for (int i = 0; i < beyond; ++i) point = point + rt::Vec3{faceUp.nextOffset.x, FanStepY(spacing, faceUp), 0};
+    return point + rt::Vec3{faceUp.HorizontalOffset(leftHand(), portrait), 0, 0};
 }
 
 bool StackScript::IsNonTopmostWasteCard(const CardScript& card) const {
@@ -235,8 +257,7 @@ void StackScript::UpdateStackOffsets() {
         rt::Vec3 c = e->current->LocalPosition();
         e->current->SetLocalPosition({c.x, 0, c.z});
         rt::Vec3 n = e->next->LocalPosition();
-        // Columns fan downwards on the screen (world y grows upwards).
-        e->next->SetLocalPosition({n.x, spacing > 0 ? -spacing : e->source.nextOffset.y, n.z});
+        e->next->SetLocalPosition({n.x, FanStepY(spacing, e->source), n.z});
     }
 }
 

@@ -44,6 +44,11 @@ public:
     // Builds card views and elements for the model stack; `created` records each new view.
     void AddCards(const std::function<void(CardScript&)>& created, const StackConfiguration* configuration);
     rt::Vec3 PositionFromTop(int removeCardFromTopCount);
+    // Where a face-up card put on this stack lies once it is there, with `arriving` cards in all
+    // coming (the card and the run on it): on the top card, or with a negative count that many
+    // fan steps beyond it. Unlike PositionFromTop it counts the fan the stack takes with the
+    // cards it gains, and the card's own place in its element.
+    rt::Vec3 LandingPoint(int removeCardFromTopCount, int arriving);
     bool IsNonTopmostWasteCard(const CardScript& card) const;
     void AppendStack(CardScript& card, bool animateElement);
     void CondenseStack(float delay, bool animateCards);
