@@ -45,7 +45,7 @@ void ElementScript::DetachFromStack() {
 
 void ElementScript::ApplyHorizontalOffset(bool leftHand, bool portrait) {
     rt::Vec3 p = current->LocalPosition();
-    current->SetLocalPosition({source.HorizontalOffset(leftHand, portrait), p.y, p.z});
+    current->SetLocalPosition({source.HorizontalOffset(leftHand, portrait), source.VerticalOffset(leftHand, portrait), p.z});
 }
 
 ElementScript& ElementScript::Instantiate(const ElementTemplate& t, rt::SceneObject& parent) {

@@ -125,7 +125,7 @@ void SolitaireSessionScript::SetupStacks() {
     FoundationStacks.clear();
     for (int i = 0; i < Solitaire::kTableauCount; ++i)
         TableauStacks.push_back(&make(game->Tableau[i]->Uid, TableTemplates::Tableau(), *game->Tableau[i]));
-    WasteStack = &make("Waste", TableTemplates::Waste(), *game->Waste);
+    WasteStack = &make("Waste", WasteTemplate(), *game->Waste);
     WasteStack->IsWaste = true;
     WasteStack->MouseClicked += [this](rt::SceneObject& o) { OnStackClicked(o); };
     for (int k = 0; k < Solitaire::kFoundationCount; ++k)
@@ -157,9 +157,19 @@ void SolitaireSessionScript::UpdateWasteSprite() {
     layout_->wasteSprite->sprite = game->CanRotateStack() ? "slot_recycle" : "slot_blocked";
 }
 
+bool SolitaireSessionScript::DealThree() const {
+    return game && dynamic_cast<const Stack::DealThree*>(game->Waste.get()) != nullptr;
+}
+
+StackViewTemplate SolitaireSessionScript::WasteTemplate() const {
+    return TableTemplates::Waste(StackLayout::StackSpacing(stackConfiguration, TableEnvironment::IsPortrait()) / 6,
+                                 DealThree());
+}
+
 void SolitaireSessionScript::UpdateStacksSpacing() {
     if (!layout_) return;
-    layout_->UpdateStacksSpacing(stackConfiguration, TableEnvironment::IsPortrait(), LeftHand());
+    layout_->UpdateStacksSpacing(stackConfiguration, TableEnvironment::IsPortrait(), LeftHand(), DealThree());
+    if (WasteStack) WasteStack->SetTemplates(WasteTemplate());
     for (auto& [model, view] : stacks_) view->ApplyHorizontalOffsets();
 }
 

@@ -8,6 +8,7 @@
 #include "table/TableMetrics.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace solitaire {
 
@@ -72,6 +73,20 @@ void StackScript::ApplyHorizontalOffsets() {
     for (ElementScript* e : elements) e->ApplyHorizontalOffset(leftHand(), TableEnvironment::IsPortrait());
 }
 
+void StackScript::SetTemplates(const StackViewTemplate& t) {
+    templates = t;
+    for (ElementScript* e : elements)
+        for (const ElementTemplate* kind : {&t.regularElement, &t.singleFlippedElement, &t.flippedElement,
+                                            &t.condensedFlippedElement})
+            if (kind->id == e->id) {
+                e->source = *kind;
+                const rt::Vec3 n = e->next->LocalPosition();
+                e->next->SetLocalPosition({kind->nextOffset.x, n.y, n.z});
+                break;
+            }
+    ApplyHorizontalOffsets();
+}
+
 void StackScript::AddCards(const std::function<void(CardScript&)>& created, const StackConfiguration* configuration) {
     stackConfiguration = configuration ? *configuration : StackConfiguration{};
     auto build = [&](const Card& card, bool faceUp) {
@@ -117,7 +132,7 @@ rt::Vec3 StackScript::LandingPoint(int n, int arriving) {
         point = point + rt::Vec3{step.x, fanned ? FanStepY(spacing, elements[i]->source) : step.y, 0};
     }
     for (int i = 0; i < beyond; ++i) point = point + rt::Vec3{faceUp.nextOffset.x, FanStepY(spacing, faceUp), 0};
-    return point + rt::Vec3{faceUp.HorizontalOffset(leftHand(), portrait), 0, 0};
+    return point + rt::Vec3{faceUp.HorizontalOffset(leftHand(), portrait), faceUp.VerticalOffset(leftHand(), portrait), 0};
 }
 
 bool StackScript::IsNonTopmostWasteCard(const CardScript& card) const {
@@ -249,13 +264,32 @@ void StackScript::CondenseStack(float delay, bool animateCards) {
 }
 
 void StackScript::UpdateStackOffsets() {
+    if (slide_.IsActive()) slide_.Kill();
+    ApplyFan(StackLayout::FanSpacing(stackConfiguration, TableEnvironment::IsPortrait(), static_cast<int>(elements.size())));
+}
+
+void StackScript::SlideStackOffsets(float seconds) {
+    if (slide_.IsActive()) slide_.Kill();
+    const float from = shownSpacing_;
+    const float to = StackLayout::FanSpacing(stackConfiguration, TableEnvironment::IsPortrait(), static_cast<int>(elements.size()));
+    if (std::abs(to - from) < 1e-4f || seconds <= 0) {
+        ApplyFan(to);
+        return;
+    }
+    TableAnim::Options o;
+    o.duration = seconds;
+    o.ease = rt::Ease::OutQuad;
+    slide_ = TableAnim::Value(Owner(), from, to, [this](float spacing) { ApplyFan(spacing); }, o);
+}
+
+void StackScript::ApplyFan(float spacing) {
+    shownSpacing_ = spacing;
     const bool portrait = TableEnvironment::IsPortrait();
-    const float spacing = StackLayout::FanSpacing(stackConfiguration, portrait, static_cast<int>(elements.size()));
     for (ElementScript* e : elements) {
         CardScript* card = e->Card();
         if (card && !card->Flipped()) continue;
         rt::Vec3 c = e->current->LocalPosition();
-        e->current->SetLocalPosition({c.x, 0, c.z});
+        e->current->SetLocalPosition({c.x, e->source.VerticalOffset(leftHand(), portrait), c.z});
         rt::Vec3 n = e->next->LocalPosition();
         e->next->SetLocalPosition({n.x, FanStepY(spacing, e->source), n.z});
     }

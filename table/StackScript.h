@@ -4,6 +4,7 @@
 #include "platform/runtime/Drawables.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/TouchArea.h"
+#include "platform/runtime/Tween.h"
 #include "table/ElementScript.h"
 #include "table/StackLayout.h"
 
@@ -53,7 +54,12 @@ public:
     void AppendStack(CardScript& card, bool animateElement);
     void CondenseStack(float delay, bool animateCards);
     void UpdateStackOffsets();
+    // The same, the fan sliding to its new spacing over `seconds` (a new fan for the table).
+    void SlideStackOffsets(float seconds);
     void ApplyHorizontalOffsets();
+    // New templates of the same kinds (another table geometry): every element takes its kind's
+    // new places and fan steps.
+    void SetTemplates(const StackViewTemplate& t);
 
     void FlipCard(int count);
     void FlopCard(int count);
@@ -70,6 +76,9 @@ public:
 
 private:
     ElementScript& NewElement(const ElementTemplate& t, rt::SceneObject& parent);
+    void ApplyFan(float spacing);
+    float shownSpacing_ = 0;
+    rt::Tween slide_;
     rt::SpriteRenderer* slot_ = nullptr;
     rt::TouchArea* area_ = nullptr;
 };

@@ -10,6 +10,9 @@ void StoreWinnableDeal(const std::filesystem::path& dataDir, int seed);
 // A game one tap per suit from the end: the foundations hold ace to queen, the four kings lie
 // face up on the first four columns.
 void StoreKingsLeft(const std::filesystem::path& dataDir);
+// The longest column there can be: six face-down cards under a run from king to ace in the last
+// column, the other columns as dealt, the rest in the stock.
+void StoreLongestColumn(const std::filesystem::path& dataDir);
 // Random deal 1 in draw one with Vegas scoring (no recycle), with the first 42 steps of the
 // solver's solution played and kept in the undo history: still winnable, but a draw from the
 // stock now loses it.
