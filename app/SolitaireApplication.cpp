@@ -291,6 +291,7 @@ void SolitaireApplication::BuildScene() {
     auto& commands = uiManager_->commands;
     commands.newGame = [this] { ShowNewGameOptions(); };
     commands.undo = [this] { MakeUndo(); };
+    commands.redo = [this] { MakeRedo(); };
     commands.hint = [this] { ShowHint(); };
     commands.autocomplete = [this] { MakeAutocomplete(); };
     commands.undoToWinnable = [this] {
@@ -305,6 +306,7 @@ void SolitaireApplication::BuildScene() {
     keyboard.hooks.tableCovered = [this] { return TableCovered(); };
     keyboard.hooks.newGame = [this] { ShowNewGameOptions(); };
     keyboard.hooks.undo = [this] { MakeUndo(); };
+    keyboard.hooks.redo = [this] { MakeRedo(); };
     keyboard.hooks.hint = [this] { ShowHint(); };
     commands.backKeyTaken = [] {
         auto* ads = Ads();
@@ -691,6 +693,10 @@ void SolitaireApplication::ShowNewGameOptions() {
 void SolitaireApplication::MakeUndo() {
     TrackEvent("MenuUndo");
     if (session) session->OnUndoClick();
+}
+
+void SolitaireApplication::MakeRedo() {
+    if (session) session->OnRedoClick();
 }
 
 void SolitaireApplication::ShowHint() {

@@ -76,6 +76,7 @@ public:
     void MakeNewSession(const Deck& deck);
     SolitaireSessionScript* ConfigureNewSolitaireSession();
     void MakeUndo();
+    void MakeRedo();
     void ShowHint();
     void MakeAutocomplete();
     void ToggleSound();

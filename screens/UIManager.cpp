@@ -171,6 +171,9 @@ void UIManager::BuildPanel(BottomControlPanel& panel, rt::SceneObject& parent, b
         };
         panel.tabBarButtons.push_back(&button.Owner());
     }
+    panel.undoButton->OnLongPress += [this] {
+        if (commands.redo) commands.redo();
+    };
     AddUndoLook(*panel.undoButton);
     AddDailyStats(panel, height);
 

@@ -97,6 +97,7 @@ void CardScript::Press(const rt::TouchEvent& e) {
     offset_ = element->Position().XY() - e.world;
     StackScript* stack = StackView();
     nonTopmostWasteCard_ = stack && stack->IsNonTopmostWasteCard(*this);
+    clicks_ = e.clicks;
     mouseButtonDown_ = true;
     DragIsActive = true;
     OnMouseDownEvent().Raise();

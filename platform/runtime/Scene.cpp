@@ -185,13 +185,21 @@ TouchArea* Scene::LiveCapture(int pointer) {
     return area;
 }
 
-void Scene::PointerDown(Vec2 screen, int pointer) {
+void Scene::PointerDown(Vec2 screen, int pointer, int clicks) {
+    GuardedInput([] { return std::string("Pointer activity"); }, [&] { OnPointerActivity(); });
+    LastPress& last = lastPresses_[pointer];
+    if (clicks <= 0) {
+        const bool continues = last.clicks > 0 && time_.realTime - last.time <= DoubleClickSeconds &&
+                               (screen - last.screen).Length() <= DoubleClickRadius;
+        clicks = continues ? last.clicks + 1 : 1;
+    }
+    last = {time_.realTime, screen, clicks};
     if (TouchArea* previous = LiveCapture(pointer)) previous->pressed_ = false;  // its release was lost
     captures_.erase(pointer);
     TouchArea* area = HitTest(screen);
     if (!area) return;
     const int layer = area->Owner().Layer();
-    TouchEvent e{pointer, screen, ScreenToWorld(layer, screen), screen};
+    TouchEvent e{pointer, screen, ScreenToWorld(layer, screen), screen, clicks};
     area->pressed_ = true;
     area->last_ = e;
     captures_[pointer] = Capture{area->Owner().Ref(), area};
@@ -199,6 +207,7 @@ void Scene::PointerDown(Vec2 screen, int pointer) {
 }
 
 void Scene::PointerMove(Vec2 screen, int pointer) {
+    GuardedInput([] { return std::string("Pointer activity"); }, [&] { OnPointerActivity(); });
     TouchArea* area = LiveCapture(pointer);
     if (!area) return;
     TouchEvent e = area->last_;

@@ -58,6 +58,7 @@ inline constexpr char Right = '\x12';
 inline constexpr char Up = '\x13';
 inline constexpr char Down = '\x14';
 inline constexpr char Undo = '\x1a';  // Ctrl+Z, the code a terminal gives it
+inline constexpr char Redo = '\x19';  // Ctrl+Y (or Ctrl+Shift+Z), the code a terminal gives Ctrl+Y
 }  // namespace Keys
 
 struct FrameTime {
@@ -99,8 +100,11 @@ public:
     // Active objects of a layer in drawing order (back to front).
     std::vector<SceneObject*> DrawList(int layer) const;
 
-    // Touch input, screen pixels with y down.
-    void PointerDown(Vec2 screen, int pointer = 0);
+    // Touch input, screen pixels with y down. `clicks` is the press's place in a run of quick
+    // presses on one spot, as the system counts them; 0 lets the scene count: a press within
+    // DoubleClickSeconds (real time) and DoubleClickRadius pixels of the pointer's last one
+    // continues its run. A move without a press (a mouse passing over) reaches no area.
+    void PointerDown(Vec2 screen, int pointer = 0, int clicks = 0);
     void PointerMove(Vec2 screen, int pointer = 0);
     void PointerUp(Vec2 screen, int pointer = 0);
     void BackKey();
@@ -113,6 +117,10 @@ public:
     bool BackKeyPressedThisFrame() const { return backKeyPressed_; }
     Event<> OnBackKey;
     Event<char> OnTypedKey;
+    // Raised by every press and every pointer move, pressed or not, before it is dispatched.
+    Event<> OnPointerActivity;
+    double DoubleClickSeconds = 0.5;
+    float DoubleClickRadius = 32;
 
     // Frame passes, called by the frame loop in this order within a frame.
     void FixedUpdate(double fixedDt);
@@ -144,6 +152,12 @@ private:
     Vec2 screenSize_{540, 960};
     std::vector<std::shared_ptr<SceneObject>> pendingDestroy_;
     std::map<int, Capture> captures_;
+    struct LastPress {
+        double time = 0;
+        Vec2 screen{};
+        int clicks = 0;
+    };
+    std::map<int, LastPress> lastPresses_;
     FrameTime time_{};
     bool backKeyPressed_ = false;
     bool inUpdate_ = false;

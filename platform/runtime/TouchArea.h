@@ -25,6 +25,7 @@ struct TouchEvent {
     Vec2 screen{};          // pixels, y down
     Vec2 world{};           // on the area's layer
     Vec2 pressScreen{};     // where the touch began
+    int clicks = 1;         // 2 for the second press of a double click, and so on
 };
 
 class TouchArea : public Component {

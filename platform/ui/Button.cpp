@@ -1,6 +1,9 @@
 #include "platform/ui/Button.h"
 
+#include "platform/runtime/Scene.h"
 #include "platform/runtime/SceneObject.h"
+
+#include <algorithm>
 #include "platform/ui/Graphic.h"
 
 namespace solitaire::ui {
@@ -73,6 +76,28 @@ void Button::Click() {
     if (Interactable()) OnClick.Raise();
 }
 
-void Button::OnTapped(const rt::TouchEvent&) { OnClick.Raise(); }
+void Button::OnPressed(const rt::TouchEvent&) {
+    pressedAt_ = GetScene().Time().realTime;
+    longPressed_ = false;
+}
+
+void Button::OnTapped(const rt::TouchEvent&) {
+    if (!longPressed_) OnClick.Raise();
+}
+
+bool Button::LongPressPending() const {
+    return !longPressed_ && !OnLongPress.Empty() && IsPressed() && Interactable();
+}
+
+void Button::Update(double) {
+    if (!LongPressPending() || GetScene().Time().realTime - pressedAt_ < longPressSeconds) return;
+    longPressed_ = true;
+    OnLongPress.Raise();
+}
+
+double Button::SecondsUntilWake() const {
+    if (!LongPressPending()) return rt::Never;
+    return std::max(0.0, pressedAt_ + longPressSeconds - GetScene().Time().realTime);
+}
 
 }  // namespace solitaire::ui

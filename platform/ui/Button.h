@@ -55,15 +55,28 @@ private:
     bool baseKnown_ = false;
 };
 
-// A button: raises OnClick when tapped while interactable.
+// A button: raises OnClick when tapped while interactable. With an OnLongPress handler, a
+// press held for longPressSeconds (real time) raises OnLongPress at that moment instead, and
+// its release clicks nothing.
 class Button : public Selectable {
 public:
     Event<> OnClick;
+    Event<> OnLongPress;
+    float longPressSeconds = 0.5f;
     // As a tap would (tests, keyboard shortcuts); nothing when not interactable.
     void Click();
 
+    double SecondsUntilWake() const override;
+
 protected:
+    void OnPressed(const rt::TouchEvent&) override;
     void OnTapped(const rt::TouchEvent&) override;
+    void Update(double dt) override;
+
+private:
+    bool LongPressPending() const;
+    double pressedAt_ = 0;
+    bool longPressed_ = false;
 };
 
 }  // namespace solitaire::ui

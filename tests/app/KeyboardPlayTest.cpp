@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -209,6 +210,43 @@ TEST_F(KeyboardPlayTest, DDrawsAndBothUndoKeysTakeItBack) {
     keys->Select({Pile::Stock, 0, 0});
     Press('\n');
     EXPECT_LT(Game().Waste->FaceDown.size(), stock);
+}
+
+TEST_F(KeyboardPlayTest, TheFrameLeavesAtATouchOrAMouseMoveAndComesBackWithTheNextKey) {
+    rt::SceneObject* selection = app->Scene().Find("Keyboard play/Keyboard selection");
+    ASSERT_NE(selection, nullptr);
+    const rt::Vec2 empty{8, 300};  // the table's margin: no card, no button
+    const std::string before = Table();
+    struct Case {
+        const char* name;
+        std::function<void()> pointer;
+    };
+    const Case cases[] = {
+        {"the mouse passes over", [&] { app->Scene().PointerMove(empty); }},
+        {"a touch", [&] {
+             app->Scene().PointerDown(empty);
+             app->Scene().PointerUp(empty);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        keys->Select({Pile::Column, 0, 0});
+        Press(' ');  // the card is lifted by key
+        ASSERT_TRUE(keys->Holding());
+        EXPECT_TRUE(selection->ActiveInHierarchy());
+        c.pointer();
+        host->Advance(0.5);
+        EXPECT_FALSE(keys->Shown());
+        EXPECT_FALSE(keys->Holding());
+        EXPECT_FALSE(selection->ActiveInHierarchy());
+        EXPECT_EQ(Table(), before);
+        rt::SceneObject* element = app->session->GetCardObject(Game().Tableau[0]->FaceUp.back())->Element();
+        EXPECT_NEAR(element->LocalPosition().y, 0, 1e-4) << "the lifted card lies back in its column";
+        Press(rt::Keys::Right);
+        EXPECT_TRUE(keys->Shown());
+        EXPECT_TRUE(selection->ActiveInHierarchy());
+        EXPECT_EQ(keys->Selected(), (Place{Pile::Column, 1, 0}));
+    }
 }
 
 TEST_F(KeyboardPlayTest, KeysDoNothingUnderTheNewGameDialog) {

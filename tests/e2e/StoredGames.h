@@ -13,6 +13,11 @@ void StoreKingsLeft(const std::filesystem::path& dataDir);
 // The longest column there can be: six face-down cards under a run from king to ace in the last
 // column, the other columns as dealt, the rest in the stock.
 void StoreLongestColumn(const std::filesystem::path& dataDir);
+// Column 0 holds the ace of clubs face up on the five of spades face down, column 1 the six of
+// diamonds; every other card lies in the stock. A tap sends the ace home and uncovers the
+// five, which a tap then puts on the six.
+void StoreAceOverFive(const std::filesystem::path& dataDir);
+
 // Random deal 1 in draw one with Vegas scoring (no recycle), with the first 42 steps of the
 // solver's solution played and kept in the undo history: still winnable, but a draw from the
 // stock now loses it.
