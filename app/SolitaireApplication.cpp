@@ -313,7 +313,8 @@ void SolitaireApplication::BuildScene() {
         return ads && ads->AdShowingInProgress;  // the advertisement in front takes the key
     };
     commands.sendToBackground = [this] {
-        backend_.GetRenderer().MinimizeWindow();
+        if (options_.sendToBackground) options_.sendToBackground();
+        else backend_.GetRenderer().MinimizeWindow();
         Logger::Info(LogGroups::System, "Leaving the game: the application goes to the background");
     };
     commands.showTableBackground = [this](int index) {

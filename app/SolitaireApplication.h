@@ -40,6 +40,8 @@ struct SolitaireAppOptions {
     // Where deals asked for with seed 0 take their seed from; a repeatable run (--seed) hands
     // in SeedClock::FromRandom().
     const SeedClock* seedClock = &SeedClock::Local();
+    // "Yes" on the leave question: empty minimises the window (the browser leaves the page).
+    std::function<void()> sendToBackground{};
 };
 
 // The game's application object: the start-up sequence, the one running session, every way to

@@ -1,6 +1,7 @@
 #include "platform/runtime/Scene.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "platform/Log.h"
@@ -206,16 +207,50 @@ void Scene::PointerDown(Vec2 screen, int pointer, int clicks) {
     RaiseTouch(area->OnPress, *area, "Press", e);
 }
 
+TouchArea* Scene::DragClaimer(TouchArea& area, Vec2 moved) const {
+    if (area.claimsDrags || std::fabs(moved.y) <= std::fabs(moved.x) || std::fabs(moved.y) <= area.tapSlop) return nullptr;
+    for (SceneObject* o = area.Owner().Parent(); o; o = o->Parent())
+        for (TouchArea* above : o->GetAll<TouchArea>())
+            if (above->claimsDrags && above->IsActiveAndEnabled()) return above;
+    return nullptr;
+}
+
 void Scene::PointerMove(Vec2 screen, int pointer) {
     GuardedInput([] { return std::string("Pointer activity"); }, [&] { OnPointerActivity(); });
     TouchArea* area = LiveCapture(pointer);
     if (!area) return;
     TouchEvent e = area->last_;
     e.screen = screen;
+    if (TouchArea* claimer = DragClaimer(*area, screen - e.pressScreen)) {
+        area->pressed_ = false;
+        RaiseTouch(area->OnCancel, *area, "Cancel", e);
+        area = claimer;
+        e.world = ScreenToWorld(area->Owner().Layer(), e.pressScreen);
+        TouchEvent press = e;
+        press.screen = e.pressScreen;
+        area->pressed_ = true;
+        area->last_ = press;
+        captures_[pointer] = Capture{area->Owner().Ref(), area, true};
+        RaiseTouch(area->OnPress, *area, "Press", press);
+        if (!LiveCapture(pointer)) return;
+    }
     e.world = ScreenToWorld(area->Owner().Layer(), screen);
     area->last_ = e;
     if ((screen - e.pressScreen).Length() > area->tapSlop) captures_[pointer].movedTooFar = true;
     RaiseTouch(area->OnDrag, *area, "Drag", e);
+}
+
+void Scene::Wheel(Vec2 screen, float steps) {
+    GuardedInput([] { return std::string("Pointer activity"); }, [&] { OnPointerActivity(); });
+    TouchArea* hit = HitTest(screen);
+    if (!hit) return;
+    for (SceneObject* o = &hit->Owner(); o; o = o->Parent())
+        for (TouchArea* area : o->GetAll<TouchArea>())
+            if (!area->OnWheel.Empty() && area->IsActiveAndEnabled()) {
+                WheelEvent e{screen, steps};
+                GuardedInput([&] { return "Wheel of '" + area->Owner().Name() + "'"; }, [&] { area->OnWheel(e); });
+                return;
+            }
 }
 
 void Scene::PointerUp(Vec2 screen, int pointer) {

@@ -59,6 +59,12 @@ inline constexpr char Up = '\x13';
 inline constexpr char Down = '\x14';
 inline constexpr char Undo = '\x1a';  // Ctrl+Z, the code a terminal gives it
 inline constexpr char Redo = '\x19';  // Ctrl+Y (or Ctrl+Shift+Z), the code a terminal gives Ctrl+Y
+inline constexpr char Tab = '\t';
+inline constexpr char BackTab = '\x0f';  // Shift+Tab
+inline constexpr char PageUp = '\x15';
+inline constexpr char PageDown = '\x16';
+inline constexpr char Home = '\x01';
+inline constexpr char End = '\x05';
 }  // namespace Keys
 
 struct FrameTime {
@@ -108,6 +114,8 @@ public:
     void PointerMove(Vec2 screen, int pointer = 0);
     void PointerUp(Vec2 screen, int pointer = 0);
     void BackKey();
+    // A mouse wheel turned with the pointer at `screen` (see TouchArea).
+    void Wheel(Vec2 screen, float steps);
     // A key typed on a keyboard, for whatever takes it: '0' to '9', '\b' (Backspace), '\n'
     // (Enter), ' ', the lower-case letters of keyboard play and the Keys below. Phones without a
     // keyboard never send one.
@@ -144,6 +152,8 @@ private:
         bool movedTooFar = false;
     };
     TouchArea* LiveCapture(int pointer);
+    // The scrolling area above `area` that takes over a touch moved by `moved`, or null.
+    TouchArea* DragClaimer(TouchArea& area, Vec2 moved) const;
     void Finalize(SceneObject& object);
     void ForEachActive(const std::function<void(SceneObject&)>& visit);
 

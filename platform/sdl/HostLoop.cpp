@@ -24,6 +24,7 @@ char TypedKeyOf(SDL_Keycode key, Uint16 modifiers) {
         if (key == SDLK_z) return rt::Keys::Undo;
     }
     if (modifiers & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) return 0;  // shortcuts of the window system
+    if (key == SDLK_TAB) return (modifiers & KMOD_SHIFT) ? rt::Keys::BackTab : rt::Keys::Tab;
     if (key >= SDLK_0 && key <= SDLK_9) return char('0' + (key - SDLK_0));
     if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return char('1' + (key - SDLK_KP_1));
     switch (key) {
@@ -36,6 +37,10 @@ char TypedKeyOf(SDL_Keycode key, Uint16 modifiers) {
         case SDLK_RIGHT: return rt::Keys::Right;
         case SDLK_UP: return rt::Keys::Up;
         case SDLK_DOWN: return rt::Keys::Down;
+        case SDLK_PAGEUP: return rt::Keys::PageUp;
+        case SDLK_PAGEDOWN: return rt::Keys::PageDown;
+        case SDLK_HOME: return rt::Keys::Home;
+        case SDLK_END: return rt::Keys::End;
         case SDLK_d: return 'd';
         case SDLK_u: return 'u';
         case SDLK_r: return 'r';
@@ -49,7 +54,8 @@ char TypedKeyOf(SDL_Keycode key, Uint16 modifiers) {
 // A held Enter must not pick a card up and drop it again, nor a held U undo the whole game.
 bool Repeats(char typed) {
     return (typed >= '0' && typed <= '9') || typed == '\b' || typed == rt::Keys::Left || typed == rt::Keys::Right ||
-           typed == rt::Keys::Up || typed == rt::Keys::Down;
+           typed == rt::Keys::Up || typed == rt::Keys::Down || typed == rt::Keys::Tab || typed == rt::Keys::BackTab ||
+           typed == rt::Keys::PageUp || typed == rt::Keys::PageDown;
 }
 
 }  // namespace
@@ -150,23 +156,31 @@ void HostLoop::DefineCommands() {
                      [this, point](const commandscript::Command& c) { scene_.PointerMove(point(c)); });
     commands_.Define("release", {A::Number, A::Number}, "release X Y",
                      [this, point](const commandscript::Command& c) { scene_.PointerUp(point(c)); });
-    commands_.Define("key", {A::Word}, "key back|0-9|backspace|enter|space|left|right|up|down|d|u|r|h|n|ctrl+z|ctrl+y|ctrl+shift+z",
+    commands_.Define("key", {A::Word},
+                     "key back|0-9|backspace|enter|space|left|right|up|down|tab|shift+tab|pageup|pagedown|home|end|"
+                     "d|u|r|h|n|ctrl+z|ctrl+y|ctrl+shift+z",
                      [this](const commandscript::Command& c) {
         static const std::map<std::string, char> named{
             {"backspace", '\b'},         {"enter", '\n'},           {"space", ' '},
             {"left", rt::Keys::Left},    {"right", rt::Keys::Right}, {"up", rt::Keys::Up},
             {"down", rt::Keys::Down},    {"ctrl+z", rt::Keys::Undo}, {"d", 'd'},
             {"u", 'u'},                  {"h", 'h'},                 {"n", 'n'},
-            {"r", 'r'},                  {"ctrl+y", rt::Keys::Redo}, {"ctrl+shift+z", rt::Keys::Redo}};
+            {"r", 'r'},                  {"ctrl+y", rt::Keys::Redo}, {"ctrl+shift+z", rt::Keys::Redo},
+            {"tab", rt::Keys::Tab},      {"shift+tab", rt::Keys::BackTab},
+            {"pageup", rt::Keys::PageUp}, {"pagedown", rt::Keys::PageDown},
+            {"home", rt::Keys::Home},    {"end", rt::Keys::End}};
         const std::string& key = c.args[0];
         if (key == "back") scene_.BackKey();
         else if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') scene_.TypedKey(key[0]);
         else if (auto it = named.find(key); it != named.end()) scene_.TypedKey(it->second);
         else
             throw std::runtime_error("unknown key \"" + key +
-                                     "\" (keys: back, 0 to 9, backspace, enter, space, left, right, up, down, d, u, "
-                                     "r, h, n, ctrl+z, ctrl+y, ctrl+shift+z)");
+                                     "\" (keys: back, 0 to 9, backspace, enter, space, left, right, up, down, tab, "
+                                     "shift+tab, pageup, pagedown, home, end, d, u, r, h, n, ctrl+z, ctrl+y, "
+                                     "ctrl+shift+z)");
     });
+    commands_.Define("wheel", {A::Number, A::Number, A::Number}, "wheel X Y STEPS",
+                     [this, point](const commandscript::Command& c) { scene_.Wheel(point(c), float(c.Number(2))); });
     commands_.Define("wait", {A::Number}, "wait SECONDS", [this](const commandscript::Command& c) {
         if (c.Number(0) < 0) throw std::runtime_error("cannot wait a negative time");
         if (c.Number(0) > MaxScriptSeconds) throw std::runtime_error("at most 3600 seconds at a time");
@@ -250,6 +264,13 @@ void HostLoop::HandleEvent(const SDL_Event& event, bool& paused) {
                 scene_.PointerUp(WindowToScreen(event.button.x, event.button.y));
             }
             break;
+        case SDL_MOUSEWHEEL: {
+            // Positive y turns the wheel away from the player; some mice turn it the other way.
+            float steps = event.wheel.preciseY;
+            if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
+            if (steps != 0) scene_.Wheel(WindowToScreen(event.wheel.mouseX, event.wheel.mouseY), steps);
+            break;
+        }
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {

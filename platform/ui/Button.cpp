@@ -32,6 +32,11 @@ void Selectable::Awake() {
     tap_ = {touch_->OnTap, [this](const rt::TouchEvent& e) {
                 if (interactable_) OnTapped(e);
             }};
+    cancel_ = {touch_->OnCancel, [this](const rt::TouchEvent&) {
+                   pressed_ = false;
+                   ApplyLook();
+                   OnCancelled();
+               }};
     if (!targetGraphic) targetGraphic = Owner().Get<Image>();
 }
 
@@ -47,6 +52,7 @@ void Selectable::OnDestroy() {
     drag_.Reset();
     release_.Reset();
     tap_.Reset();
+    cancel_.Reset();
 }
 
 void Selectable::SetBaseColor(rt::Color color) {

@@ -39,16 +39,20 @@ protected:
     virtual void OnDragged(const rt::TouchEvent&) {}
     virtual void OnReleased(const rt::TouchEvent&) {}
     virtual void OnTapped(const rt::TouchEvent&) {}
+    // A scrolling list above took the touch over: no release, no tap follows.
+    virtual void OnCancelled() {}
     void ApplyLook();
 
 public:
     // The target image's own colour, which the looks tint (set it here, not on the image).
     void SetBaseColor(rt::Color color);
+    // What a tap does, from the keyboard (Enter or Space on the focused control).
+    virtual void Activate() {}
 
 private:
     rt::TouchArea* touch_ = nullptr;
     // The touch area may outlive this component (it can be removed alone).
-    Subscription<const rt::TouchEvent&> press_, drag_, release_, tap_;
+    Subscription<const rt::TouchEvent&> press_, drag_, release_, tap_, cancel_;
     bool interactable_ = true;
     bool pressed_ = false;
     rt::Color baseColor_ = rt::Color::White();
@@ -65,6 +69,7 @@ public:
     float longPressSeconds = 0.5f;
     // As a tap would (tests, keyboard shortcuts); nothing when not interactable.
     void Click();
+    void Activate() override { Click(); }
 
     double SecondsUntilWake() const override;
 

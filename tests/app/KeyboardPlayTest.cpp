@@ -256,7 +256,8 @@ TEST_F(KeyboardPlayTest, KeysDoNothingUnderTheNewGameDialog) {
     ASSERT_FALSE(screens.empty());
     ASSERT_NE(dynamic_cast<screens::GameOptionsScript*>(screens.back()), nullptr) << "N opens the new-game dialog";
     const Place selected = keys->Selected();
-    for (char k : {'d', rt::Keys::Left, rt::Keys::Up, '\n', ' ', 'u', 'h'}) Press(k);
+    // The arrows walk the dialog's buttons (Enter and Space would press one): none reaches the table.
+    for (char k : {'d', rt::Keys::Left, rt::Keys::Up, rt::Keys::Down, 'u', 'h'}) Press(k);
     EXPECT_EQ(Table(), before);
     EXPECT_EQ(keys->Selected(), selected);
     EXPECT_FALSE(app->Scene().Find("Keyboard play/Keyboard selection")->ActiveSelf());

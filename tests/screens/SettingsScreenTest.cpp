@@ -422,12 +422,15 @@ TEST_F(SettingsTest, TheRulesPageScrollsByDraggingAndShowsOnlyWholeLines) {
     scene.PointerUp(middle + rt::Vec2{0, -100000});
     EXPECT_FLOAT_EQ(page.Scroll(), page.MaxScroll()) << "the page stops at its end";
 
-    rules->OnAndroidBackPressed();
-    Run(0.5);
-    EXPECT_EQ(TopName(), "TutorialScript") << "the back key does nothing on the rules";
     rules->okButton->Click();
     Run(0.5);
     EXPECT_EQ(TopName(), "SettingsScript");
+    s.OnHowToPlayClick();
+    Run(0.5);
+    ASSERT_EQ(TopName(), "TutorialScript");
+    Top<TutorialScript>()->OnAndroidBackPressed();
+    Run(0.5);
+    EXPECT_EQ(TopName(), "SettingsScript") << "the back key closes the rules as OK does";
 }
 
 }  // namespace solitaire
