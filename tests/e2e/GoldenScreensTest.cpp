@@ -109,17 +109,19 @@ TEST(GoldenWinScreenTest, WinScreenMatchesTheGoldenPicture) {
     if (!::testing::Test::HasFailure()) fs::remove_all(work);
 }
 
-// The deal animation and the start-up logo are over after three seconds.
+// The deal animation and the start-up logo are over after three seconds. The longest column
+// cannot be won; the solver's notice would lie over it.
+constexpr const char* kNoSolver = "{\"SolverHints\": 0}\n";
 INSTANTIATE_TEST_SUITE_P(
     Table, GoldenScreensTest,
     ::testing::Values(GoldenCase{"dealt_portrait", "", "wait 3\nscreenshot shot.png\nquit\n"},
                       GoldenCase{"dealt_landscape", "", "resize 960 540\nwait 3\nscreenshot shot.png\nquit\n"},
                       GoldenCase{"dealt_left_handed", "{\"LeftHandMode\": 1}\n", "wait 3\nscreenshot shot.png\nquit\n"},
                       // Phones, tablets and windows of both shapes, with the longest column.
-                      GoldenCase{"longest_390x844", "", "resize 390 844\nwait 3\nscreenshot shot.png\nquit\n", true},
-                      GoldenCase{"longest_768x1024", "", "resize 768 1024\nwait 3\nscreenshot shot.png\nquit\n", true},
-                      GoldenCase{"longest_844x390", "", "resize 844 390\nwait 3\nscreenshot shot.png\nquit\n", true},
-                      GoldenCase{"longest_1280x800", "", "resize 1280 800\nwait 3\nscreenshot shot.png\nquit\n", true},
+                      GoldenCase{"longest_390x844", kNoSolver, "resize 390 844\nwait 3\nscreenshot shot.png\nquit\n", true},
+                      GoldenCase{"longest_768x1024", kNoSolver, "resize 768 1024\nwait 3\nscreenshot shot.png\nquit\n", true},
+                      GoldenCase{"longest_844x390", kNoSolver, "resize 844 390\nwait 3\nscreenshot shot.png\nquit\n", true},
+                      GoldenCase{"longest_1280x800", kNoSolver, "resize 1280 800\nwait 3\nscreenshot shot.png\nquit\n", true},
                       GoldenCase{"dealt_844x390", "", "resize 844 390\nwait 3\nscreenshot shot.png\nquit\n"},
                       GoldenCase{"dealt_1920x1080", "", "resize 1920 1080\nwait 3\nscreenshot shot.png\nquit\n"},
                       GoldenCase{"dealt_left_handed_960x540", "{\"LeftHandMode\": 1}\n",
