@@ -1,6 +1,5 @@
 # Read by ctest after the test cases were discovered: the window tests start a virtual X server.
 set_tests_properties(ProgramTest.SlowWindowOpensUnderAVirtualDisplay ProgramTest.SlowTheWindowLaysTheTableOutForItsNewShape
                      ProgramTest.SlowTheClockKeepsTimeInAnIdleWindow
-                     ProgramTest.SlowSigtermAtRandomMomentsAfterResizesEndsCleanly
                      WindowDrawingTest.SlowAFrameDrawnAgainInPartHasThePixelsOfTheWholeFrame
-                     WindowDrawingTest.SlowTheOutputSizeFollowsTheWindow PROPERTIES LABELS slow TIMEOUT 240)
+                     WindowDrawingTest.SlowTheOutputSizeFollowsTheWindow PROPERTIES LABELS slow TIMEOUT 120)

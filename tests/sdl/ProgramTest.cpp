@@ -240,7 +240,8 @@ TEST_F(ProgramTest, SlowWindowOpensUnderAVirtualDisplay) {
 
 // SIGTERM at a random moment while the window is being resized, the cards drawn again at each
 // new size: every run ends as a quit does (exit code 0), and the sanitizer build finds nothing.
-TEST_F(ProgramTest, SlowSigtermAtRandomMomentsAfterResizesEndsCleanly) {
+// Not labelled slow, so that the sanitizer build runs it too: a few runs of a few seconds.
+TEST_F(ProgramTest, SigtermAtRandomMomentsAfterResizesEndsCleanly) {
     if (!HaveVirtualDisplay()) GTEST_SKIP() << "xvfb-run is not installed";
     std::string resizes = "wait 0.4\n";
     for (const char* size : {"960 540", "700 700", "540 960", "1000 600", "600 1000", "960 540", "540 960"})
@@ -248,7 +249,7 @@ TEST_F(ProgramTest, SlowSigtermAtRandomMomentsAfterResizesEndsCleanly) {
     std::ofstream(dir / "resizes.txt") << resizes << "wait 5\n";
     std::mt19937 random(2027);
     std::uniform_int_distribution<int> milliseconds(300, 1500);
-    for (int run = 0; run < 8; ++run) {
+    for (int run = 0; run < 4; ++run) {
         const int delay = milliseconds(random);
         SCOPED_TRACE("SIGTERM after " + std::to_string(delay) + " ms");
         // Inside the virtual display: start the game, wait, send SIGTERM, report how it ended.
