@@ -76,8 +76,9 @@ export async function offlineAndUpdate({ tab, server, site, work, check, expect 
     try {
       const before = await play.tableState(tab);
       const origin = await tab.evaluate('performance.timeOrigin');
-      await tab.evaluate('solitaireShell.registration.update().then(() => true)');
-      await tab.waitFor('solitaireShell.registration.waiting !== null', 30, 'the new version waiting');
+      const registration = 'navigator.serviceWorker.getRegistration()';
+      await tab.evaluate(`${registration}.then((r) => r.update()).then(() => true)`);
+      await tab.waitFor(`${registration}.then((r) => !!r && r.waiting !== null)`, 30, 'the new version waiting');
       await delay(1000);
       expect(await tab.evaluate('performance.timeOrigin') === origin, 'the page was reloaded under the running game');
       expect(await tab.evaluate('solitaireShell.version') === oldVersion, 'the running game changed its version');
