@@ -4,6 +4,7 @@
 #include "platform/runtime/Drawables.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/TouchArea.h"
+#include "table/CardScript.h"
 #include "table/ElementScript.h"
 #include "table/StackLayout.h"
 
@@ -12,7 +13,6 @@
 
 namespace solitaire {
 
-class CardScript;
 class LandingParticles;
 
 // The element templates of one kind of stack view.
@@ -25,13 +25,12 @@ struct StackViewTemplate {
     bool landingParticles = false;            // sparks where a card lands (the foundations)
 };
 
-// The view of one stack: a chain of elements, one per card, bottom first; face-down elements
-// first, then the face-up ones. It fans, piles, turns and moves its cards.
-class StackScript : public rt::Component {
+// The view of one stack: a chain of elements (`elements`), one per card, bottom first; face-down
+// elements first, then the face-up ones. It fans, piles, turns and moves its cards.
+class StackScript : public rt::Component, public CardHolder, public ElementChain {
 public:
     StackViewTemplate templates;
     solitaire::Stack* Stack = nullptr;
-    std::vector<ElementScript*> elements;
     Event<rt::SceneObject&> MouseClicked;
     bool IsWaste = false;
     StackConfiguration stackConfiguration;
@@ -44,7 +43,10 @@ public:
     // Builds card views and elements for the model stack; `created` records each new view.
     void AddCards(const std::function<void(CardScript&)>& created, const StackConfiguration* configuration);
     rt::Vec3 PositionFromTop(int removeCardFromTopCount);
-    bool IsNonTopmostWasteCard(const CardScript& card) const;
+    bool IsNonTopmostWasteCard(const CardScript& card) const override;
+    // The debug builds' check of what the callers promise: the chain holds the pile's cards,
+    // bottom first, one card view an element, each with its face (see platform/Promise.h).
+    void PromiseChainMatchesStack() const;
     void AppendStack(CardScript& card, bool animateElement);
     void CondenseStack(float delay, bool animateCards);
     void UpdateStackOffsets();

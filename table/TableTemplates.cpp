@@ -1,6 +1,7 @@
 #include "table/TableTemplates.h"
 
 #include "table/TableMetrics.h"
+#include "table/SpriteNames.h"
 
 namespace solitaire::TableTemplates {
 namespace {
@@ -24,7 +25,7 @@ float Gap(bool portrait) {
 const StackViewTemplate& Tableau() {
     static const StackViewTemplate t{Element("regular", {0, -TableMetrics::FaceDownStep, 0}),
                                      Element("single", {0, -0.3f, 0}), Element("flipped", {0, -0.3f, 0}),
-                                     Element("condensed", {0, -0.3f, 0}), "slot"};
+                                     Element("condensed", {0, -0.3f, 0}), SpriteNames::Slot};
     return t;
 }
 
@@ -41,7 +42,7 @@ const StackViewTemplate& Waste() {
 
 const StackViewTemplate& Foundation() {
     static const StackViewTemplate t{Element("regular", {0, 0, 0}), Element("single", {0, 0, 0}),
-                                     Element("flipped", {0, 0, 0}), Element("condensed", {0, 0, 0}), "slot",
+                                     Element("flipped", {0, 0, 0}), Element("condensed", {0, 0, 0}), SpriteNames::Slot,
                                      true};
     return t;
 }
