@@ -12,11 +12,7 @@
 
 namespace solitaire {
 
-namespace {
-// Faster than std::hypot and std::lround, which dominate the start-up drawing otherwise.
-inline float Length(float x, float y) { return std::sqrt(x * x + y * y); }
-inline long RoundToInt(float v) { return static_cast<long>(v < 0 ? v - 0.5f : v + 0.5f); }
-}  // namespace
+using CanvasMath::Length;
 
 namespace CardArt {
 namespace {
