@@ -1,5 +1,7 @@
 #include "ads/AdManager.h"
 
+#include "ads/AdTimings.h"
+
 #include "analytics/Analytics.h"
 #include "platform/Log.h"
 #include "platform/SettingsStore.h"
@@ -83,6 +85,13 @@ double AdManager::SecondsSince(TimePoint then) const {
     return std::chrono::duration<double>(DateTime::Now() - then).count();
 }
 
+double AdManager::RemoteTiming(const char* key, double fallback, const TimingRange& range) const {
+    // The build's value is held to the same range (the configuration file refuses it already;
+    // a manager made in code is clamped).
+    const double inRange = std::clamp(fallback, range.min, range.max);
+    return Remote().GetFloatInRange(key, float(inRange), float(range.min), float(range.max), range.unit);
+}
+
 std::string AdManager::MillisecondsSince(TimePoint then) const {
     return fmt::format("{}", std::chrono::duration<double, std::milli>(DateTime::Now() - then).count());
 }
@@ -119,15 +128,18 @@ rt::Task<void> AdManager::StartUp() {
         if (!Store().HasKey(key)) return TimePoint{};
         auto time = DateTime::FromRoundTrip(Store().GetString(key));
         if (!time) Logger::Warning(LogGroups::Advertising, std::string("Unreadable ") + key + ": taken as never");
+        if (time && *time > DateTime::Now()) {
+            time = DateTime::Now();  // a show "to come": the clock was set back since
+            Store().SetString(key, DateTime::ToRoundTrip(*time));
+        }
         return time.value_or(TimePoint{});
     };
     InterstitialShownTime = readTime(InterstitialShownTimePrefsKey);
     RewardedShownTime = readTime(RewardedShownTimePrefsKey);
 
-    auto& remote = Remote();
-    tasks_.Start(PrefetchAfter(remote.GetFloatWithExplicitDefaultValue(Interstitial.prefetchDelayKey, interstitialPrefetchDelay), true),
+    tasks_.Start(PrefetchAfter(RemoteTiming(Interstitial.prefetchDelayKey, interstitialPrefetchDelay, Timings::PrefetchDelay), true),
                  "AdManager.PrefetchInterstitial", scheduler_);
-    tasks_.Start(PrefetchAfter(remote.GetFloatWithExplicitDefaultValue(Rewarded.prefetchDelayKey, rewardedVideoPrefetchDelay), false),
+    tasks_.Start(PrefetchAfter(RemoteTiming(Rewarded.prefetchDelayKey, rewardedVideoPrefetchDelay, Timings::PrefetchDelay), false),
                  "AdManager.PrefetchRewarded", scheduler_);
 
     if (bannerShouldBeShown_) ShowBanner(requestedBannerPosition_);
@@ -156,6 +168,7 @@ void AdManager::Subscribe() {
     auto showParams = [](const std::optional<AdParams>& params) { return params.value_or(AdParams{}); };
 
     on(p.InterstitialAdLoaded, [this, &p] {
+        interstitialLoadFailures_ = 0;
         Record("Ad_Request_Success_Interstitial",
                AdParams{{"count", std::to_string(InterstitialRequestCount)},
                         {"adunit", p.InterstitialAdUnit()},
@@ -178,6 +191,7 @@ void AdManager::Subscribe() {
     });
 
     on(p.RewardedAdLoaded, [this, &p] {
+        rewardedLoadFailures_ = 0;
         Record("Ad_Request_Success_Rewarded", AdParams{{"count", std::to_string(RewardedRequestCount)},
                                                        {"adunit", p.RewardedVideoAdUnit()},
                                                        {"time", MillisecondsSince(RewardedRequestStartedTime)},
@@ -258,7 +272,9 @@ void AdManager::OnInterstitialLoadFailed(const std::string& error) {
     // One retry at a time: failures while it waits are absorbed by it.
     if (interstitialRetryRequestPending_) return;
     interstitialRetryRequestPending_ = true;
-    float delay = Remote().GetFloatWithExplicitDefaultValue(Interstitial.retryTimeoutKey, interstitialAutoRequestInSeconds);
+    const double delay = RetryDelayAfter(
+        RemoteTiming(Interstitial.retryTimeoutKey, interstitialAutoRequestInSeconds, Timings::RetryDelay),
+        ++interstitialLoadFailures_);
     Log(fmt::format(fmt::runtime(Interstitial.retryLog), delay));
     tasks_.Start(RetryAfter(delay, true), "AdManager.RetryInterstitial", scheduler_);
 }
@@ -272,7 +288,9 @@ void AdManager::OnRewardedLoadFailed(const std::string& error) {
                                                         {"error", error}});
     if (rewardedVideoRetryRequestPending_) return;
     rewardedVideoRetryRequestPending_ = true;
-    float delay = Remote().GetFloatWithExplicitDefaultValue(Rewarded.retryTimeoutKey, rewardedVideoAutoRequestInSeconds);
+    const double delay = RetryDelayAfter(
+        RemoteTiming(Rewarded.retryTimeoutKey, rewardedVideoAutoRequestInSeconds, Timings::RetryDelay),
+        ++rewardedLoadFailures_);
     Log(fmt::format(fmt::runtime(Rewarded.retryLog), delay));
     tasks_.Start(RetryAfter(delay, false), "AdManager.RetryRewarded", scheduler_);
 }
@@ -328,7 +346,8 @@ void AdManager::ShowInterstitial(const std::string& placement, std::function<voi
     Record("Ad_Call_Interstitial", params);
     if (!Initialized) return fail("Ad_Call_Fail_NotInitialized");
     if (!p.InterstitialAdsAvailable()) return fail("Ad_Call_Fail_NotEnabled");
-    float cap = Remote().GetFloatWithExplicitDefaultValue(Interstitial.frequencyCapKey, 0);
+    const double cap = RemoteTiming(Interstitial.frequencyCapKey, 0, Timings::FrequencyCap);
+    InterstitialShownTime = DateTime::NotAfterNow(InterstitialShownTime);
     if (SecondsSince(InterstitialShownTime) < cap) return fail("Ad_Call_Fail_FrequencyCap");
     if (!p.InterstitialAdIsLoaded) {
         Logger::Warning(LogGroups::Advertising, "Show Interstitial: Ad is not loaded.");
@@ -372,7 +391,8 @@ void AdManager::ShowRewardedVideo(const std::string& placement, std::function<vo
     Record("Ad_Call_Rewarded", params);
     if (!Initialized) return fail("Ad_Call_Fail_NotInitialized");
     if (!p.RewardedVideoAdsAvailable()) return fail("Ad_Call_Fail_NotEnabled");
-    float cap = Remote().GetFloatWithExplicitDefaultValue(Rewarded.frequencyCapKey, 0);
+    const double cap = RemoteTiming(Rewarded.frequencyCapKey, 0, Timings::FrequencyCap);
+    RewardedShownTime = DateTime::NotAfterNow(RewardedShownTime);
     if (SecondsSince(RewardedShownTime) < cap) return fail("Ad_Call_Fail_FrequencyCap");
     if (!p.RewardedVideoIsLoaded) {
         Record(p.RewardedVideoIsLoading ? "Ad_Call_Fail_StillLoading_Rewarded" : "Ad_Call_Fail_NoAdToShow_Rewarded", params);

@@ -1,5 +1,6 @@
 #pragma once
 #include "ads/AdProvider.h"
+#include "ads/AdTimings.h"
 #include "ads/AdTypes.h"
 #include "ads/AdsConfig.h"
 #include "platform/DateTime.h"
@@ -125,6 +126,8 @@ private:
     void OnInterstitialLoadFailed(const std::string& error);
     void OnRewardedLoadFailed(const std::string& error);
     double SecondsSince(TimePoint then) const;
+    // A timing of remote configuration held to `range`, `fallback` when absent or refused.
+    double RemoteTiming(const char* key, double fallback, const TimingRange& range) const;
     std::string MillisecondsSince(TimePoint then) const;
     ISettingsStore& Store() const;
     services::RemoteConfig& Remote() const;
@@ -136,6 +139,8 @@ private:
     bool bannerShouldBeShown_ = false;
     bool interstitialRetryRequestPending_ = false;
     bool rewardedVideoRetryRequestPending_ = false;
+    int interstitialLoadFailures_ = 0;  // in a row, since the last load that succeeded
+    int rewardedLoadFailures_ = 0;
     rt::TaskHandle adShowingReset_;
     BannerPosition requestedBannerPosition_ = BannerPosition::Bottom;
     std::vector<Subscription<>> subscriptions_;

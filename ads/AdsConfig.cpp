@@ -1,6 +1,13 @@
 #include "ads/AdsConfig.h"
 
+#include "ads/AdTimings.h"
+
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -10,6 +17,11 @@ namespace solitaire::ads {
 namespace {
 
 using Json = nlohmann::json;
+
+// A number outside what its key allows; the reader adds the key's place.
+struct OutOfRange {
+    std::string rule;  // "must lie between 1 and 3600 seconds"
+};
 
 // Reads the keys of one object through a table of setters; anything not in the table is refused.
 void ReadObject(const Json& object, const std::string& where, const std::map<std::string, std::function<void(const Json&)>>& keys) {
@@ -21,6 +33,8 @@ void ReadObject(const Json& object, const std::string& where, const std::map<std
             found->second(value);
         } catch (const Json::exception&) {
             throw AdsConfigError(where + "." + key + " has the wrong kind of value");
+        } catch (const OutOfRange& e) {
+            throw AdsConfigError(where + "." + key + " " + e.rule + " (it is " + value.dump() + ")");
         }
     }
 }
@@ -30,6 +44,15 @@ std::function<void(const Json&)> Into(T& field) {
     return [&field](const Json& value) {
         if constexpr (std::is_same_v<T, bool>) {
             if (!value.is_boolean()) throw Json::type_error::create(302, "not a boolean", nullptr);
+        } else if constexpr (std::is_integral_v<T>) {
+            // Checked before converting: a number too large for the field must not wrap round.
+            if (!value.is_number_integer()) throw Json::type_error::create(302, "not a whole number", nullptr);
+            using Limits = std::numeric_limits<T>;
+            const bool fits = value.is_number_unsigned() ? value.get<uint64_t>() <= uint64_t(Limits::max())
+                                                         : value.get<int64_t>() >= int64_t(Limits::min()) &&
+                                                               (Limits::max() > uint64_t(INT64_MAX) ||
+                                                                value.get<int64_t>() <= int64_t(Limits::max()));
+            if (!fits) throw OutOfRange{fmt::format("must be a whole number between {} and {}", Limits::min(), Limits::max())};
         } else if constexpr (std::is_arithmetic_v<T>) {
             if (!value.is_number()) throw Json::type_error::create(302, "not a number", nullptr);
         } else {
@@ -43,10 +66,25 @@ std::function<void(const Json&)> Into(T& field) {
     };
 }
 
+// A timing: a number within `range` (a whole one for an integer field).
+template <typename T>
+std::function<void(const Json&)> Timing(T& field, TimingRange range) {
+    return [&field, range](const Json& value) {
+        if (!value.is_number()) throw Json::type_error::create(302, "not a number", nullptr);
+        const double wide = value.get<double>();
+        if constexpr (std::is_integral_v<T>) {
+            if (!range.Holds(wide) || wide != std::floor(wide)) throw OutOfRange{"must be a whole number " + range.Text()};
+        } else {
+            if (!range.Holds(wide)) throw OutOfRange{"must lie " + range.Text()};
+        }
+        field = T(wide);
+    };
+}
+
 void ReadFormat(const Json& object, const std::string& where, StandInFormatBehaviour& f) {
     ReadObject(object, where,
                {{"fillRate", Into(f.fillRate)},
-                {"loadSeconds", Into(f.loadSeconds)},
+                {"loadSeconds", Timing(f.loadSeconds, Timings::StandInLoad)},
                 {"failureCodes",
                  [&f](const Json& v) {
                      if (!v.is_array()) throw Json::type_error::create(302, "not a list", nullptr);
@@ -59,9 +97,9 @@ void ReadFormat(const Json& object, const std::string& where, StandInFormatBehav
                  }},
                 {"displayFails", Into(f.displayFails)},
                 {"displayFailureCode", Into(f.displayFailureCode)},
-                {"presentSeconds", Into(f.presentSeconds)},
-                {"closeAfterSeconds", Into(f.closeAfterSeconds)},
-                {"refreshSeconds", Into(f.refreshSeconds)},
+                {"presentSeconds", Timing(f.presentSeconds, Timings::StandInPresent)},
+                {"closeAfterSeconds", Timing(f.closeAfterSeconds, Timings::StandInCloseAfter)},
+                {"refreshSeconds", Timing(f.refreshSeconds, Timings::StandInRefresh)},
                 {"network", Into(f.network)}});
 }
 
@@ -95,14 +133,14 @@ AdsConfig AdsConfig::FromJson(const Json& root) {
                                       else if (p == "Bottom") m.bannerPosition = BannerPosition::Bottom;
                                       else throw AdsConfigError("manager.bannerPosition must be \"Top\" or \"Bottom\"");
                                   }},
-                                 {"interstitialAutoRequestInSeconds", Into(m.interstitialAutoRequestInSeconds)},
-                                 {"rewardedVideoAutoRequestInSeconds", Into(m.rewardedVideoAutoRequestInSeconds)},
-                                 {"interstitialPrefetchDelay", Into(m.interstitialPrefetchDelay)},
-                                 {"rewardedVideoPrefetchDelay", Into(m.rewardedVideoPrefetchDelay)}});
+                                 {"interstitialAutoRequestInSeconds", Timing(m.interstitialAutoRequestInSeconds, Timings::RetryDelay)},
+                                 {"rewardedVideoAutoRequestInSeconds", Timing(m.rewardedVideoAutoRequestInSeconds, Timings::RetryDelay)},
+                                 {"interstitialPrefetchDelay", Timing(m.interstitialPrefetchDelay, Timings::PrefetchDelay)},
+                                 {"rewardedVideoPrefetchDelay", Timing(m.rewardedVideoPrefetchDelay, Timings::PrefetchDelay)}});
                  }},
                 {"standIn", [&s](const Json& v) {
                      ReadObject(v, "standIn",
-                                {{"initializeSeconds", Into(s.initializeSeconds)},
+                                {{"initializeSeconds", Timing(s.initializeSeconds, Timings::StandInInitialize)},
                                  {"appliesForConsent", Into(s.appliesForConsent)},
                                  {"tablet", Into(s.tablet)},
                                  {"seed", Into(s.seed)},

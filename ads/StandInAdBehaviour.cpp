@@ -1,5 +1,7 @@
 #include "ads/StandInAdBehaviour.h"
 
+#include "ads/AdTimings.h"
+
 #include <cmath>
 #include <stdexcept>
 
@@ -23,10 +25,13 @@ AdFormat FormatFromName(const std::string& name) {
 void StandInFormatBehaviour::Check(const std::string& where) const {
     auto fail = [&](const std::string& what) { throw std::invalid_argument(where + ": " + what); };
     if (!std::isfinite(fillRate) || fillRate < 0 || fillRate > 1) fail("fillRate must lie between 0 and 1");
-    if (!std::isfinite(loadSeconds) || loadSeconds < 0) fail("loadSeconds must not be negative");
-    if (!std::isfinite(presentSeconds) || presentSeconds < 0) fail("presentSeconds must not be negative");
-    if (closeAfterSeconds < 0) fail("closeAfterSeconds must not be negative");
-    if (!std::isfinite(refreshSeconds) || refreshSeconds <= 0) fail("refreshSeconds must be positive");
+    auto timing = [&](const char* key, double value, const TimingRange& range) {
+        if (!range.Holds(value)) fail(std::string(key) + " must lie " + range.Text());
+    };
+    timing("loadSeconds", loadSeconds, Timings::StandInLoad);
+    timing("presentSeconds", presentSeconds, Timings::StandInPresent);
+    timing("closeAfterSeconds", closeAfterSeconds, Timings::StandInCloseAfter);
+    timing("refreshSeconds", refreshSeconds, Timings::StandInRefresh);
     if (failureCodes.empty()) fail("failureCodes needs at least one code");
 }
 
@@ -44,8 +49,8 @@ const StandInFormatBehaviour& StandInAdBehaviour::For(AdFormat format) const {
 }
 
 void StandInAdBehaviour::Check() const {
-    if (!std::isfinite(initializeSeconds) || initializeSeconds < 0)
-        throw std::invalid_argument("standIn: initializeSeconds must not be negative");
+    if (!Timings::StandInInitialize.Holds(initializeSeconds))
+        throw std::invalid_argument("standIn: initializeSeconds must lie " + Timings::StandInInitialize.Text());
     for (AdFormat f : {AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::Banner})
         For(f).Check(std::string("standIn.") + FormatName(f));
 }

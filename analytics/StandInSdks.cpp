@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace solitaire::analytics {
@@ -11,9 +12,42 @@ namespace solitaire::analytics {
 void JsonLinesFile::Append(const nlohmann::ordered_json& line) const {
     nlohmann::ordered_json stamped = {{"at", DateTime::ToRoundTrip(DateTime::Now())}};
     stamped.update(line);
-    std::ofstream out(path_, std::ios::app | std::ios::binary);
-    if (!out) throw std::runtime_error("cannot write " + path_.string());
-    out << stamped.dump() << '\n';
+    {
+        std::ofstream out(path_, std::ios::app | std::ios::binary);
+        if (!out) throw std::runtime_error("cannot write " + path_.string());
+        out << stamped.dump() << '\n';
+        if (uintmax_t(std::streamoff(out.tellp())) <= maxBytes_) return;
+    }
+    KeepNewestLines();
+}
+
+void JsonLinesFile::KeepNewestLines() const {
+    std::string text;
+    {
+        std::ifstream in(path_, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // Cut at a line start, so that every kept line is whole.
+    size_t from = text.size() > keptBytes_ ? text.size() - keptBytes_ : 0;
+    if (from > 0) {
+        size_t lineStart = text.find('\n', from - 1);
+        from = lineStart == std::string::npos ? text.size() : lineStart + 1;
+    }
+    // Written beside and renamed over, so that a kill meanwhile leaves one whole file.
+    std::filesystem::path next = path_;
+    next += ".new";
+    {
+        std::ofstream out(next, std::ios::binary | std::ios::trunc);
+        out.write(text.data() + from, std::streamsize(text.size() - from));
+        if (!out.flush()) {
+            out.close();
+            std::error_code ignored;
+            std::filesystem::remove(next, ignored);
+            return;  // a full disk: the log stays as it is and is cut at a later line
+        }
+    }
+    std::error_code ignored;
+    std::filesystem::rename(next, path_, ignored);
 }
 
 void AppAnalyticsSdk::FixDependenciesInBackground() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -8,15 +9,25 @@
 
 namespace solitaire::analytics {
 
-// Appends one JSON object per line to a file; each line reaches the file at once.
+// Appends one JSON object per line to a file; each line reaches the file at once. The file is
+// a log nobody uploads, so it must not grow without end on a device that stays offline: once it
+// passes MaxBytes it is cut to its newest lines, at most KeptBytes of them.
 class JsonLinesFile {
 public:
-    explicit JsonLinesFile(std::filesystem::path path) : path_(std::move(path)) {}
+    static constexpr uintmax_t MaxBytes = 256 * 1024;
+    static constexpr uintmax_t KeptBytes = 128 * 1024;
+
+    explicit JsonLinesFile(std::filesystem::path path, uintmax_t maxBytes = MaxBytes, uintmax_t keptBytes = KeptBytes)
+        : path_(std::move(path)), maxBytes_(maxBytes), keptBytes_(keptBytes) {}
     void Append(const nlohmann::ordered_json& line) const;
     const std::filesystem::path& Path() const { return path_; }
 
 private:
+    void KeepNewestLines() const;
+
     std::filesystem::path path_;
+    uintmax_t maxBytes_;
+    uintmax_t keptBytes_;
 };
 
 // Stand-in for the mobile analytics SDK: it records what it receives as JSON lines in

@@ -71,7 +71,8 @@ network::HttpServiceClient& ZendroAnalyticsTracker::ServiceClient() {
 
 void ZendroAnalyticsTracker::Initialize() {
     services::RemoteConfig& config = options_.remoteConfig ? *options_.remoteConfig : services::RemoteConfig::Instance();
-    batchingDelay_ = config.GetIntWithExplicitDefaultValue("analytics_batching_delay", DefaultBatchingDelayMs);
+    batchingDelay_ = config.GetIntInRange("analytics_batching_delay", DefaultBatchingDelayMs, MinBatchingDelayMs,
+                                         MaxBatchingDelayMs, "milliseconds");
     if (!GameServerInUse()) {
         ServiceClient();
         StartTask(CreateSession(), "Analytics.CreateSession");

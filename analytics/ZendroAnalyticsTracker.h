@@ -29,6 +29,8 @@ namespace solitaire::analytics {
 class ZendroAnalyticsTracker : public AnalyticsTracker, public services::IAnalyticsBackend {
 public:
     static constexpr int DefaultBatchingDelayMs = 15000;
+    // Remote configuration may tune the delay only within these bounds.
+    static constexpr int MinBatchingDelayMs = 100, MaxBatchingDelayMs = 600000;
     static constexpr size_t MaxBatch = 50;
     static constexpr double SessionRetrySeconds = 10;
     static constexpr double AfterSessionSeconds = 10;

@@ -118,7 +118,11 @@ void AdsHost::DefineScriptCommands(commandscript::CommandSet& commands) {
         change(c, [&](StandInFormatBehaviour& f) { f.displayFails = fails; });
     });
     commands.Define("ad-countdown", {A::Word, A::Count}, "ad-countdown FORMAT SECONDS", [change](const commandscript::Command& c) {
-        change(c, [&](StandInFormatBehaviour& f) { f.closeAfterSeconds = int(c.Integer(1)); });
+        // Held to the countdown's range before it is narrowed, so that a huge count cannot wrap.
+        const long long seconds = c.Integer(1);
+        if (!Timings::StandInCloseAfter.Holds(double(seconds)))
+            throw std::invalid_argument("the countdown must lie " + Timings::StandInCloseAfter.Text());
+        change(c, [&](StandInFormatBehaviour& f) { f.closeAfterSeconds = int(seconds); });
     });
 }
 

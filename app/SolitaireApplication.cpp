@@ -8,6 +8,7 @@
 #include "app/GameSounds.h"
 #include "app/SdlAudioOutput.h"
 #include "app/SessionToolbarBridge.h"
+#include "app/SaveNotices.h"
 #include "app/SettingsWiring.h"
 #include "daily/DailyChallenge.h"
 #include "engine/Solitaire.h"
@@ -39,6 +40,8 @@
 #include "screens/UIManager.h"
 #include "solver/CertifiedDeal.h"
 #include "sound/SoundManager.h"
+
+#include <iostream>
 #include "table/AnimationSettings.h"
 #include "table/CardScript.h"
 #include "table/SolitaireSessionScript.h"
@@ -144,14 +147,34 @@ void SolitaireApplication::Frame(double realDelta) {
     cardArt_.Step(backend_.GetAtlas(), backend_.GetRenderer().Get());
     loop_.Step();
     if (settingsStore_) settingsStore_->Tick();
-    ShowSettingsSaveState();
+    ShowSaveState();
 }
 
-void SolitaireApplication::ShowSettingsSaveState() {
-    const bool fails = settingsStore_ && settingsStore_->SavingFails();
-    if (fails == settingsSaveNoticeShown_ || !uiManager_) return;
-    settingsSaveNoticeShown_ = fails;
-    uiManager_->SetStatusNotice(fails ? SettingsCannotBeSavedNotice : "");
+bool SolitaireApplication::MovesHeldUp() const {
+    // A lock held for a moment is not worth a word; a second of writes that do not go through is.
+    auto& connection = Connection::Instance();
+    return connection.WritesHeldUpFor() >= std::chrono::seconds(1) && connection.WaitingWorkCount() > 0;
+}
+
+void SolitaireApplication::ShowSaveState() {
+    const bool settingsFail = settingsStore_ && settingsStore_->SavingFails();
+    const std::string notice = SaveNotices::StatusText(settingsFail, MovesHeldUp());
+    if (notice == saveNoticeShown_ || !uiManager_) return;
+    saveNoticeShown_ = notice;
+    uiManager_->SetStatusNotice(notice);
+}
+
+void SolitaireApplication::SayWhatQuittingLoses() {
+    if (!MovesHeldUp()) return;
+    const std::string lost = SaveNotices::LostAtQuit(Connection::Instance().WaitingWorkCount());
+    Logger::Error(LogGroups::System, lost);
+    std::cerr << "solitaire: " << lost << "\n";
+    if (!uiManager_) return;
+    // The last picture stays up while the program ends: it says so too.
+    saveNoticeShown_ = lost;
+    uiManager_->SetStatusNotice(lost);
+    backend_.Drawer().DrawFrame(Scene());
+    backend_.GetRenderer().EndFrame();
 }
 
 double SolitaireApplication::SecondsUntilWake() {
@@ -182,6 +205,7 @@ void SolitaireApplication::Resume() { loop_.Resume(); }
 
 void SolitaireApplication::Quit() {
     if (settingsStore_) settingsStore_->OnQuit();
+    SayWhatQuittingLoses();
     loop_.RequestQuit();
 }
 

@@ -50,7 +50,6 @@ public:
     ~SolitaireApplication() override;
 
     static SolitaireApplication* Instance();
-    static constexpr const char* SettingsCannotBeSavedNotice = "Settings cannot be saved";
 
     // IHostedApplication
     void PrepareAtlas(Atlas& atlas) override;
@@ -117,8 +116,11 @@ private:
     // The deal being played as the new-game dialog and the win screen name it.
     std::string CurrentDealCaption() const;
     void HoldSessionUnderCover();
-    // The status line says so while the settings file cannot be written.
-    void ShowSettingsSaveState();
+    // The status line says so while moves or settings cannot be saved.
+    void ShowSaveState();
+    bool MovesHeldUp() const;
+    // At quit, while writes are held up: says on the status line and on stderr what is lost.
+    void SayWhatQuittingLoses();
 
     // First: nothing is built before the scene is this application's.
     rt::SceneClaim sceneClaim_{"the game"};
@@ -139,7 +141,7 @@ private:
     bool lastPortrait_ = true;
     bool dontClear_ = false;
     bool heldUnderCover_ = false;
-    bool settingsSaveNoticeShown_ = false;
+    std::string saveNoticeShown_;
     StoredGameStart storedGameStart_;
 };
 

@@ -132,4 +132,34 @@ Deck Deck::DeserializeFromString(std::string_view data) {
     return Deck(std::move(cards), winnable, seed);
 }
 
+namespace {
+// Bit of a card of the standard 52, or -1 for anything else.
+int CardBit(const Card& card) {
+    int suit = static_cast<int>(card.Suit), rank = static_cast<int>(card.Denomination);
+    if (suit < 0 || suit > 3 || rank < 2 || rank > 14) return -1;
+    return suit * 13 + (rank - 2);
+}
+}  // namespace
+
+void Deck::RequireFullDeck(const std::vector<Card>& cards, const std::string& what) {
+    if (cards.size() != 52)
+        throw std::invalid_argument(what + " holds " + std::to_string(cards.size()) + " cards, not the 52 of a deck");
+    uint64_t seen = 0;
+    for (const Card& card : cards) {
+        int bit = CardBit(card);
+        if (bit < 0) throw std::invalid_argument(what + " holds the card " + card.Id() + ", which no deck has");
+        if (seen & (uint64_t(1) << bit)) throw std::invalid_argument(what + " holds the card " + card.Id() + " twice");
+        seen |= uint64_t(1) << bit;
+    }
+}
+
+bool Deck::IsFullDeckText(std::string_view data) {
+    try {
+        RequireFullDeck(DeserializeFromString(data).Cards, "The deck");
+        return true;
+    } catch (const std::logic_error&) {
+        return false;
+    }
+}
+
 }  // namespace solitaire

@@ -38,6 +38,12 @@ public:
     // reads as "random" / seed 0.
     static Deck DeserializeFromString(std::string_view data);
 
+    // Throws std::invalid_argument, naming `what`, unless `cards` are the 52 cards of a deck,
+    // each exactly once: a card twice, one missing or one too many cannot come from play.
+    static void RequireFullDeck(const std::vector<Card>& cards, const std::string& what);
+    // Whether `data` is a deck text of the 52 cards, each once.
+    static bool IsFullDeckText(std::string_view data);
+
 private:
     // Bit (suit * 16 + denomination) for every card with in-range values; others are
     // looked up in Cards.

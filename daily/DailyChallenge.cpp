@@ -1,5 +1,7 @@
 #include "daily/DailyChallenge.h"
 
+#include "cards/Deck.h"
+
 #include "engine/DealThreeSolitaire.h"
 #include "persistence/Connection.h"
 #include "persistence/DailyLinks.h"
@@ -37,6 +39,30 @@ std::shared_ptr<DailyChallenge> Read(SQLite::Statement& s) {
     return c;
 }
 
+bool HasFullDecks(const DailyChallenge& c) { return Deck::IsFullDeckText(c.Deck) && Deck::IsFullDeckText(c.Deck3); }
+
+// A row without decks gets them from its date (not saved: the row is as it was written). A
+// row whose decks are not the 52 cards each once was damaged outside the game: dealing it
+// would lose the day's game, so its decks are made again from the date and stored back.
+void MendDecks(DailyChallenge& c) {
+    if (c.Deck.empty()) {
+        c.GenerateDecks();
+        return;
+    }
+    if (HasFullDecks(c)) return;
+    c.GenerateDecks();
+    Logger::Warning(LogGroups::Gameplay, fmt::format("The stored decks of the daily challenge of {} are not a deck of 52 "
+                                                     "cards; made again from its date",
+                                                     DateTime::ToIsoDate(c.ChallengeDate)));
+    Connection::Instance().Schedule([id = c.Id, deck = c.Deck, deck3 = c.Deck3] {
+        auto& s = Connection::Instance().Prepared("UPDATE DailyChallenge SET Deck = ?, Deck3 = ? WHERE Id = ?");
+        s.bind(1, deck);
+        s.bind(2, deck3);
+        s.bind(3, id);
+        s.exec();
+    });
+}
+
 std::shared_ptr<DailyChallenge> FirstWhere(const char* sql, const std::function<void(SQLite::Statement&)>& bind,
                                            bool regenerateDecks = true) {
     auto& s = Connection::Instance().Prepared(sql);
@@ -44,7 +70,7 @@ std::shared_ptr<DailyChallenge> FirstWhere(const char* sql, const std::function<
     bind(s);
     auto challenge = s.executeStep() ? Read(s) : nullptr;
     s.reset();
-    if (regenerateDecks && challenge && challenge->Deck.empty()) challenge->GenerateDecks();  // not saved by this
+    if (regenerateDecks && challenge) MendDecks(*challenge);
     return challenge;
 }
 
@@ -151,11 +177,17 @@ std::vector<int> CheckMonthSolved(DateTime::Date date) {
             if (c->ChallengeDate.year == date.year && c->ChallengeDate.month == date.month) month.push_back(std::move(c));
         }
     }
-    std::stable_sort(month.begin(), month.end(),
-                     [](auto& a, auto& b) { return a->ChallengeDate.day < b->ChallengeDate.day; });
+    // A day stored twice (a row written outside the game) counts once: by its first row, the
+    // one every lookup by date finds.
+    std::stable_sort(month.begin(), month.end(), [](auto& a, auto& b) {
+        return std::pair(a->ChallengeDate.day, a->Id) < std::pair(b->ChallengeDate.day, b->Id);
+    });
     std::vector<int> days;
-    for (auto& c : month)
-        if (c->GameId != 0 && CheckSolved(c->GameId)) days.push_back(c->ChallengeDate.day);
+    for (size_t i = 0; i < month.size(); ++i) {
+        const auto& c = *month[i];
+        if (i > 0 && month[i - 1]->ChallengeDate.day == c.ChallengeDate.day) continue;
+        if (c.GameId != 0 && CheckSolved(c.GameId)) days.push_back(c.ChallengeDate.day);
+    }
     return days;
 }
 
@@ -212,7 +244,7 @@ void ScheduleLink(const std::shared_ptr<DailyChallenge>& challenge, int64_t game
         // No deck generation here: the shared random generator belongs to the main thread.
         auto stored = FirstWhere(sql.c_str(), [&](SQLite::Statement& s) { s.bind(1, copy.Id); }, false);
         DailyChallenge row = stored ? *stored : copy;
-        if (row.Deck.empty()) {
+        if (!HasFullDecks(row)) {
             row.Deck = copy.Deck;
             row.Deck3 = copy.Deck3;
         }

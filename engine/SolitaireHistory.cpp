@@ -27,36 +27,11 @@ std::unique_ptr<Solitaire> Solitaire::MakeShell(bool dealThree, std::shared_ptr<
     return std::make_unique<Solitaire>(std::move(deck), std::move(record), toWatch);
 }
 
-namespace {
-
-// Bit of a card of the standard 52, or -1 for anything else.
-int CardBit(const Card& card) {
-    int suit = static_cast<int>(card.Suit), rank = static_cast<int>(card.Denomination);
-    if (suit < 0 || suit > 3 || rank < 2 || rank > 14) return -1;
-    return suit * 13 + (rank - 2);
-}
-
-// A stored table is the 52 cards of a deck, each exactly once: a card twice, a card missing
-// or one too many cannot come from play and is refused like any other damaged record.
-template <typename Cards>
-void RequireFullDeck(const Cards& cards, const std::string& what) {
-    if (cards.size() != 52)
-        throw std::invalid_argument(what + " holds " + std::to_string(cards.size()) + " cards, not the 52 of a deck");
-    uint64_t seen = 0;
-    for (const Card& card : cards) {
-        int bit = CardBit(card);
-        if (bit < 0) throw std::invalid_argument(what + " holds the card " + card.Id() + ", which no deck has");
-        if (seen & (uint64_t(1) << bit)) throw std::invalid_argument(what + " holds the card " + card.Id() + " twice");
-        seen |= uint64_t(1) << bit;
-    }
-}
-
-}  // namespace
 
 std::unique_ptr<Solitaire> Solitaire::Deserialize(std::shared_ptr<GameState::Game> record) {
     if (!record) throw std::invalid_argument("Solitaire::Deserialize: no record");
     auto deck = std::make_shared<const solitaire::Deck>(solitaire::Deck::DeserializeFromString(record->Deck));
-    RequireFullDeck(deck->Cards, "The stored deck");
+    Deck::RequireFullDeck(deck->Cards, "The stored deck");
     auto game = MakeShell(record->Kind != "Solitaire", deck, record, false);
 
     auto waste = record->WasteStack();
@@ -82,7 +57,7 @@ std::unique_ptr<Solitaire> Solitaire::Deserialize(std::shared_ptr<GameState::Gam
         onTable.insert(onTable.end(), pile.FaceDown.begin(), pile.FaceDown.end());
         onTable.insert(onTable.end(), pile.FaceUp.begin(), pile.FaceUp.end());
     }
-    RequireFullDeck(onTable, "The stored table");
+    Deck::RequireFullDeck(onTable, "The stored table");
 
     for (auto& batchRecord : record->Batches) game->History.push_back(Batch::Deserialize(batchRecord, *game));
 

@@ -353,13 +353,26 @@ void Connection::NoteOutage(const std::string& reason) {
     if (outage_) return;
     outage_ = true;
     outageSince_ = passStartedAt_;
+    outageSinceTicks_ = std::max<int64_t>(1, outageSince_.time_since_epoch().count());
     Logger::Warning(LogGroups::System, "Connection: the database does not take writes now (" + reason +
                                            "); they wait and are tried again in order");
+}
+
+std::chrono::steady_clock::duration Connection::WritesHeldUpFor() const {
+    const int64_t since = outageSinceTicks_.load();
+    if (since == 0) return {};
+    return std::chrono::steady_clock::now().time_since_epoch() - std::chrono::steady_clock::duration(since);
+}
+
+uint64_t Connection::WaitingWorkCount() const {
+    std::lock_guard lock(mutex_);
+    return scheduled_ - completed_;
 }
 
 void Connection::NoteWritten() {
     if (!outage_) return;
     outage_ = false;
+    outageSinceTicks_ = 0;
     auto waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - outageSince_).count();
     Logger::Info(LogGroups::System, fmt::format("Connection: the waiting writes went through after {:.1f} s", waited));
 }

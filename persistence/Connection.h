@@ -106,6 +106,11 @@ public:
     uint64_t FailedWorkCount() const { return failed_.load(); }
     // Passes that could not write because the database was busy or unavailable.
     uint64_t DeferredPassCount() const { return deferred_.load(); }
+    // How long scheduled writes have been held up by a busy or unavailable database (a full
+    // disk, a lock another program keeps); zero while they go through.
+    std::chrono::steady_clock::duration WritesHeldUpFor() const;
+    // Items scheduled and not yet run or dropped.
+    uint64_t WaitingWorkCount() const;
 
     ~Connection();
 
@@ -145,6 +150,8 @@ private:
     std::mutex passMutex_;
     // Writer thread only: since when writes have been failing for a passing reason.
     bool outage_ = false;
+    // Start of the current outage for other threads (steady-clock ticks), 0 while there is none.
+    std::atomic<int64_t> outageSinceTicks_{0};
     std::chrono::steady_clock::time_point outageSince_{};
     std::chrono::steady_clock::time_point passStartedAt_{};
     std::atomic<std::thread::id> writerId_{};

@@ -1,15 +1,29 @@
 #include "persistence/GameRecords.h"
 
 #include "persistence/Connection.h"
+#include "persistence/Schema.h"
 #include "persistence/SqlBinding.h"
+#include "platform/Log.h"
+
+#include <fmt/format.h>
 
 #include <exception>
 #include <map>
+#include <set>
 #include <stdexcept>
 
 namespace solitaire {
 
 using namespace SqlBinding;
+
+namespace {
+// The values a finished game of this program can have (a saturated counter at most): a row
+// outside them was written by something else and would show as "Fewest moves -3".
+constexpr const char* kPossible =
+    "COALESCE(Won, 0) IN (0, 1) AND COALESCE(Duration, 0) BETWEEN 0 AND 2147483647 AND COALESCE(Moves, 0) BETWEEN 0 AND "
+    "2147483647 AND COALESCE(Undos, 0) BETWEEN 0 AND 2147483647 AND COALESCE(Score, 0) BETWEEN -2147483648 AND 2147483647 "
+    "AND COALESCE(WinStreak, 0) BETWEEN 0 AND 2147483647 AND COALESCE(LoseStreak, 0) BETWEEN 0 AND 2147483647";
+}  // namespace
 
 namespace GameRecords {
 namespace {
@@ -72,8 +86,10 @@ std::shared_ptr<Entities::Game> FirstForGame(int64_t gameId) {
 }
 
 Entities::Game BestAgainst(const Entities::Game& current) {
-    auto& s = Connection::Instance().Prepared(
-        "SELECT MAX(Id), MIN(Moves), MAX(Score), MIN(Duration) FROM Game WHERE Kind = ? AND Won = 1 AND Id <> ?");
+    static const std::string sql =
+        std::string("SELECT MAX(Id), MIN(Moves), MAX(Score), MIN(Duration) FROM Game WHERE Kind = ? AND Won = 1 AND Id <> ? AND ") +
+        kPossible;
+    auto& s = Connection::Instance().Prepared(sql.c_str());
     ResetAtExit resetAtExit(s);
     s.bind(1, current.Kind);
     s.bind(2, current.Id);  // 0 for a record not stored yet: excludes nothing
@@ -139,10 +155,42 @@ void DeleteAll() {
 
 }  // namespace GameRecords
 
+namespace {
+// The view's own aggregation over the possible rows of one variant.
+const std::string& PossibleStatsSql() {
+    static const std::string sql = [] {
+        const std::string view = Schema::GameStatsView;
+        const size_t select = view.find(" AS SELECT ") + 4;
+        const size_t from = view.find(" FROM Game GROUP BY Kind");
+        return view.substr(select, from - select) + " FROM (SELECT * FROM Game WHERE Kind = ? AND " + kPossible +
+               ") GROUP BY Kind";
+    }();
+    return sql;
+}
+
+// Rows no game can have are left out of the statistics, and said once per variant and run.
+bool HasImpossibleRows(const std::string& kind) {
+    static const std::string sql = std::string("SELECT COUNT(*) FROM Game WHERE Kind = ? AND NOT (") + kPossible + ")";
+    auto& s = Connection::Instance().Prepared(sql.c_str());
+    ResetAtExit resetAtExit(s);
+    s.bind(1, kind);
+    const int64_t impossible = s.executeStep() ? Int64(s.getColumn(0)) : 0;
+    s.reset();
+    static std::set<std::string> logged;
+    if (impossible > 0 && logged.insert(kind).second)
+        Logger::Warning(LogGroups::Gameplay, fmt::format("Statistics of {} leave out {} finished games whose stored values "
+                                                         "no game can have",
+                                                         kind, impossible));
+    return impossible > 0;
+}
+}  // namespace
+
 std::optional<GameStats> GameStats::ForKind(const std::string& kind) {
+    const bool filtered = HasImpossibleRows(kind);
     auto& s = Connection::Instance().Prepared(
-        "SELECT Kind, GamesWon, GamesLost, MinTimeToWin, MaxTimeToWin, MinMovesToWin, SumOfTimeToWin, WonWithoutUndos, "
-        "Highscore, MaxWinStreak, MaxLoseStreak FROM GameStats WHERE Kind = ?");
+        filtered ? PossibleStatsSql().c_str()
+                 : "SELECT Kind, GamesWon, GamesLost, MinTimeToWin, MaxTimeToWin, MinMovesToWin, SumOfTimeToWin, "
+                   "WonWithoutUndos, Highscore, MaxWinStreak, MaxLoseStreak FROM GameStats WHERE Kind = ?");
     ResetAtExit resetAtExit(s);
     s.bind(1, kind);
     std::optional<GameStats> stats;

@@ -1,10 +1,52 @@
 #include "persistence/Preferences.h"
 
+#include "platform/Log.h"
 #include "platform/SettingsStore.h"
 
 #include <fmt/format.h>
 
+#include <climits>
+#include <mutex>
+#include <set>
+
 namespace solitaire {
+
+namespace {
+// A stored value the game cannot have (written by hand, or by another program) is read as the
+// default; each such value is logged once per run, with its key.
+void LogRefused(const char* key, const std::string& stored, const std::string& used) {
+    static std::mutex mutex;
+    static std::set<std::string> logged;
+    {
+        std::lock_guard lock(mutex);
+        if (!logged.insert(std::string(key) + "=" + stored).second) return;
+    }
+    Logger::Warning(LogGroups::System,
+                    fmt::format("The setting {} holds {}, which it cannot have: {} is used instead", key, stored, used));
+}
+
+// The stored number, or none when the key is absent; a stored text (such as "yes") is logged
+// and reads as none too.
+std::optional<int> StoredInt(const char* key, const std::string& usedInstead) {
+    ISettingsStore& store = Settings::Instance();
+    if (!store.HasKey(key)) return std::nullopt;
+    const int value = store.GetInt(key, INT_MIN);
+    if (value == INT_MIN && store.GetInt(key, INT_MAX) == INT_MAX) {
+        LogRefused(key, "\"" + store.GetString(key) + "\"", usedInstead);
+        return std::nullopt;
+    }
+    return value;
+}
+
+// A stored number that must lie in [min, max], else the default.
+int IntInRange(const char* key, int defaultValue, int min, int max) {
+    auto value = StoredInt(key, std::to_string(defaultValue));
+    if (!value) return defaultValue;
+    if (*value >= min && *value <= max) return *value;
+    LogRefused(key, std::to_string(*value), std::to_string(defaultValue));
+    return defaultValue;
+}
+}  // namespace
 
 Preferences& Preferences::Instance() {
     static Preferences instance;
@@ -13,7 +55,10 @@ Preferences& Preferences::Instance() {
 
 bool Preferences::GetBool(const char* key, bool defaultValue) {
     // Only a stored 1 is true: any other stored number reads as false.
-    return Settings::Instance().GetInt(key, defaultValue ? 1 : 0) == 1;
+    auto value = StoredInt(key, defaultValue ? "1" : "0");
+    if (!value) return defaultValue;
+    if (*value != 0 && *value != 1) LogRefused(key, std::to_string(*value), "0");
+    return *value == 1;
 }
 
 void Preferences::SetBool(const char* key, bool value) { Settings::Instance().SetInt(key, value ? 1 : 0); }
@@ -57,8 +102,12 @@ void Preferences::SetSolverHints(bool value) {
 }
 
 int Preferences::CardBackground() const {
-    int index = Settings::Instance().GetInt(CardBackgroundPrefsKey, buildFlags_.Is3CardsOnly ? 1 : 0);
-    if (index < 0 || (designCounts_.CardBacks > 0 && index >= designCounts_.CardBacks)) return 0;
+    const int fallback = buildFlags_.Is3CardsOnly ? 1 : 0;
+    int index = StoredInt(CardBackgroundPrefsKey, std::to_string(fallback)).value_or(fallback);
+    if (index < 0 || (designCounts_.CardBacks > 0 && index >= designCounts_.CardBacks)) {
+        LogRefused(CardBackgroundPrefsKey, std::to_string(index), "0");
+        return 0;
+    }
     return index;
 }
 void Preferences::SetCardBackground(int value) {
@@ -68,8 +117,11 @@ void Preferences::SetCardBackground(int value) {
 }
 
 int Preferences::TableBackground() const {
-    int index = Settings::Instance().GetInt(TableBackgroundPrefsKey, 0);
-    if (index < 0 || (designCounts_.TableBackgrounds > 0 && index >= designCounts_.TableBackgrounds)) return 0;
+    int index = StoredInt(TableBackgroundPrefsKey, "0").value_or(0);
+    if (index < 0 || (designCounts_.TableBackgrounds > 0 && index >= designCounts_.TableBackgrounds)) {
+        LogRefused(TableBackgroundPrefsKey, std::to_string(index), "0");
+        return 0;
+    }
     return index;
 }
 void Preferences::SetTableBackground(int value) {
@@ -82,7 +134,8 @@ std::string Preferences::PlayingDaily() const { return Settings::Instance().GetS
 void Preferences::SetPlayingDaily(const std::string& value) { Settings::Instance().SetString(PlayingDailyPrefsKey, value); }
 
 GameType Preferences::GameInfo() const {
-    return GameType(Settings::Instance().GetInt(GameInfoPrefsKey, int(GameType::Random)));
+    // A kind the game does not know reads as the default game, so that no caption names nothing.
+    return GameType(IntInRange(GameInfoPrefsKey, int(GameType::Random), int(GameType::Winnable), int(GameType::DailyChallenge)));
 }
 void Preferences::SetGameInfo(GameType value) { Settings::Instance().SetInt(GameInfoPrefsKey, int(value)); }
 

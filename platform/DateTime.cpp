@@ -1,5 +1,7 @@
 #include "platform/DateTime.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include <cctype>
@@ -83,6 +85,8 @@ TimePoint FromUtc(int year, int month, int day, int hour, int minute, int second
     int64_t secs = days * kSecondsPerDay + hour * 3600 + minute * 60 + second;
     return TimePoint(Ticks(secs * kTicksPerSecond));
 }
+
+TimePoint NotAfterNow(TimePoint stored) { return std::min(stored, Now()); }
 
 std::string ToRoundTrip(TimePoint t) {
     int64_t ticks = t.time_since_epoch().count();

@@ -14,6 +14,9 @@ namespace DateTime {
 // Now, or the time a test has fixed.
 TimePoint Now();
 void SetNowForTesting(std::optional<TimePoint> now);
+// A stored "last time" that lies in the future (the clock was set back since) counts as now:
+// a wait measured from it must not last until the clock catches up.
+TimePoint NotAfterNow(TimePoint stored);
 
 // The settings-store and JSON form: "2026-12-23T02:08:21.1234567Z". Reading accepts any
 // zone offset ("+01:00") and returns UTC; std::nullopt for a malformed text.

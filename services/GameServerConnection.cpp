@@ -179,6 +179,7 @@ void GameServerConnection::Start() {
 
 void GameServerConnection::OnApplicationResumed() {
     if (!useGameServer_ || !initCallTCS_ || !initCallTCS_->IsFinished()) return;
+    initCallCompletedTime_ = DateTime::NotAfterNow(initCallCompletedTime_);
     auto age = DateTime::Now() - initCallCompletedTime_;
     if (age < std::chrono::duration_cast<Ticks>(std::chrono::duration<double>(InitCallCooldownInSeconds))) return;
     initCallTCS_.reset();

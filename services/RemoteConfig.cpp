@@ -201,6 +201,11 @@ void RemoteConfig::OnApplicationResumed() {
     if (Store().HasKey(LastFetchedPrefsKey)) {
         // An unreadable time counts as long ago, so that a damaged value cannot stop fetching.
         last = DateTime::FromRoundTrip(Store().GetString(LastFetchedPrefsKey)).value_or(TimePoint{});
+        if (last > now) {
+            // The clock went back: the cool-down counts from now, not from a time to come.
+            last = now;
+            Store().SetString(LastFetchedPrefsKey, DateTime::ToRoundTrip(now));
+        }
     }
     if (now - last < std::chrono::minutes(fetchCooldownMinutes)) return;
     Initialize();
@@ -277,6 +282,41 @@ int RemoteConfig::GetIntWithExplicitDefaultValue(const std::string& key, int def
 float RemoteConfig::GetFloatWithExplicitDefaultValue(const std::string& key, float defaultValue) {
     const auto* value = Find(key);
     return value ? ToFloat(*value).value_or(defaultValue) : defaultValue;
+}
+
+void RemoteConfig::LogRefusedOnce(const std::string& key, double value, double min, double max, double used,
+                                  const char* unit) {
+    auto logged = refusedLogged_.find(key);
+    if (logged != refusedLogged_.end() && logged->second == value) return;
+    refusedLogged_[key] = value;
+    Logger::Warning(LogGroups::System, fmt::format("Remote configuration: {} = {} is refused: it must lie between {} and {} "
+                                                   "{}; {} is used",
+                                                   key, value, min, max, unit, used));
+}
+
+float RemoteConfig::GetFloatInRange(const std::string& key, float defaultValue, float min, float max, const char* unit) {
+    const auto* value = Find(key);
+    if (!value) return defaultValue;
+    // Read wide, so that a huge number is refused rather than rounded into range.
+    std::optional<double> wide;
+    if (value->is_number()) wide = value->get<double>();
+    else if (auto narrow = ToFloat(*value)) wide = *narrow;
+    if (!wide) return defaultValue;
+    if (std::isfinite(*wide) && *wide >= min && *wide <= max) return float(*wide);
+    LogRefusedOnce(key, *wide, min, max, defaultValue, unit);
+    return defaultValue;
+}
+
+int RemoteConfig::GetIntInRange(const std::string& key, int defaultValue, int min, int max, const char* unit) {
+    const auto* value = Find(key);
+    if (!value) return defaultValue;
+    std::optional<double> wide;
+    if (value->is_number()) wide = std::nearbyint(value->get<double>());
+    else if (auto narrow = ToInt(*value)) wide = *narrow;
+    if (!wide) return defaultValue;
+    if (std::isfinite(*wide) && *wide >= min && *wide <= max) return int(*wide);
+    LogRefusedOnce(key, *wide, min, max, defaultValue, unit);
+    return defaultValue;
 }
 
 bool RemoteConfig::GetBoolWithExplicitDefaultValue(const std::string& key, bool defaultValue) {

@@ -69,6 +69,10 @@ public:
     float GetFloatWithExplicitDefaultValue(const std::string& key, float defaultValue);
     bool GetBoolWithExplicitDefaultValue(const std::string& key, bool defaultValue);
     std::string GetStringWithExplicitDefaultValue(const std::string& key, const std::string& defaultValue);
+    // A timing held to [min, max]: a value outside is refused, logged once with its key and the
+    // range, and the default is read instead (the caller's default must lie inside).
+    float GetFloatInRange(const std::string& key, float defaultValue, float min, float max, const char* unit);
+    int GetIntInRange(const std::string& key, int defaultValue, int min, int max, const char* unit);
 
     void Initialize();
     void FetchRemoteConfig();
@@ -99,10 +103,12 @@ private:
     void ApplyInitAnswer(const gameserver::InitCallResponse& answer);
     rt::Task<void> FetchLoop(rt::Completion<bool> fetched);
     const nlohmann::json* Find(const std::string& key);
+    void LogRefusedOnce(const std::string& key, double value, double min, double max, double used, const char* unit);
 
     Environment env_;
     bool initialized_ = false;
     std::map<std::string, nlohmann::json> values_;
+    std::map<std::string, double> refusedLogged_;  // key -> the refused value last logged
     bool fetchInProgress_ = false;
     std::optional<rt::Completion<bool>> configFetchedTcs_;
     gameserver::GameServerConnection* subscribedTo_ = nullptr;

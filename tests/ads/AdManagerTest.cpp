@@ -1,4 +1,5 @@
 #include "AdsFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace solitaire {
 
@@ -139,11 +140,50 @@ TEST_F(AdsTest, FailuresWhileARetryIsPendingScheduleOneRetry) {
 
     Advance(0.6);  // 6.6 s: the one retry
     ExpectRecords({{"Ad_Request_Interstitial", AdParams{{"count", "3"}, {"adunit", "inter-1"}, {"funnel_id", "3"}, {"retry", "True"}}}});
-    Advance(1.0);  // it fails as well: that failure schedules the next retry
+    Advance(1.0);  // it fails as well: that failure schedules the next retry, after twice the delay
     EXPECT_EQ(TakeNames(), std::vector<std::string>{"Ad_Request_FailedToLoad_Interstitial"});
     EXPECT_TRUE(manager->InterstitialRetryRequestPending());
     Advance(5.0);
+    EXPECT_TRUE(TakeNames().empty());
+    Advance(5.0);
     EXPECT_EQ(TakeNames(), std::vector<std::string>{"Ad_Request_Interstitial"});
+}
+
+TEST_F(AdsTest, ALoadThatKeepsFailingBacksOffWhateverTheConfigurationSays) {
+    struct Case {
+        const char* name;
+        nlohmann::json retryTimeout;  // remote configuration's value; null: not set
+        double firstDelay;            // what the manager waits after the first failure
+    };
+    const Case cases[] = {{"zero", 0, 20}, {"negative", -5, 20}, {"huge", 1e20, 20}, {"one second", 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        remoteDefaults["ads_interstitial_retry_timeout"] = c.retryTimeout;
+        behaviour.interstitial.fillRate = 0;
+        behaviour.interstitial.loadSeconds = 0;
+        build.rewardedVideoPrefetchDelay = 3600;
+        LogCapture log;
+        Make();
+        std::vector<double> requests;  // the first is the prefetch, then one retry per failure
+        for (double t = 0; t < 3 * 3600 && requests.size() < 13; t += 0.5) {
+            Advance(0.5);
+            for (const auto& name : TakeNames())
+                if (name == "Ad_Request_Interstitial") requests.push_back(t + 0.5);
+        }
+        std::vector<double> waits;
+        for (size_t i = 1; i < requests.size(); ++i) waits.push_back(requests[i] - requests[i - 1]);
+        ASSERT_GE(waits.size(), 10u);
+        EXPECT_NEAR(waits[0], c.firstDelay, 0.6);
+        for (size_t i = 1; i < waits.size(); ++i) {
+            EXPECT_GE(waits[i] + 0.6, waits[i - 1]) << "never shorter than the wait before";
+            EXPECT_LE(waits[i], std::max(c.firstDelay, 300.0) + 0.6) << "growing to a cap";
+        }
+        EXPECT_NEAR(waits.back(), 300, 0.6);
+        if (c.firstDelay == 20) {
+            EXPECT_EQ(log.Count("ads_interstitial_retry_timeout"), 1u) << "refused once, with its key";
+        }
+    }
 }
 
 TEST_F(AdsTest, ABannerAskedForBeforeInitialisationShowsOnceItIsDone) {
@@ -356,6 +396,55 @@ TEST_F(AdsTest, ShowTimesAndFunnelIdsCarryOverToTheNextRun) {
     settings.SetString(AdManager::InterstitialShownTimePrefsKey, "not a time");
     Restart();
     Advance(1.6);
+    TakeRecords();
+    manager->ShowInterstitial("new_game", [] {});
+    EXPECT_EQ(TakeNames(), (std::vector<std::string>{"Ad_Call_Interstitial", "Ad_Call_Success_Interstitial"}));
+}
+
+TEST_F(AdsTest, AShowTimeInTheFutureCountsAsNow) {
+    // The clock was set back a day since the last show: the cap runs from now, not for a day.
+    remoteDefaults["ads_interstitial_frequency_cap"] = 30;
+    remoteDefaults["ads_rewarded_video_frequency_cap"] = 30;
+    behaviour.interstitial.presentSeconds = 0;
+    behaviour.interstitial.closeAfterSeconds = 0;
+    behaviour.rewarded.presentSeconds = 0;
+    behaviour.rewarded.closeAfterSeconds = 0;
+    const std::string tomorrow = DateTime::ToRoundTrip(now + std::chrono::hours(24));
+    settings.SetString(AdManager::InterstitialShownTimePrefsKey, tomorrow);
+    settings.SetString(AdManager::RewardedShownTimePrefsKey, tomorrow);
+    Make();
+    Advance(1.6);
+    EXPECT_EQ(settings.GetString(AdManager::InterstitialShownTimePrefsKey), DateTime::ToRoundTrip(manager->InterstitialShownTime))
+        << "the stored time is mended";
+    TakeRecords();
+    manager->ShowInterstitial("new_game", [] {});
+    EXPECT_EQ(TakeNames(), (std::vector<std::string>{"Ad_Call_Interstitial", "Ad_Call_Fail_FrequencyCap_Interstitial"}));
+    Advance(31);
+    TakeRecords();
+    manager->ShowInterstitial("new_game", [] {});
+    EXPECT_EQ(TakeNames(), (std::vector<std::string>{"Ad_Call_Interstitial", "Ad_Call_Success_Interstitial"}));
+    Advance(Step);
+    ASSERT_TRUE(sdk->TapClose());
+    Advance(10);
+    TakeRecords();
+    manager->ShowRewardedVideo("bonus", [](bool) {});
+    EXPECT_EQ(TakeNames(), (std::vector<std::string>{"Ad_Call_Rewarded", "Ad_Call_Success_Rewarded"}));
+
+    // And while the game runs: the clock goes back an hour after a show.
+    Advance(Step);
+    ASSERT_TRUE(sdk->TapClose());
+    Advance(31);
+    TakeRecords();
+    manager->ShowInterstitial("new_game", [] {});
+    Advance(Step);
+    ASSERT_TRUE(sdk->TapClose());
+    now -= std::chrono::hours(1);
+    Advance(31);
+    TakeRecords();
+    manager->ShowInterstitial("new_game", [] {});
+    EXPECT_EQ(TakeNames(), (std::vector<std::string>{"Ad_Call_Interstitial", "Ad_Call_Fail_FrequencyCap_Interstitial"}))
+        << "counted from the moment the time was found in the future";
+    Advance(31);
     TakeRecords();
     manager->ShowInterstitial("new_game", [] {});
     EXPECT_EQ(TakeNames(), (std::vector<std::string>{"Ad_Call_Interstitial", "Ad_Call_Success_Interstitial"}));

@@ -8,6 +8,7 @@
 #include "platform/SettingsStore.h"
 #include "solver/CertifiedDeal.h"
 #include "solver/Replay.h"
+#include "tests/support/LogCapture.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <fmt/format.h>
@@ -127,6 +128,49 @@ TEST_F(DailyChallengeTest, ARowWithoutDecksGetsThemBackWhenFetched) {
         "INSERT INTO DailyChallenge (ChallengeDate, Deck, Deck3) VALUES ('2025-02-10 00:00:00', '', '')");
     auto challenge = DailyChallenges::GetDailyChallenge({2025, 2, 10});
     EXPECT_EQ(challenge->Deck, DailyChallenge::GenerateDaily({2025, 2, 10})->Deck);
+}
+
+TEST_F(DailyChallengeTest, ARowWithDamagedDecksIsMadeAgainFromItsDateAndMended) {
+    const std::string fullDeck = DailyChallenge::GenerateDaily({2025, 2, 10})->Deck;
+    std::string aces = "14:0";
+    for (int i = 1; i < 52; ++i) aces += ",14:0";
+    std::string fiftyThree = fullDeck.substr(0, fullDeck.find(';')) + ",2:0";
+    const std::pair<std::string, std::string> damaged[] = {
+        {"14:0,2:0", "14:0,2:0"}, {aces, aces}, {"garbage", "garbage"}, {fiftyThree, fiftyThree},
+        {fullDeck, "garbage"},  // one good deck is not enough: the other one is dealt in draw three
+    };
+    for (const auto& [deck, deck3] : damaged) {
+        SCOPED_TRACE(deck.substr(0, 20) + " / " + deck3.substr(0, 20));
+        auto& db = Connection::Instance().GetSqliteConnection();
+        db.exec("DELETE FROM DailyChallenge");
+        SQLite::Statement insert(db, "INSERT INTO DailyChallenge (ChallengeDate, Deck, Deck3, GameId) VALUES "
+                                     "('2025-02-10 00:00:00', ?, ?, 77)");
+        insert.bind(1, deck);
+        insert.bind(2, deck3);
+        insert.exec();
+        LogCapture log;
+        auto challenge = DailyChallenges::GetDailyChallenge({2025, 2, 10});
+        EXPECT_EQ(challenge->Deck, fullDeck);
+        EXPECT_EQ(challenge->Deck3, DailyChallenge::GenerateDaily({2025, 2, 10})->Deck3);
+        EXPECT_TRUE(log.Contains("2025-02-10")) << "the mended row is logged";
+        Sync();
+        EXPECT_EQ(db.execAndGet("SELECT COUNT(*) FROM DailyChallenge").getInt(), 1);
+        EXPECT_EQ(db.execAndGet("SELECT Deck FROM DailyChallenge").getString(), fullDeck);
+        EXPECT_EQ(db.execAndGet("SELECT Deck3 FROM DailyChallenge").getString(), challenge->Deck3);
+        EXPECT_EQ(db.execAndGet("SELECT GameId FROM DailyChallenge").getInt(), 77) << "the link is kept";
+        EXPECT_NO_THROW(DailyChallenges::DealChallenge(*challenge, deck3 != deck));
+    }
+}
+
+TEST_F(DailyChallengeTest, ADayStoredTwiceCountsOnce) {
+    auto game = Start({2025, 2, 3});
+    Win(*game);
+    Sync();
+    auto& db = Connection::Instance().GetSqliteConnection();
+    db.exec("INSERT INTO DailyChallenge (ChallengeDate, Deck, Deck3, GameId) SELECT ChallengeDate, Deck, Deck3, GameId "
+            "FROM DailyChallenge");
+    ASSERT_EQ(db.execAndGet("SELECT COUNT(*) FROM DailyChallenge").getInt(), 2);
+    EXPECT_EQ(DailyChallenges::CheckMonthSolved({2025, 2, 1}), (std::vector<int>{3}));
 }
 
 TEST_F(DailyChallengeTest, LosingThenWinningMovesTheLinkAndCountsOnce) {

@@ -152,4 +152,35 @@ TEST(AdsPlayThroughTest, TheShippedConfigurationDealsEveryNewGameAtOnce) {
     fs::remove_all(dir);
 }
 
+TEST(AdsPlayThroughTest, AnAdTimingOutsideItsRangeStopsTheProgramNamingKeyAndRange) {
+    const fs::path dir = fs::temp_directory_path() / ("solitaire-ads-range-" + std::to_string(::getpid()));
+    struct Case {
+        const char* manager;  // the manager section, or a stand-in format's
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"("manager": {"interstitialAutoRequestInSeconds": 0})",
+         "manager.interstitialAutoRequestInSeconds must lie between 1 and 3600 seconds (it is 0)"},
+        {R"("manager": {"rewardedVideoAutoRequestInSeconds": -5})",
+         "manager.rewardedVideoAutoRequestInSeconds must lie between 1 and 3600 seconds (it is -5)"},
+        {R"("standIn": {"interstitial": {"closeAfterSeconds": 4294967301}})",
+         "standIn.interstitial.closeAfterSeconds must be a whole number between 0 and 120 seconds"},
+        {R"("standIn": {"interstitial": {"closeAfterSeconds": 10000000000}})",
+         "standIn.interstitial.closeAfterSeconds must be a whole number between 0 and 120 seconds"},
+        {R"("standIn": {"interstitial": {"closeAfterSeconds": 1e20}})",
+         "standIn.interstitial.closeAfterSeconds must be a whole number between 0 and 120 seconds"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.manager);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        std::ofstream(dir / "ads.json") << R"({"mediation": {"androidInterstitialId": "inter-1"}, )" << c.manager << "}";
+        e2e::ProgramResult run =
+            e2e::RunProgram(dir, dir / "data", "wait 1\nquit\n", {"--ads-config", (dir / "ads.json").string()});
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+    fs::remove_all(dir);
+}
+
 }  // namespace solitaire

@@ -9,6 +9,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -231,5 +232,77 @@ TEST(SecondInstance, RefusesToStartOnAFolderInUseAndTheFirstGameIsKept) {
 }
 
 }  // namespace
+
+// A data folder on a small file system of its own, filled up while the game plays.
+class FullDiskTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        work = WorkFolder("full-disk");
+        data = work / "data";
+        const std::string mount = "mount -t tmpfs -o size=4m solitaire-full-disk '" + data.string() + "' 2>/dev/null";
+        if (std::system(mount.c_str()) != 0) GTEST_SKIP() << "no small file system can be mounted here (needs root)";
+        mounted = true;
+    }
+    void TearDown() override {
+        if (mounted) std::system(("umount '" + data.string() + "'").c_str());
+        if (!HasFailure()) fs::remove_all(work);
+    }
+    // Writes zeros into the folder until the file system refuses them.
+    void Fill() {
+        std::ofstream filler(data / "filler", std::ios::binary);
+        const std::string block(64 * 1024, '\0');
+        while (filler.write(block.data(), std::streamsize(block.size()))) filler.flush();
+    }
+    fs::path work, data;
+    bool mounted = false;
+};
+
+TEST_F(FullDiskTest, TheStatusLineAndTheQuitSayThatMovesCannotBeSaved) {
+    std::string moves;
+    for (int i = 0; i < 8; ++i) moves += "key d\nwait 0.3\n";
+    bool filled = false;
+    // The game deals and stores its table; while it idles the disk fills; then it is played.
+    auto run = e2e::RunProgram(work, data, "wait 1\nidle 1.5\n" + moves + "idle 1.5\nwait 0.1\ndump\nquit\n", {}, [&] {
+        if (!filled && fs::exists(data / kDatabase) && StoredDeck(data) != "none") {
+            Fill();
+            filled = true;
+        }
+        return false;
+    });
+    ASSERT_TRUE(filled) << "the game never stored its table";
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto dump = e2e::LastDump(run.out);
+    const auto* status = e2e::FindByPath(dump, "UI Panel/Game UI/Top bar/Status");
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->value("text", ""), "Moves and settings cannot be saved") << "the settings cannot be written either";
+    EXPECT_NE(run.err.find("solitaire: Not saved: the last "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(" changes of this game are lost"), std::string::npos) << run.err;
+}
+
+TEST(StandInSdkLogs, AreCutToTheirNewestLinesOnceTheyPassTheirLimit) {
+    const fs::path work = WorkFolder("sdk-logs");
+    const fs::path data = work / "data";
+    // Logs left large by earlier runs on a device that stays offline: about 400 KB each.
+    const std::vector<std::string> logs = {"ad_sdk.jsonl", "app_analytics_sdk.jsonl"};
+    for (const auto& name : logs) {
+        std::ofstream out(data / name, std::ios::binary);
+        for (int i = 0; i < 6000; ++i) out << R"({"at":"2026-01-01T00:00:00.0000000Z","call":"Old","n":)" << i << "}\n";
+    }
+    std::ofstream(work / "ads.json") << R"({"mediation": {"sdkKey": "k", "androidBannerId": "banner-1"}})";
+    auto run = e2e::RunProgram(work, data, "wait 20\nquit\n", {"--ads-config", (work / "ads.json").string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    for (const auto& name : logs) {
+        SCOPED_TRACE(name);
+        const std::string text = ReadBytes(data / name);
+        EXPECT_LE(text.size(), 256u * 1024) << "cut at its limit";
+        EXPECT_EQ(text.find(R"("n":0})"), std::string::npos) << "the oldest lines go";
+        EXPECT_NE(text.find(R"("n":5999})"), std::string::npos) << "the newest old lines stay";
+        ASSERT_FALSE(text.empty());
+        EXPECT_EQ(text.front(), '{') << "only whole lines";
+        const std::string last = text.substr(text.rfind('\n', text.size() - 2) + 1);
+        EXPECT_EQ(last.find("\"Old\""), std::string::npos) << "this run's lines are at the end: " << last;
+    }
+    fs::remove_all(work);
+}
 
 }  // namespace solitaire

@@ -2,6 +2,8 @@
 
 #include "persistence/GameRecords.h"
 #include "persistence/Preferences.h"
+#include "persistence/Connection.h"
+#include "tests/support/LogCapture.h"
 
 namespace solitaire {
 
@@ -77,6 +79,40 @@ TEST_F(GameRecordsTest, FirstWinAndAverageOfTwoWins) {
     Finish(false, {true, 151, 50, 0, 10});
     Sync();
     EXPECT_EQ(GameStats::ForKind("Solitaire")->AvgTimeToWin(), 125);
+}
+
+TEST_F(GameRecordsTest, RowsNoGameCanHaveAreLeftOutOfTheStatisticsAndLoggedOnce) {
+    Finish(false, {true, 100, 60, 0, 10});
+    Finish(false, {false, 20, 5, 0, 0});
+    Sync();
+    auto& db = Connection::Instance().GetSqliteConnection();
+    // Written by hand: a negative time, a time past any counter, negative moves, a Won of 7, a text.
+    const char* wild[] = {"-50, 70, 0, 5", "8589934592, 70, 0, 5", "90, -3, 0, 5", "90, 70, -1, 5", "90, 70, 0, -4",
+                          "'long', 70, 0, 5"};
+    for (const char* values : wild)
+        db.exec(std::string("INSERT INTO Game (FinishedAt, GameId, Kind, Won, Duration, Moves, Undos, WinStreak, LoseStreak, "
+                            "Score) VALUES ('2026-01-01 10:00:00', 1, 'Solitaire', 1, ") + values + ", 0, 99)");
+    db.exec("INSERT INTO Game (FinishedAt, GameId, Kind, Won, Duration, Moves, Undos, WinStreak, LoseStreak, Score) VALUES "
+            "('2026-01-01 10:00:00', 1, 'Solitaire', 7, 90, 70, 0, 1, 0, 99)");
+    LogCapture log;
+    for (int read = 0; read < 2; ++read) {
+        auto stats = GameStats::ForKind("Solitaire");
+        ASSERT_TRUE(stats);
+        EXPECT_EQ(stats->GamesWon, 1);
+        EXPECT_EQ(stats->GamesLost, 1);
+        EXPECT_EQ(stats->MinTimeToWin, 100);
+        EXPECT_EQ(stats->MaxTimeToWin, 100);
+        EXPECT_EQ(stats->MinMovesToWin, 60);
+        EXPECT_EQ(stats->Highscore, 10);
+        EXPECT_EQ(stats->MaxWinStreak, 1);
+        EXPECT_EQ(stats->AvgTimeToWin(), 100);
+    }
+    EXPECT_EQ(log.Count("leave out 7 finished games"), 1u) << "said once";
+    Entities::Game current;
+    current.Kind = "Solitaire";
+    auto best = GameRecords::BestAgainst(current);
+    EXPECT_EQ(best.Moves, 60);
+    EXPECT_EQ(best.Duration, 100);
 }
 
 TEST_F(GameRecordsTest, OnlyLossesShowTheNoWinValues) {

@@ -1,6 +1,9 @@
 #include "persistence/Preferences.h"
 
 #include "platform/SettingsStore.h"
+#include "tests/support/LogCapture.h"
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +96,44 @@ TEST_F(PreferencesTest, OutOfRangeDesignsReadAsTheFirstAndStayStored) {
     EXPECT_EQ(store->GetInt("CardBackground"), 7);
     store->SetInt("CardBackground", 4);
     EXPECT_EQ(prefs.CardBackground(), 4);
+}
+
+TEST_F(PreferencesTest, EveryRefusedSettingIsLoggedOnceWithItsKey) {
+    struct Case {
+        const char* key;
+        std::function<void()> store;
+        std::function<bool()> readsAsDefault;
+    };
+    const Case cases[] = {
+        {"CardBackground", [&] { store->SetInt("CardBackground", 999); }, [&] { return prefs.CardBackground() == 0; }},
+        {"CardBackground", [&] { store->SetInt("CardBackground", -7); }, [&] { return prefs.CardBackground() == 0; }},
+        {"TableBackground", [&] { store->SetString("TableBackground", "blue"); }, [&] { return prefs.TableBackground() == 0; }},
+        {"DealThreeCards", [&] { store->SetInt("DealThreeCards", 5); }, [&] { return !prefs.DealThreeCards(); }},
+        {"DealThreeCards", [&] { store->SetString("DealThreeCards", "yes"); }, [&] { return !prefs.DealThreeCards(); }},
+        {"SoundEnabled", [&] { store->SetInt("SoundEnabled", 2); }, [&] { return !prefs.SoundEnabled(); }},
+        {"GameInfo", [&] { store->SetInt("GameInfo", 999); }, [&] { return prefs.GameInfo() == GameType::Random; }},
+        {"GameInfo", [&] { store->SetInt("GameInfo", 0); }, [&] { return prefs.GameInfo() == GameType::Random; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        store->DeleteAll();
+        c.store();
+        LogCapture log;
+        EXPECT_TRUE(c.readsAsDefault());
+        EXPECT_TRUE(c.readsAsDefault());
+        EXPECT_EQ(log.Count(std::string("The setting ") + c.key + " holds"), 1u);
+    }
+    // The caption names the default game, never nothing.
+    store->SetInt("GameInfo", 999);
+    EXPECT_EQ(Preferences::GameTypeName(prefs.GameInfo()), "Random Deck");
+    LogCapture log;
+    store->SetInt("CardBackground", 3);
+    store->SetInt("DealThreeCards", 1);
+    store->SetInt("GameInfo", 1);
+    EXPECT_EQ(prefs.CardBackground(), 3);
+    EXPECT_TRUE(prefs.DealThreeCards());
+    EXPECT_EQ(prefs.GameInfo(), GameType::Winnable);
+    EXPECT_TRUE(log.lines.empty()) << "values the game can have are not logged";
 }
 
 namespace {

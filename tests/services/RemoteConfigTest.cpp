@@ -210,6 +210,49 @@ TEST_F(RemoteConfigTest, ResumeFetchesAgainOnlyAfterTheCooldown) {
     EXPECT_EQ(server.Count("/api/remote_config"), 2u);
 }
 
+TEST_F(RemoteConfigTest, ALastFetchInTheFutureCountsAsNow) {
+    Serve(200, R"({"config":{"k":1}})");
+    auto& rc = Make();
+    rc.Start();
+    ASSERT_TRUE(RunUntil(scheduler, [&] { return !rc.FetchInProgress(); }));
+    // The clock is set back a day: the cool-down runs from the first resume after, not for a day.
+    DateTime::SetNowForTesting(now - std::chrono::hours(24));
+    rc.OnApplicationResumed();
+    RunFor(scheduler, 5);
+    EXPECT_EQ(server.Count("/api/remote_config"), 1u);
+    DateTime::SetNowForTesting(now - std::chrono::hours(24) + std::chrono::minutes(6));
+    rc.OnApplicationResumed();
+    ASSERT_TRUE(RunUntil(scheduler, [&] { return !rc.FetchInProgress(); }));
+    EXPECT_EQ(server.Count("/api/remote_config"), 2u);
+}
+
+TEST_F(RemoteConfigTest, TimingsOutsideTheirRangeAreRefusedWithKeyAndRange) {
+    struct Case {
+        nlohmann::json value;
+        float read;
+    };
+    const Case cases[] = {{0, 20}, {-5, 20}, {1e20, 20}, {4294967301.0, 20}, {"7.5", 7.5f}, {3600, 3600}, {1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value.dump());
+        Serve(200, "{}");
+        auto& rc = Make();
+        rc.Initialize();
+        rc.ApplyFetchedValues(nlohmann::json{{"ads_interstitial_retry_timeout", c.value}});
+        LogCapture log;
+        EXPECT_FLOAT_EQ(rc.GetFloatInRange("ads_interstitial_retry_timeout", 20, 1, 3600, "seconds"), c.read);
+        EXPECT_FLOAT_EQ(rc.GetFloatInRange("ads_interstitial_retry_timeout", 20, 1, 3600, "seconds"), c.read);
+        const bool refused = c.read == 20;
+        EXPECT_EQ(log.Count("ads_interstitial_retry_timeout"), refused ? 1u : 0u) << "logged once";
+        if (refused) {
+            EXPECT_TRUE(log.Contains("between 1 and 3600 seconds"));
+        }
+    }
+    auto& rc = Make();
+    rc.Initialize();
+    rc.ApplyFetchedValues(nlohmann::json{{"analytics_batching_delay", 4294967396LL}});
+    EXPECT_EQ(rc.GetIntInRange("analytics_batching_delay", 15000, 100, 600000, "milliseconds"), 15000) << "not wrapped to 100";
+}
+
 TEST_F(RemoteConfigTest, GameServerModeTakesTheInitAnswer) {
     IDFAHelper::ResetForTesting();
     DeviceInfo device;
