@@ -291,6 +291,7 @@ void SolitaireApplication::BuildScene() {
     auto& commands = uiManager_->commands;
     commands.newGame = [this] { ShowNewGameOptions(); };
     commands.undo = [this] { MakeUndo(); };
+    commands.redo = [this] { MakeRedo(); };
     commands.hint = [this] { ShowHint(); };
     commands.autocomplete = [this] { MakeAutocomplete(); };
     commands.undoToWinnable = [this] {
@@ -305,13 +306,15 @@ void SolitaireApplication::BuildScene() {
     keyboard.hooks.tableCovered = [this] { return TableCovered(); };
     keyboard.hooks.newGame = [this] { ShowNewGameOptions(); };
     keyboard.hooks.undo = [this] { MakeUndo(); };
+    keyboard.hooks.redo = [this] { MakeRedo(); };
     keyboard.hooks.hint = [this] { ShowHint(); };
     commands.backKeyTaken = [] {
         auto* ads = Ads();
         return ads && ads->AdShowingInProgress;  // the advertisement in front takes the key
     };
     commands.sendToBackground = [this] {
-        backend_.GetRenderer().MinimizeWindow();
+        if (options_.sendToBackground) options_.sendToBackground();
+        else backend_.GetRenderer().MinimizeWindow();
         Logger::Info(LogGroups::System, "Leaving the game: the application goes to the background");
     };
     commands.showTableBackground = [this](int index) {
@@ -391,6 +394,17 @@ std::pair<float, float> SolitaireApplication::BannerInsetPixels(bool screenChang
     return {0, pixels};
 }
 
+SolitaireApplication::SafeInsets SolitaireApplication::SafeInsetsPixels() const {
+    // The strips of the screen outside the device's safe area (a notch, rounded corners, a home bar).
+    if (!uiManager_) return {};
+    auto* canvas = ui::Canvas::Of(uiManager_->Owner());
+    if (!canvas) return {};
+    const float k = canvas->ScaleFactor();
+    const rt::Rect safe = canvas->SafeArea();
+    const rt::Vec2 size = canvas->Size();
+    return {(size.y - safe.y - safe.h) * k, safe.y * k, safe.x * k, (size.x - safe.x - safe.w) * k};
+}
+
 void SolitaireApplication::FitTable() {
     rt::Scene& scene = Scene();
     rt::Vec2 screen = scene.ScreenSize();
@@ -400,13 +414,15 @@ void SolitaireApplication::FitTable() {
     if (uiManager_)
         if (auto* canvas = ui::Canvas::Of(uiManager_->Owner())) k = canvas->ScaleFactor();
     const auto [bannerTop, bannerBottom] = BannerInsetPixels(screen != lastScreen_);
-    const float top = screens::UIManager::TopBarHeight * k + bannerTop;
-    const float bottom =
-        (portrait ? screens::UIManager::PortraitPanelHeight : screens::UIManager::LandscapePanelHeight) * k + bannerBottom;
-    const TableMetrics::Fit fit = TableMetrics::FitTable(screen.x, screen.y, top, bottom);
+    const SafeInsets safe = SafeInsetsPixels();
+    const float top = screens::UIManager::TopBarHeight * k + bannerTop + safe.top;
+    const float bottom = (portrait ? screens::UIManager::PortraitPanelHeight : screens::UIManager::LandscapePanelHeight) * k +
+                         bannerBottom + safe.bottom;
+    const float width = std::max(50.0f, screen.x - safe.left - safe.right);
+    const TableMetrics::Fit fit = TableMetrics::FitTable(width, screen.y, top, bottom);
     rt::Camera& table = scene.CameraFor(rt::Layers::Table);
     table.pixelsPerUnit = fit.pixelsPerUnit;
-    table.viewport = {0, fit.roomTop, screen.x, fit.roomHeight};
+    table.viewport = {safe.left, fit.roomTop, width, fit.roomHeight};
     table.position = {0, fit.cameraY};
     cardArt_.Request(TableMetrics::CardPixelWidth(fit.pixelsPerUnit));
     // A room taller than the table needs (the width sets the card size) widens the columns' fan.
@@ -683,6 +699,10 @@ void SolitaireApplication::ShowNewGameOptions() {
 void SolitaireApplication::MakeUndo() {
     TrackEvent("MenuUndo");
     if (session) session->OnUndoClick();
+}
+
+void SolitaireApplication::MakeRedo() {
+    if (session) session->OnRedoClick();
 }
 
 void SolitaireApplication::ShowHint() {

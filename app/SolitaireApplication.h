@@ -40,6 +40,8 @@ struct SolitaireAppOptions {
     // Where deals asked for with seed 0 take their seed from; a repeatable run (--seed) hands
     // in SeedClock::FromRandom().
     const SeedClock* seedClock = &SeedClock::Local();
+    // "Yes" on the leave question: empty minimises the window (the browser leaves the page).
+    std::function<void()> sendToBackground{};
 };
 
 // The game's application object: the start-up sequence, the one running session, every way to
@@ -76,6 +78,7 @@ public:
     void MakeNewSession(const Deck& deck);
     SolitaireSessionScript* ConfigureNewSolitaireSession();
     void MakeUndo();
+    void MakeRedo();
     void ShowHint();
     void MakeAutocomplete();
     void ToggleSound();
@@ -104,6 +107,10 @@ private:
     void BuildScene();
     void StartWithStoredGame(const GameStateStore::LoadResult& read, bool waited);
     void FitTable();
+    struct SafeInsets {
+        float top = 0, bottom = 0, left = 0, right = 0;  // screen pixels
+    };
+    SafeInsets SafeInsetsPixels() const;
     // The advertising banner's strip, when the game offers banners: kept free of the game's
     // interface, and its height in screen pixels at the top and at the bottom.
     void ReserveBannerInset();

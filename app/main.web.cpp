@@ -13,10 +13,14 @@
 #include "platform/Random.h"
 #include "platform/sdl/Backend.h"
 #include "platform/sdl/HostLoop.h"
+#include "platform/ui/NativeDialogs.h"
 #include "platform/ui/ScreenDevice.h"
+#include "screens/NavigationScreen.h"
 #include "platform/web/BrowserLoop.h"
 
 #include <CLI/CLI.hpp>
+
+#include <algorithm>
 
 #include <filesystem>
 #include <iostream>
@@ -39,6 +43,16 @@ struct Page {
     std::unique_ptr<HostLoop> host;
     std::unique_ptr<BrowserLoop> browser;
 };
+
+// The safe area the browser reports (a phone's notch, rounded corners and home bar) becomes the
+// screen's safe area, which the interface and the table keep their controls and cards inside.
+void ApplyPageInsets() {
+    ui::ManualScreenDevice& screen = ui::Screen::BuiltIn();
+    const PageInsets insets = ReadPageInsets();
+    const float width = float(screen.width), height = float(screen.height);
+    screen.safeArea = ui::PixelRect{insets.left, insets.bottom, std::max(0.0f, width - insets.left - insets.right),
+                                    std::max(0.0f, height - insets.top - insets.bottom)};
+}
 
 int Start(const std::filesystem::path& dataDir, std::optional<int32_t> seed, bool showcaseOnly) {
     std::error_code error;
@@ -66,6 +80,7 @@ int Start(const std::filesystem::path& dataDir, std::optional<int32_t> seed, boo
         appOptions.configDir = ConfigFolder;
         // A repeatable run also takes the seeds of its deals from the seeded generator.
         if (seed) appOptions.seedClock = &SeedClock::FromRandom();
+        appOptions.sendToBackground = [] { LeavePage(); };
         page->game = CreateSolitaireApplication(*page->backend, appOptions);
         ServicesHost::Options services;
         services.dataDir = dataDir;
@@ -80,12 +95,8 @@ int Start(const std::filesystem::path& dataDir, std::optional<int32_t> seed, boo
     }
     page->host = std::make_unique<HostLoop>(*page->backend, *app, *scene, std::cout);
     page->host->OnScreenSize += [](int width, int height) {
-        // The page's size and the safe area the browser reports (a phone's notch and home bar).
-        ui::ManualScreenDevice& screen = ui::Screen::BuiltIn();
-        screen.Resize(width, height);
-        PageInsets insets = ReadPageInsets();
-        screen.safeArea = ui::PixelRect{insets.left, insets.bottom, float(width) - insets.left - insets.right,
-                                        float(height) - insets.top - insets.bottom};
+        ui::Screen::BuiltIn().Resize(width, height);
+        ApplyPageInsets();
     };
     Logger::Info(LogGroups::System, "Page opened: " + std::to_string(page->backend->GetRenderer().Width()) + "x" +
                                         std::to_string(page->backend->GetRenderer().Height()) + " (renderer " +
@@ -94,6 +105,12 @@ int Start(const std::filesystem::path& dataDir, std::optional<int32_t> seed, boo
     // No writer thread here: its passes run after every frame, in order, each in one transaction.
     BrowserLoop::Hooks hooks;
     hooks.afterFrame = [] { Connection::Instance().RunScheduledPass(); };
+    hooks.insetsChanged = [] { ApplyPageInsets(); };
+    if (page->game)
+        hooks.somethingOpen = [game = page->game.get()] {
+            const auto* navigation = game->Navigation;
+            return ui::NativeDialogs::Instance().IsShowing() || (navigation && navigation->Stack().size() > 1);
+        };
     page->browser = std::make_unique<BrowserLoop>(*page->host, *app, *scene, std::move(hooks));
     page->browser->Run();
 }

@@ -64,6 +64,9 @@ struct Game : GameCounters {
     // Not columns.
     std::vector<std::shared_ptr<Stack>> Stacks;
     std::vector<std::shared_ptr<Batch>> Batches;  // oldest first
+    // The undone steps a redo plays again, in the order they were undone (the next one last).
+    // Stored as one text column of the game row, RedoBatches; their own Ids are not used.
+    std::vector<std::shared_ptr<Batch>> RedoBatches;
 
     // Views of Stacks.
     std::shared_ptr<Stack> WasteStack() const {

@@ -16,7 +16,8 @@ class Batch;
 // The engine calls SaveGameState after the deal, every score change, every clock tick and
 // every counted move; SaveStacksState after the deal and every move, flip, recycle and undo;
 // AddHistoryEntry when a batch joins the undo history; RemoveHistoryEntry when an undo takes
-// the last one away; OnGameWon once when the game is won (after the time bonus), OnGameLost
+// the last one away; SaveRedoList whenever the list of undone steps changes (and when the
+// manager is put in place), before the step's SaveStacksState; OnGameWon once when the game is won (after the time bonus), OnGameLost
 // when an unfinished game is abandoned. Watch-only games call none of the save operations.
 class Manager {
 public:
@@ -31,6 +32,7 @@ public:
     virtual void SaveStacksState(Solitaire& game) = 0;
     virtual void AddHistoryEntry(Solitaire& game, Batch& batch) = 0;
     virtual void RemoveHistoryEntry(Solitaire& game, Batch& batch) = 0;
+    virtual void SaveRedoList(Solitaire& game) = 0;
 };
 
 // Stores nothing and returns no record: every game starts with one, and look-ahead copies
@@ -43,6 +45,7 @@ public:
     void SaveStacksState(Solitaire&) override {}
     void AddHistoryEntry(Solitaire&, Batch&) override {}
     void RemoveHistoryEntry(Solitaire&, Batch&) override {}
+    void SaveRedoList(Solitaire&) override {}
 };
 
 }  // namespace solitaire

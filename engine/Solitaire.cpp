@@ -352,6 +352,7 @@ void Solitaire::SetWatchOnly(bool value) {
 void Solitaire::ReplacePersistenceManager(std::shared_ptr<Manager> manager) {
     persistenceManager_ = manager ? std::move(manager) : SharedDummy();
     SaveGameState();
+    if (!watchOnly_) persistenceManager_->SaveRedoList(*this);
     SaveStacksState();
 }
 
@@ -370,6 +371,7 @@ void Solitaire::AddHistoryEntry(std::shared_ptr<Batch> batch) {
     if (watchOnly_) return;
     History.push_back(batch);
     persistenceManager_->AddHistoryEntry(*this, *batch);
+    if (!redoing_) ClearRedoList();  // a step of the player's own: nothing is left to redo
 }
 
 }  // namespace solitaire

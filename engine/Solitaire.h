@@ -113,8 +113,17 @@ public:
 
     // ---- History ----
     std::vector<std::shared_ptr<Batch>> History;
+    // The undone steps in the order they were undone: Redo plays the last one again. A step
+    // of the player's own empties it.
+    std::vector<std::shared_ptr<Batch>> RedoList;
     void AddHistoryEntry(std::shared_ptr<Batch> batch);
     void Undo();
+    // Plays the last undone step again as the player made it: the move counts, its actions
+    // earn what they earned (the undo's cost stays paid), a recycle counts its pass and follows
+    // the recycling rule of the moment. False, with nothing changed, when there is nothing to
+    // redo, the game is watch-only, or the scoring no longer allows the recycle.
+    bool Redo();
+    bool CanRedo() const { return !RedoList.empty() && !watchOnly_; }
     // Rebuilds a stored game (the variant by Kind). Malformed or inconsistent records throw.
     static std::unique_ptr<Solitaire> Deserialize(std::shared_ptr<GameState::Game> record);
     // A private watch-only copy: own deck, piles and history, a dummy manager.
@@ -201,8 +210,12 @@ private:
     static std::unique_ptr<Solitaire> MakeShell(bool dealThree, std::shared_ptr<const solitaire::Deck> deck,
                                                 std::shared_ptr<GameState::Game> record, bool toWatch);
 
+    void RestoreRedoList(const GameState::Game& record);
+    void ClearRedoList();
+
     bool dealThree_ = false;
     bool watchOnly_ = false;
+    bool redoing_ = false;  // the step being added comes from the redo list
     std::shared_ptr<GameState::Game> entity_;
     std::shared_ptr<Manager> persistenceManager_;
     std::array<Stack*, kStackCount> ordered_{};  // foundations, waste, columns

@@ -16,8 +16,10 @@ void Solitaire::Undo() {
     TriggerScoreReward(GetReward(RewardCode::Undo));
     TriggerScoreReward(Saturating::Clamp(-int64_t(batch->TotalReward())));
     History.pop_back();
+    RedoList.push_back(batch);
     TickMove();
     persistenceManager_->RemoveHistoryEntry(*this, *batch);
+    persistenceManager_->SaveRedoList(*this);
     SaveStacksState();
 }
 
@@ -76,6 +78,7 @@ std::unique_ptr<Solitaire> Solitaire::Deserialize(std::shared_ptr<GameState::Gam
         throw std::invalid_argument(std::string("The stored undo history does not fit the piles: ") + e.what());
     }
     Batch::SetCounter(counter);
+    game->RestoreRedoList(*record);
     return game;
 }
 
@@ -95,6 +98,8 @@ std::unique_ptr<Solitaire> Solitaire::Clone() {
 
     game->History.reserve(History.size());
     for (auto& batch : History) game->History.push_back(batch->RebindTo(*game));
+    game->RedoList.reserve(RedoList.size());
+    for (auto& batch : RedoList) game->RedoList.push_back(batch->RebindTo(*game));
 
     GameState::GameCounters counters;
     WriteCounters(counters);

@@ -2,6 +2,7 @@
 
 #include "persistence/Connection.h"
 #include "persistence/DatabaseErrors.h"
+#include "persistence/RedoText.h"
 #include "persistence/SqlBinding.h"
 #include "platform/Log.h"
 
@@ -20,15 +21,17 @@ void Save(GameState::Game& game) {
     auto& db = Connection::Instance().GetSqliteConnection();
     auto& s = Connection::Instance().Prepared(
         "INSERT OR REPLACE INTO GameStateGame (Id, Kind, Deck, SecondsOfGameTime, ScoreType, Score, "
-        "WastePileFlipCount, MoveCount, FoundationStreak, UndoCount, HintsCount) VALUES (?,?,?,?,?,?,?,?,?,?,?)");
+        "WastePileFlipCount, MoveCount, FoundationStreak, UndoCount, HintsCount, RedoBatches) "
+        "VALUES (?,?,?,?,?,?,?,?,?,?,?,?)");
     SaveRow(db, s, game.Id, game.Kind, game.Deck, game.SecondsOfGameTime, game.ScoreType, game.Score,
-            game.WastePileFlipCount, game.MoveCount, game.FoundationStreak, game.UndoCount, game.HintsCount);
+            game.WastePileFlipCount, game.MoveCount, game.FoundationStreak, game.UndoCount, game.HintsCount,
+            TextOrNull{RedoText::Encode(game.RedoBatches)});
 }
 
 std::shared_ptr<GameState::Game> GetLastGame() {
     auto& s = Connection::Instance().Prepared(
         "SELECT Id, Kind, Deck, SecondsOfGameTime, ScoreType, Score, WastePileFlipCount, MoveCount, "
-        "FoundationStreak, UndoCount, HintsCount FROM GameStateGame ORDER BY Id LIMIT 1");
+        "FoundationStreak, UndoCount, HintsCount, RedoBatches FROM GameStateGame ORDER BY Id LIMIT 1");
     ResetAtExit resetAtExit(s);
     if (!s.executeStep()) return nullptr;
     auto game = std::make_shared<GameState::Game>();
@@ -43,7 +46,14 @@ std::shared_ptr<GameState::Game> GetLastGame() {
     game->FoundationStreak = Int(s.getColumn(8));
     game->UndoCount = Int(s.getColumn(9));
     game->HintsCount = Int(s.getColumn(10));
+    const std::string redo = Text(s.getColumn(11));
     s.reset();
+    try {
+        game->RedoBatches = RedoText::Decode(redo);
+    } catch (const std::exception& e) {
+        // The game is read all the same; only what could have been redone is lost.
+        Logger::Warning(LogGroups::Gameplay, e.what());
+    }
     game->Batches = AllBatches(game->Id);
     game->Stacks = AllStacks(game->Id);
     return game;

@@ -31,6 +31,7 @@ struct PersistenceManager::GameRow {
     int64_t Id = 0;
     std::shared_ptr<const std::string> Kind, Deck;
     GameState::GameCounters Counters;
+    std::vector<std::shared_ptr<GameState::Batch>> Redo;  // copies no one changes any more
 
     void Save() const {
         GameState::Game row;
@@ -38,6 +39,7 @@ struct PersistenceManager::GameRow {
         row.Id = Id;
         row.Kind = *Kind;
         row.Deck = *Deck;
+        row.RedoBatches = Redo;
         GameStateStore::Save(row);
     }
 };
@@ -115,6 +117,7 @@ void PersistenceManager::CopyRow(const GameState::Game& record) {
     row->Kind = kind_;
     row->Deck = deck_;
     row->Counters = record;  // the counters part of the record
+    row->Redo = redo_;
     rowQueued_ = true;
 }
 
@@ -209,6 +212,23 @@ void PersistenceManager::RemoveHistoryEntry(Solitaire& game, Batch& batch) {
     OpenStep().history.emplace_back(false, DeepCopy(*batchRecord));
     auto& batches = record.Batches;
     batches.erase(std::remove(batches.begin(), batches.end(), batchRecord), batches.end());
+    // Its rows are gone: should the step be redone, it is written anew, under new Ids.
+    batchRecord->Id = batchRecord->GameId = 0;
+    for (auto& action : batchRecord->Actions) action->Id = action->BatchId = 0;
+}
+
+void PersistenceManager::SaveRedoList(Solitaire& game) {
+    if (finished_) return;
+    EnsureGameId(game);
+    auto& record = *game.Entity();
+    record.RedoBatches.clear();
+    redo_.clear();
+    for (auto& batch : game.RedoList) {
+        auto batchRecord = batch->Entity();
+        record.RedoBatches.push_back(batchRecord);
+        redo_.push_back(std::make_shared<GameState::Batch>(DeepCopy(*batchRecord)));
+    }
+    CopyRow(record);
 }
 
 std::shared_ptr<Entities::Game> PersistenceManager::BuildRecord(Solitaire& game, bool won) {

@@ -44,6 +44,8 @@ public:
     void SaveStacksState(Solitaire& game) override;
     void AddHistoryEntry(Solitaire& game, Batch& batch) override;
     void RemoveHistoryEntry(Solitaire& game, Batch& batch) override;
+    // The undone steps go with every later save of the game row (its RedoBatches column).
+    void SaveRedoList(Solitaire& game) override;
 
     bool Finished() const { return finished_; }
 
@@ -69,6 +71,7 @@ private:
     Fingerprint publishedPiles_{};  // pile sizes as of the last SaveStacksState
     std::array<uint64_t, 12> writtenPiles_{};  // the cards of each pile as last queued
     std::shared_ptr<const std::string> kind_, deck_;  // shared by every queued game row
+    std::vector<std::shared_ptr<GameState::Batch>> redo_;  // the undone steps' copies, as last saved
 };
 
 }  // namespace solitaire

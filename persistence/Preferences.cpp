@@ -94,6 +94,11 @@ void Preferences::SetSoundEnabled(bool value) {
     SoundEnabledChanged();
 }
 
+bool Preferences::AutoplayOnTap() const { return GetBool(AutoplayOnTapPrefsKey, true); }
+void Preferences::SetAutoplayOnTap(bool value) {
+    if (AutoplayOnTap() != value) SetBool(AutoplayOnTapPrefsKey, value);  // writes only a change
+}
+
 bool Preferences::SolverHints() const { return GetBool(SolverHintsPrefsKey, true); }
 void Preferences::SetSolverHints(bool value) {
     if (SolverHints() == value) return;

@@ -38,6 +38,7 @@ public:
     static constexpr const char* LeftHandModePrefsKey = "LeftHandMode";
     static constexpr const char* SoundEnabledPrefsKey = "SoundEnabled";
     static constexpr const char* SolverHintsPrefsKey = "SolverHints";
+    static constexpr const char* AutoplayOnTapPrefsKey = "AutoplayOnTap";
     static constexpr const char* CardBackgroundPrefsKey = "CardBackground";
     static constexpr const char* TableBackgroundPrefsKey = "TableBackground";
     static constexpr const char* PlayingDailyPrefsKey = "PlayingDaily";
@@ -83,7 +84,10 @@ public:
     void SetDailyCount(int value);
     int WinsSinceRateUsRequest() const;
     void SetWinsSinceRateUsRequest(int value);
-    bool AutoplayOnTap() const { return true; }
+    // A tapped card moves by itself to a legal place; off: only drags move cards (a tap on the
+    // stock still draws).
+    bool AutoplayOnTap() const;
+    void SetAutoplayOnTap(bool value);
 
     // Records what kind of game is being started (no event, no flush).
     void SetStatus(const std::string& dailyInfo, GameType gameInfo);

@@ -84,7 +84,7 @@ const Table& GameStateGameTable() {
     static constexpr Column columns[] = {
         {"Id", kId}, {"Kind", kText}, {"Deck", kText}, {"SecondsOfGameTime", kInt}, {"ScoreType", kText},
         {"Score", kInt}, {"WastePileFlipCount", kInt}, {"MoveCount", kInt}, {"FoundationStreak", kInt},
-        {"UndoCount", kInt}, {"HintsCount", kInt}};
+        {"UndoCount", kInt}, {"HintsCount", kInt}, {"RedoBatches", kText}};
     static constexpr Table t{"GameStateGame", columns};
     return t;
 }

@@ -59,6 +59,8 @@ protected:
 
 private:
     void TypedKey(char key);
+    // Digits, Backspace and Enter type into the entry; the other keys move the keyboard focus.
+    bool TakesKey(char key) const override { return (key >= '0' && key <= '9') || key == '\b' || key == '\n'; }
     void ShowEntry();
     void Arrange(bool landscape);
     bool OnTop() const;

@@ -77,9 +77,9 @@ void DebugInfoScreen::SetGroup(LogGroups group, bool on) {
 void DebugInfoScreen::BuildTemplate(rt::SceneObject& root) {
     Sheet sheet = BuildSheet(root, "Debug", FooterHeight);
     auto& screen = root.Add<DebugInfoScreen>();
-    auto& columns = sheet.body->Add<TwoColumns>();
-    rt::SceneObject& facts = MakeColumn(*sheet.body, "Facts");
-    rt::SceneObject& logs = MakeColumn(*sheet.body, "Log groups");
+    auto& columns = TwoColumns::InScrollView(*sheet.body);
+    rt::SceneObject& facts = MakeColumn(columns.Owner(), "Facts");
+    rt::SceneObject& logs = MakeColumn(columns.Owner(), "Log groups");
     columns.first = &facts;
     columns.second = &logs;
 

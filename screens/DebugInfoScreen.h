@@ -34,7 +34,6 @@ public:
 
     void Refresh();
     void OnCloseClick() { Close(); }
-    void OnAndroidBackPressed() override {}
 
     // "812 B", "12.3 KB", "4.0 MB"; "none" without a file.
     static std::string SizeText(std::optional<std::uintmax_t> bytes);

@@ -235,7 +235,9 @@ void WinScript::OnClose() {
 void RegisterGameScreens(UIScreenFactory& factory) {
     factory.Add<GameScreen>("GameScreen", [](rt::SceneObject& root) {
         root.Add<ui::UIRect>().Stretch();
-        root.Add<GameScreen>().Transparent = true;
+        auto& screen = root.Add<GameScreen>();
+        screen.Transparent = true;
+        screen.KeyboardFocus = false;  // keyboard play has the keys on the table
     });
 
     factory.Add<GameOptionsScript>("GameOptionsScript", [](rt::SceneObject& root) {

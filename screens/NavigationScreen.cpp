@@ -5,6 +5,7 @@
 
 #include "platform/runtime/Scene.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/KeyFocus.h"
 #include "platform/ui/NativeDialogs.h"
 #include "screens/SimplePopup.h"
 
@@ -15,9 +16,22 @@ void NavigationScreen::Awake() {
     if (!receiver_) receiver_ = &Owner().Add<rt::TouchReceiver>();
     Navigation = this;
     Parent = this;
+    keys_ = Subscription<char>(GetScene().OnTypedKey, [this](char key) { RouteKey(key); });
+}
+
+void NavigationScreen::RouteKey(char key) {
+    if (!inputEnabled_ || stack_.empty()) return;
+    ui::INativeDialogs& dialogs = Dialogs ? *Dialogs : ui::NativeDialogs::Instance();
+    if (dialogs.IsShowing()) return;  // the dialog in front takes the keys
+    UIScreenWithoutIntent* top = stack_.back();
+    if (!top->KeyboardFocus || top->TakesKey(key) || !top->Owner().ActiveInHierarchy()) return;
+    auto* focus = top->Owner().Get<ui::KeyFocus>();
+    if (!focus) focus = &top->Owner().Add<ui::KeyFocus>();
+    focus->Key(key);
 }
 
 void NavigationScreen::OnDestroy() {
+    keys_.Reset();
     // The screens die with the container's objects; nothing may point at them any more.
     stack_.clear();
 }

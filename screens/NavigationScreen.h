@@ -56,6 +56,8 @@ protected:
     void OnDestroy() override;
 
 private:
+    // The top screen's controls take the keys (the screen's KeyFocus), unless it types them itself.
+    void RouteKey(char key);
     rt::Task<void> PopInternal(bool animated);
     rt::Task<void> PopAndResume(bool animated, rt::Signal done);
     rt::Task<void> PopEverythingTask(bool animated, rt::Signal done);
@@ -68,6 +70,7 @@ private:
     Event<UIScreenWithoutIntent*> screenSuspended_, screenResumed_, screenPushed_;
     rt::TouchReceiver* receiver_ = nullptr;
     bool inputEnabled_ = true;
+    Subscription<char> keys_;
 };
 
 }  // namespace solitaire::screens

@@ -47,8 +47,7 @@ public:
     // Selects the option, reports "{type}_Selected", closes the popup and answers the callback
     // with the first selected option's itemId. Later taps while it closes do nothing.
     void OnOptionClick(PickerButtonScript& option);
-    // The back key does nothing: a choice is made by tapping an option (the current one keeps it).
-    void OnAndroidBackPressed() override {}
+    // The back key closes the picker without a choice: the design stays as it was.
 
 protected:
     void OnScreenLoading() override;

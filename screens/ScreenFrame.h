@@ -52,6 +52,7 @@ struct ScreenStyle {
     static rt::Color Page() { return rt::Color::Rgba8(245, 245, 240); }
     static rt::Color Header() { return rt::Color::Rgba8(27, 94, 32); }
     static rt::Color Muted() { return rt::Color::Rgba8(158, 158, 158); }
+    static rt::Color TabIdle() { return rt::Color::Rgba8(200, 230, 201); }  // a tab not shown: pale header green
     static rt::Color Danger() { return rt::Color::Rgba8(198, 40, 40); }
 };
 

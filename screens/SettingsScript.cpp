@@ -84,7 +84,6 @@ void SettingsScript::OnScreenLoading() {
 
     dealThreeToggle->SetValueWithoutNotify(prefs.DealThreeCards() ? 1 : 0);
     autoplayToggle->SetValueWithoutNotify(prefs.AutoplayOnTap() ? 1 : 0);
-    autoplayToggle->SetInteractable(false);
     undoToggle->SetValueWithoutNotify(prefs.AllowUndo() ? 1 : 0);
     solverHintsToggle->SetValueWithoutNotify(prefs.SolverHints() ? 1 : 0);
     leftHandModeToggle->SetValueWithoutNotify(prefs.LeftHandMode() ? 1 : 0);
@@ -161,6 +160,7 @@ void SettingsScript::StoreControls() {
     if (dealThree != prefs.DealThreeCards()) prefs.SetDealThreeCards(dealThree);
     const bool undo = undoToggle->IsOn();
     if (undo != prefs.AllowUndo()) prefs.SetAllowUndo(undo);
+    prefs.SetAutoplayOnTap(autoplayToggle->IsOn());  // writes only a change
     prefs.SetSolverHints(solverHintsToggle->IsOn());  // writes only a change
     const bool leftHand = leftHandModeToggle->IsOn();
     if (leftHand != prefs.LeftHandMode()) prefs.SetLeftHandMode(leftHand);

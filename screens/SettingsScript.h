@@ -56,7 +56,7 @@ public:
     static constexpr int DebugTapsNeeded = 10;
 
     ui::SwitchSlider* dealThreeToggle = nullptr;
-    ui::SwitchSlider* autoplayToggle = nullptr;  // always on: a tapped card always moves by itself
+    ui::SwitchSlider* autoplayToggle = nullptr;  // off: a tap no longer moves a card, drags still do
     ui::SwitchSlider* undoToggle = nullptr;
     ui::SwitchSlider* solverHintsToggle = nullptr;
     ui::SwitchSlider* leftHandModeToggle = nullptr;

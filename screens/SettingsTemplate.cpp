@@ -68,9 +68,10 @@ void SettingsScript::BuildTemplate(rt::SceneObject& root) {
     auto& done = HeaderButton(*sheet.header, "Done", "Done", 1, rt::Color::Rgba8(76, 175, 80));
     done.OnClick += [&screen] { screen.OnApplyClick(); };
 
-    auto& columns = sheet.body->Add<TwoColumns>();
-    rt::SceneObject& switches = MakeColumn(*sheet.body, "Switches");
-    rt::SceneObject& more = MakeColumn(*sheet.body, "Designs and links");
+    // The list scrolls where it is taller than the screen (a phone on its side).
+    auto& columns = TwoColumns::InScrollView(*sheet.body);
+    rt::SceneObject& switches = MakeColumn(columns.Owner(), "Switches");
+    rt::SceneObject& more = MakeColumn(columns.Owner(), "Designs and links");
     more.Get<ui::LayoutGroup>()->spacing = 10;
     columns.first = &switches;
     columns.second = &more;

@@ -15,6 +15,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace solitaire::screens {
 
@@ -146,9 +147,14 @@ void StatsScreenScript::LoadAll() {
 void StatsScreenScript::OnTabClick(bool first) {
     if (tab1) tab1->SetActive(first);
     if (tab2) tab2->SetActive(!first);
-    // The shown tab's button stands out.
-    if (leftTabButton) leftTabButton->SetBaseColor(first ? ScreenStyle::Header() : ScreenStyle::Muted());
-    if (rightTabButton) rightTabButton->SetBaseColor(first ? ScreenStyle::Muted() : ScreenStyle::Header());
+    // The shown tab stands out; the other stays a tab to tap, in the same green, not a grey
+    // that reads as switched off.
+    for (auto [button, shown] : {std::pair{leftTabButton, first}, std::pair{rightTabButton, !first}}) {
+        if (!button) continue;
+        button->SetBaseColor(shown ? ScreenStyle::Header() : ScreenStyle::TabIdle());
+        if (ui::Label* caption = Widgets::Caption(*button))
+            caption->Renderer().color = shown ? rt::Color::White() : ScreenStyle::Header();
+    }
 }
 
 void StatsScreenScript::OnResetClick() {
@@ -156,7 +162,7 @@ void StatsScreenScript::OnResetClick() {
     screens::SimplePopupIntent intent;
     intent.HasNoButton = true;
     intent.Title = "Are you sure?";
-    intent.Message = "Do you really want to clear your stats?";
+    intent.Message = "Do you really want to clear your stats? The solved days on the daily challenge calendar are cleared too.";
     intent.YesButtonText = "Yes";
     intent.NoButtonText = "No";
     rt::ObjectRef self = Owner().Ref();

@@ -22,7 +22,6 @@ public:
     platform::ScrollView* page = nullptr;
 
     void OnOkClick() { Close(); }
-    void OnAndroidBackPressed() override {}
 
     static void BuildTemplate(rt::SceneObject& root);
 };

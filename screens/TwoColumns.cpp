@@ -2,6 +2,10 @@
 
 #include "platform/runtime/SceneObject.h"
 #include "platform/ui/Layout.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Widgets.h"
+
+#include <algorithm>
 
 namespace solitaire::screens {
 namespace {
@@ -11,37 +15,48 @@ float Height(const rt::SceneObject& column) {
     return group ? group->ContentLength(column) : 0;
 }
 
+void PlaceAtTop(ui::UIRect& rect, rt::Vec2 anchorX, float x, float width, float y, float height) {
+    rect.anchorMin = {anchorX.x, 1};
+    rect.anchorMax = {anchorX.y, 1};
+    rect.pivot = {0.5f, 1};
+    rect.anchoredPosition = {x, y};
+    rect.sizeDelta = {width, height};
+}
+
 }  // namespace
+
+TwoColumns& TwoColumns::InScrollView(rt::SceneObject& body) {
+    auto& view = platform::ScrollView::Create(body, "Scroll");
+    // The columns' side paddings leave room for the scroll bar.
+    view.Content().Get<ui::UIRect>()->sizeDelta.x = 0;
+    rt::SceneObject& element = ui::Widgets::Panel(view.Content(), "Columns", {10, 10});
+    element.Add<ui::LayoutElement>();
+    auto& columns = element.Add<TwoColumns>();
+    columns.frame = &view.Owner();
+    return columns;
+}
 
 void TwoColumns::OnRectLayout(rt::Vec2 size) {
     if (!first || !second) return;
     auto* a = first->Get<ui::UIRect>();
     auto* b = second->Get<ui::UIRect>();
     if (!a || !b) return;
-    sideBySide_ = size.x > size.y;
+    rt::Vec2 shape = size;
+    if (frame)
+        if (auto* rect = frame->Get<ui::UIRect>()) shape = rect->Size();
+    sideBySide_ = shape.x > shape.y;
+    const float heightA = Height(*first), heightB = Height(*second);
+    float needed = 0;
     if (sideBySide_) {
-        a->anchorMin = {0, 0};
-        a->anchorMax = {0.5f, 1};
-        a->pivot = {0.5f, 0.5f};
-        a->anchoredPosition = {-gap / 4, 0};
-        a->sizeDelta = {-gap / 2, 0};
-        b->anchorMin = {0.5f, 0};
-        b->anchorMax = {1, 1};
-        b->pivot = {0.5f, 0.5f};
-        b->anchoredPosition = {gap / 4, 0};
-        b->sizeDelta = {-gap / 2, 0};
-        return;
+        PlaceAtTop(*a, {0, 0.5f}, -gap / 4, -gap / 2, 0, heightA);
+        PlaceAtTop(*b, {0.5f, 1}, gap / 4, -gap / 2, 0, heightB);
+        needed = std::max(heightA, heightB);
+    } else {
+        PlaceAtTop(*a, {0, 1}, 0, 0, 0, heightA);
+        PlaceAtTop(*b, {0, 1}, 0, 0, -heightA, heightB);
+        needed = heightA + heightB;
     }
-    float heightA = Height(*first);
-    for (auto* rect : {a, b}) {
-        rect->anchorMin = {0, 1};
-        rect->anchorMax = {1, 1};
-        rect->pivot = {0.5f, 1};
-    }
-    a->anchoredPosition = {0, 0};
-    a->sizeDelta = {0, heightA};
-    b->anchoredPosition = {0, -heightA};
-    b->sizeDelta = {0, Height(*second)};
+    if (auto* element = Owner().Get<ui::LayoutElement>()) element->preferredHeight = needed;
 }
 
 }  // namespace solitaire::screens

@@ -5,6 +5,7 @@
 #include "platform/runtime/Scene.h"
 #include "platform/runtime/Tween.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/NativeDialogs.h"
 #include "platform/ui/UIRect.h"
@@ -55,6 +56,8 @@ bool UIManager::Portrait() const {
 UIManager& UIManager::Create(rt::SceneObject& parent, INavigation* navigation) {
     rt::SceneObject& root = parent.CreateChild("Game UI");
     root.Add<ui::UIRect>().Stretch();
+    // The bars keep clear of a notch, rounded corners and a home bar (a banner's inset adds to it).
+    root.Add<ui::SafeAreaPanel>().keepOffsets = true;
     auto& manager = root.Add<UIManager>();
     manager.navigation = navigation;
     instance = &manager;
@@ -67,6 +70,13 @@ UIManager& UIManager::Create(rt::SceneObject& parent, INavigation* navigation) {
     topRect->pivot = {0.5f, 1};
     topRect->sizeDelta = {0, TopBarHeight};
     topRect->anchoredPosition = {0, 0};
+    // Over a notch the bar's shade reaches up to the screen's edge.
+    auto& cap = ui::Widgets::MakeImage(top.Owner(), "Cap", {10, 200}, {}, rt::Color{0, 0, 0, 0.35f});
+    auto* capRect = cap.Owner().Get<ui::UIRect>();
+    capRect->anchorMin = {0, 1};
+    capRect->anchorMax = {1, 1};
+    capRect->pivot = {0.5f, 0};
+    capRect->sizeDelta = {0, 200};
     auto& status = ui::Widgets::MakeText(top.Owner(), "Status", "", {300, TopBarHeight}, 18, rt::Color::White());
     auto* statusRect = status.Owner().Get<ui::UIRect>();
     statusRect->anchorMin = statusRect->anchorMax = {0, 0.5f};
@@ -156,6 +166,9 @@ void UIManager::BuildPanel(BottomControlPanel& panel, rt::SceneObject& parent, b
         };
         panel.tabBarButtons.push_back(&button.Owner());
     }
+    panel.undoButton->OnLongPress += [this] {
+        if (commands.redo) commands.redo();
+    };
     AddUndoLook(*panel.undoButton);
     AddDailyStats(panel, height);
 
@@ -434,8 +447,6 @@ void UIManager::HandleBackKey() {
         options->OnCancelClick();
     } else if (auto* pad = dynamic_cast<screens::DealNumberPad*>(top)) {
         pad->OnCancelClick();  // back to the new-game dialog
-    } else if (dynamic_cast<SimplePopup*>(top)) {
-        // nothing
     } else if (dynamic_cast<GameScreen*>(top)) {
         SimplePopupIntent intent;
         intent.HasNoButton = true;
@@ -447,6 +458,10 @@ void UIManager::HandleBackKey() {
             if (commands.sendToBackground) commands.sendToBackground();
         };
         navigation->ShowPopup(intent);
+    } else {
+        // Every other screen and popup closes, one at a time (a popup as its "No" would); the win
+        // screen keeps the key to itself.
+        top->OnAndroidBackPressed();
     }
 }
 

@@ -58,6 +58,7 @@ public:
     // Commands of the tab bar, wired by the application.
     struct Commands {
         std::function<void()> newGame, undo, hint, autocomplete;
+        std::function<void()> redo;            // a long press on Undo
         std::function<void()> undoToWinnable;  // the lost-game notice's button
         std::function<void()> toggleSound;  // the top bar's sound switch
         std::function<void(const std::string&)> trackEvent;

@@ -36,6 +36,10 @@ public:
     NavigationScreen* Parent = nullptr;    // the container
     INavigation* Navigation = nullptr;
     int SortingOrder = 0;                  // set when the container gives screens their own layers
+    bool KeyboardFocus = true;             // its controls take the keys while it is on top
+
+    // A key the screen handles itself (typing), which the keyboard focus leaves alone.
+    virtual bool TakesKey(char) const { return false; }
 
     virtual void OnClose();
     virtual void OnResume();

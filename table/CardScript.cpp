@@ -82,6 +82,7 @@ void CardScript::Press(const rt::TouchEvent& e) {
     offset_ = element->Position().XY() - e.world;
     CardHolder* holder = Holder();
     nonTopmostWasteCard_ = holder && holder->IsNonTopmostWasteCard(*this);
+    clicks_ = e.clicks;
     mouseButtonDown_ = true;
     DragIsActive = true;
     OnMouseDownEvent().Raise();

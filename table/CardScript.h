@@ -44,6 +44,8 @@ public:
     rt::SpriteRenderer* Face() const { return face_; }
     rt::SpriteRenderer* Back() const { return back_; }
     rt::TouchArea* Collider() const { return collider_; }
+    // The click count of the last press (2 for the second press of a double click).
+    int Clicks() const { return clicks_; }
 
     // The input state of the session this card belongs to; a card without one takes every touch.
     std::shared_ptr<const SessionLocks> locks;
@@ -80,6 +82,7 @@ private:
     rt::Vec2 offset_{};
     bool nonTopmostWasteCard_ = false;
     bool mouseButtonDown_ = false;
+    int clicks_ = 1;
     Event<>::Token backToken_ = 0;
     bool subscribed_ = false;
 };

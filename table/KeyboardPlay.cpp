@@ -53,9 +53,22 @@ void ShapeFrame(rt::SceneObject& frame, float w, float h, rt::Color color) {
 
 void KeyboardPlay::OnEnable() {
     keys_ = Subscription<char>(GetScene().OnTypedKey, [this](char key) { Key(key); });
+    pointer_ = Subscription<>(GetScene().OnPointerActivity, [this] { PointerActivity(); });
 }
 
-void KeyboardPlay::OnDisable() { keys_ = {}; }
+void KeyboardPlay::OnDisable() {
+    keys_ = {};
+    pointer_ = {};
+}
+
+// The hand is on the mouse or the screen now: the frame and a card lifted by key leave the
+// table until the next key.
+void KeyboardPlay::PointerActivity() {
+    if (!shown_ && !held_) return;
+    Release();
+    shown_ = false;
+    Redraw();
+}
 
 void KeyboardPlay::LateUpdate(double) { Redraw(); }
 
@@ -86,6 +99,11 @@ void KeyboardPlay::Key(char key) {
         case rt::Keys::Undo:
             Release();
             if (hooks.undo) hooks.undo();
+            break;
+        case 'r':
+        case rt::Keys::Redo:
+            Release();
+            if (hooks.redo) hooks.redo();
             break;
         case 'h':
             if (hooks.hint) hooks.hint();

@@ -1,8 +1,8 @@
 #pragma once
 // Keyboard play: a selection moved over the piles with the arrow keys, Enter or Space to pick a
-// card (or a run from a column) up and to drop it, D to draw, U or Ctrl+Z to undo, H for a hint,
-// N for a new game. It reaches the game only through the session's own tap and drop operations,
-// so a key does exactly what the matching touch does.
+// card (or a run from a column) up and to drop it, D to draw, U or Ctrl+Z to undo, R, Ctrl+Y or
+// Ctrl+Shift+Z to redo, H for a hint, N for a new game. It reaches the game only through the
+// session's own tap and drop operations, so a key does exactly what the matching touch does.
 #include "platform/Event.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/SceneObject.h"
@@ -21,6 +21,7 @@ struct KeyboardPlayHooks {
     std::function<bool()> tableCovered;                // a popup or screen is in front of the table
     std::function<void()> newGame;                     // opens the new-game dialog
     std::function<void()> undo;
+    std::function<void()> redo;
     std::function<void()> hint;
 };
 
@@ -43,7 +44,7 @@ public:
     // Puts the selection on a place, as the arrow keys would have.
     void Select(const Place& place) { selected_ = place; }
     bool Holding() const { return held_.has_value(); }
-    // The selection is drawn from the first key of keyboard play on.
+    // The selection is drawn from a key of keyboard play until the next touch or mouse move.
     bool Shown() const { return shown_; }
     // The world rectangle of the selection frame (centre and size), for tests and drawing.
     struct Frame {
@@ -65,6 +66,7 @@ private:
     void Draw(SolitaireSessionScript& session);
     void Drop(SolitaireSessionScript& session);
     void Release();  // puts a held card back where it lies
+    void PointerActivity();
     StackScript* StackOf(const Place& place, SolitaireSessionScript& session) const;
     rt::SceneObject* CardAt(const Place& place, SolitaireSessionScript& session) const;
     std::optional<Frame> FrameOf(const Place& place, bool run) const;
@@ -80,6 +82,7 @@ private:
     rt::ObjectRef selectionFrame_;
     rt::ObjectRef heldFrame_;
     Subscription<char> keys_;
+    Subscription<> pointer_;
 };
 
 }  // namespace solitaire

@@ -28,6 +28,9 @@ AnimationSettingsScript& Settings() { return AnimationSettingsScript::Instance()
 Preferences& Prefs() { return Preferences::Instance(); }
 double Now() { return SessionLocks::Now(); }
 constexpr float Pi = 3.14159265358979f;
+constexpr const char* VegasRecycleMessage =
+    "Because of Vegas Scoring, you can only go through the stock a limited number of times. "
+    "You can change scoring type in settings";
 
 }  // namespace
 
@@ -181,7 +184,7 @@ void SolitaireSessionScript::OnLeftHandModeChanged() {
 void SolitaireSessionScript::RecordCard(CardScript& card) {
     cards_[card.Card().Id()] = &card;
     card.locks = locks_;
-    card.MouseClicked += [this](rt::SceneObject& o) { OnCardClicked(o); };
+    card.MouseClicked += [this, &card](rt::SceneObject& o) { OnCardClicked(o, card.Clicks()); };
     card.MouseReleased += [this](rt::SceneObject& o) { OnCardDropped(o); };
 }
 
@@ -304,7 +307,7 @@ std::vector<StackScript*> SolitaireSessionScript::Candidates() const {
     return out;
 }
 
-void SolitaireSessionScript::OnCardClicked(rt::SceneObject& cardObject) {
+void SolitaireSessionScript::OnCardClicked(rt::SceneObject& cardObject, int clicks) {
     hintTimeOut = 0;
     CardScript* view = cardObject.Get<CardScript>();
     if (!view || !game || gameOver_) return;
@@ -312,10 +315,16 @@ void SolitaireSessionScript::OnCardClicked(rt::SceneObject& cardObject) {
     Stack& stack = game->GetStackByCard(rootCard);
     auto subStack = stack.GetSubStack(rootCard, 0);
     if (rt::SceneObject* element = view->Element()) element->SetLocalPosition({0, 0, 0});
+    // The later clicks of a double click land where the first one took its card from: on a card
+    // that click moved or uncovered they are part of it, not a tap of their own.
+    const bool partOfLastTap = std::find(lastTapCards_.begin(), lastTapCards_.end(), rootCard) != lastTapCards_.end();
+    if (clicks > 1 && partOfLastTap) return;
+    lastTapCards_.clear();
     if (!subStack) {
         if (game->IsWaste(stack)) game->DealCardsFromWasteStack();
         return;
     }
+    if (!Prefs().AutoplayOnTap()) return;  // the player moves cards by dragging them
     StackScript* own = GetStackObject(stack);
     StackScript* destination = own;
     for (StackScript* candidate : Candidates())
@@ -325,6 +334,10 @@ void SolitaireSessionScript::OnCardClicked(rt::SceneObject& cardObject) {
         }
     if (game->IsWaste(stack) && !(stack.FaceUp.size() > 0 && stack.FaceUp.back() == rootCard)) destination = own;
     if (destination != own) {
+        lastTapCards_ = subStack->FaceUp;
+        const auto at = std::find(stack.FaceUp.begin(), stack.FaceUp.end(), rootCard);
+        if (at != stack.FaceUp.begin()) lastTapCards_.push_back(*(at - 1));
+        else if (!stack.FaceDown.empty() && !game->IsWaste(stack)) lastTapCards_.push_back(stack.FaceDown.back());
         MoveCardToStack(*view, *destination);
         return;
     }
@@ -400,10 +413,7 @@ void SolitaireSessionScript::OnStackClicked(rt::SceneObject& stackObject) {
     hintTimeOut = 0;
     if (WasteStack && &stackObject == &WasteStack->Owner() && game->Waste->FaceDown.empty() &&
         !game->Waste->FaceUp.empty()) {
-        if (!game->RotateWasteStack() && hooks.showMessage)
-            hooks.showMessage("Vegas Scoring",
-                              "Because of Vegas Scoring, you can only go through the stock a limited number of times. "
-                              "You can change scoring type in settings");
+        if (!game->RotateWasteStack() && hooks.showMessage) hooks.showMessage("Vegas Scoring", VegasRecycleMessage);
     }
 }
 
@@ -422,6 +432,15 @@ void SolitaireSessionScript::OnUndoClick() {
         locks_->freezeUndoTime = Now() + undoFreezeTimeout;
         game->Undo();
     }
+}
+
+// Throttled with undo: the two take turns on the same steps.
+void SolitaireSessionScript::OnRedoClick() {
+    if (!game || gameOver_ || !game->CanRedo()) return;
+    if (Now() <= locks_->freezeUndoTime) return;
+    locks_->freezeUndoTime = Now() + undoFreezeTimeout;
+    // Refused only for a recycle the scoring no longer allows: told as a tap on the stock is.
+    if (!game->Redo() && hooks.showMessage) hooks.showMessage("Vegas Scoring", VegasRecycleMessage);
 }
 
 void SolitaireSessionScript::OnMouseDownEvent() {

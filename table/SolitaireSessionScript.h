@@ -86,6 +86,7 @@ public:
     void Pause();
     void Resume();
     void OnUndoClick();
+    void OnRedoClick();
     void ShowHint(bool autoHint);
     void OnAutocompleteClick();
     void OnMouseDownEvent();
@@ -94,7 +95,8 @@ public:
     void UndoToWinnable();
 
     // ---- Called by the table ----
-    void OnCardClicked(rt::SceneObject& cardObject);
+    // `clicks`: 2 for the second press of a double click, and so on (keys tap once).
+    void OnCardClicked(rt::SceneObject& cardObject, int clicks = 1);
     void OnCardDropped(rt::SceneObject& cardObject);
     void OnStackClicked(rt::SceneObject& stackObject);
     CardScript* GetCardObject(const Card& card) const;
@@ -196,6 +198,7 @@ private:
     bool lostNoticeShown_ = false;
     bool lostUndoOffered_ = false;
     bool solverFinishOffered_ = false;
+    std::vector<Card> lastTapCards_;  // what the last tap moved and the card it uncovered
 };
 
 }  // namespace solitaire

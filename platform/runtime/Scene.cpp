@@ -1,6 +1,7 @@
 #include "platform/runtime/Scene.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "platform/Log.h"
@@ -185,28 +186,71 @@ TouchArea* Scene::LiveCapture(int pointer) {
     return area;
 }
 
-void Scene::PointerDown(Vec2 screen, int pointer) {
+void Scene::PointerDown(Vec2 screen, int pointer, int clicks) {
+    GuardedInput([] { return std::string("Pointer activity"); }, [&] { OnPointerActivity(); });
+    LastPress& last = lastPresses_[pointer];
+    if (clicks <= 0) {
+        const bool continues = last.clicks > 0 && time_.realTime - last.time <= DoubleClickSeconds &&
+                               (screen - last.screen).Length() <= DoubleClickRadius;
+        clicks = continues ? last.clicks + 1 : 1;
+    }
+    last = {time_.realTime, screen, clicks};
     if (TouchArea* previous = LiveCapture(pointer)) previous->pressed_ = false;  // its release was lost
     captures_.erase(pointer);
     TouchArea* area = HitTest(screen);
     if (!area) return;
     const int layer = area->Owner().Layer();
-    TouchEvent e{pointer, screen, ScreenToWorld(layer, screen), screen};
+    TouchEvent e{pointer, screen, ScreenToWorld(layer, screen), screen, clicks};
     area->pressed_ = true;
     area->last_ = e;
     captures_[pointer] = Capture{area->Owner().Ref(), area};
     RaiseTouch(area->OnPress, *area, "Press", e);
 }
 
+TouchArea* Scene::DragClaimer(TouchArea& area, Vec2 moved) const {
+    if (area.claimsDrags || std::fabs(moved.y) <= std::fabs(moved.x) || std::fabs(moved.y) <= area.tapSlop) return nullptr;
+    for (SceneObject* o = area.Owner().Parent(); o; o = o->Parent())
+        for (TouchArea* above : o->GetAll<TouchArea>())
+            if (above->claimsDrags && above->IsActiveAndEnabled()) return above;
+    return nullptr;
+}
+
 void Scene::PointerMove(Vec2 screen, int pointer) {
+    GuardedInput([] { return std::string("Pointer activity"); }, [&] { OnPointerActivity(); });
     TouchArea* area = LiveCapture(pointer);
     if (!area) return;
     TouchEvent e = area->last_;
     e.screen = screen;
+    if (TouchArea* claimer = DragClaimer(*area, screen - e.pressScreen)) {
+        area->pressed_ = false;
+        RaiseTouch(area->OnCancel, *area, "Cancel", e);
+        area = claimer;
+        e.world = ScreenToWorld(area->Owner().Layer(), e.pressScreen);
+        TouchEvent press = e;
+        press.screen = e.pressScreen;
+        area->pressed_ = true;
+        area->last_ = press;
+        captures_[pointer] = Capture{area->Owner().Ref(), area, true};
+        RaiseTouch(area->OnPress, *area, "Press", press);
+        if (!LiveCapture(pointer)) return;
+    }
     e.world = ScreenToWorld(area->Owner().Layer(), screen);
     area->last_ = e;
     if ((screen - e.pressScreen).Length() > area->tapSlop) captures_[pointer].movedTooFar = true;
     RaiseTouch(area->OnDrag, *area, "Drag", e);
+}
+
+void Scene::Wheel(Vec2 screen, float steps) {
+    GuardedInput([] { return std::string("Pointer activity"); }, [&] { OnPointerActivity(); });
+    TouchArea* hit = HitTest(screen);
+    if (!hit) return;
+    for (SceneObject* o = &hit->Owner(); o; o = o->Parent())
+        for (TouchArea* area : o->GetAll<TouchArea>())
+            if (!area->OnWheel.Empty() && area->IsActiveAndEnabled()) {
+                WheelEvent e{screen, steps};
+                GuardedInput([&] { return "Wheel of '" + area->Owner().Name() + "'"; }, [&] { area->OnWheel(e); });
+                return;
+            }
 }
 
 void Scene::PointerUp(Vec2 screen, int pointer) {

@@ -58,6 +58,13 @@ inline constexpr char Right = '\x12';
 inline constexpr char Up = '\x13';
 inline constexpr char Down = '\x14';
 inline constexpr char Undo = '\x1a';  // Ctrl+Z, the code a terminal gives it
+inline constexpr char Redo = '\x19';  // Ctrl+Y (or Ctrl+Shift+Z), the code a terminal gives Ctrl+Y
+inline constexpr char Tab = '\t';
+inline constexpr char BackTab = '\x0f';  // Shift+Tab
+inline constexpr char PageUp = '\x15';
+inline constexpr char PageDown = '\x16';
+inline constexpr char Home = '\x01';
+inline constexpr char End = '\x05';
 }  // namespace Keys
 
 struct FrameTime {
@@ -99,11 +106,16 @@ public:
     // Active objects of a layer in drawing order (back to front).
     std::vector<SceneObject*> DrawList(int layer) const;
 
-    // Touch input, screen pixels with y down.
-    void PointerDown(Vec2 screen, int pointer = 0);
+    // Touch input, screen pixels with y down. `clicks` is the press's place in a run of quick
+    // presses on one spot, as the system counts them; 0 lets the scene count: a press within
+    // DoubleClickSeconds (real time) and DoubleClickRadius pixels of the pointer's last one
+    // continues its run. A move without a press (a mouse passing over) reaches no area.
+    void PointerDown(Vec2 screen, int pointer = 0, int clicks = 0);
     void PointerMove(Vec2 screen, int pointer = 0);
     void PointerUp(Vec2 screen, int pointer = 0);
     void BackKey();
+    // A mouse wheel turned with the pointer at `screen` (see TouchArea).
+    void Wheel(Vec2 screen, float steps);
     // A key typed on a keyboard, for whatever takes it: '0' to '9', '\b' (Backspace), '\n'
     // (Enter), ' ', the lower-case letters of keyboard play and the Keys below. Phones without a
     // keyboard never send one.
@@ -113,6 +125,10 @@ public:
     bool BackKeyPressedThisFrame() const { return backKeyPressed_; }
     Event<> OnBackKey;
     Event<char> OnTypedKey;
+    // Raised by every press and every pointer move, pressed or not, before it is dispatched.
+    Event<> OnPointerActivity;
+    double DoubleClickSeconds = 0.5;
+    float DoubleClickRadius = 32;
 
     // Frame passes, called by the frame loop in this order within a frame.
     void FixedUpdate(double fixedDt);
@@ -136,6 +152,8 @@ private:
         bool movedTooFar = false;
     };
     TouchArea* LiveCapture(int pointer);
+    // The scrolling area above `area` that takes over a touch moved by `moved`, or null.
+    TouchArea* DragClaimer(TouchArea& area, Vec2 moved) const;
     void Finalize(SceneObject& object);
     void ForEachActive(const std::function<void(SceneObject&)>& visit);
 
@@ -144,6 +162,12 @@ private:
     Vec2 screenSize_{540, 960};
     std::vector<std::shared_ptr<SceneObject>> pendingDestroy_;
     std::map<int, Capture> captures_;
+    struct LastPress {
+        double time = 0;
+        Vec2 screen{};
+        int clicks = 0;
+    };
+    std::map<int, LastPress> lastPresses_;
     FrameTime time_{};
     bool backKeyPressed_ = false;
     bool inUpdate_ = false;

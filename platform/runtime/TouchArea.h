@@ -14,6 +14,11 @@
 // pressed, the touch is dropped without release or tap.
 // A TouchReceiver that is disabled keeps touches from every area below its object (the screens'
 // input blocking).
+// An area that `claimsDrags` (a scrolling list) takes over a touch that began on an area below
+// it once the pointer has moved mostly up or down further than that area's `tapSlop`: the
+// first area gets OnCancel (no release, no tap), the claiming one OnPress and then the drags.
+// A mouse wheel turned over an area goes to the nearest area at or above it with OnWheel
+// handlers.
 #include "platform/Event.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Math.h"
@@ -25,6 +30,12 @@ struct TouchEvent {
     Vec2 screen{};          // pixels, y down
     Vec2 world{};           // on the area's layer
     Vec2 pressScreen{};     // where the touch began
+    int clicks = 1;         // 2 for the second press of a double click, and so on
+};
+
+struct WheelEvent {
+    Vec2 screen{};          // pixels, y down
+    float steps = 0;        // notches turned; positive away from the player (towards the top)
 };
 
 class TouchArea : public Component {
@@ -32,8 +43,10 @@ public:
     Vec2 size{1, 1};        // local box, centred on `center`
     Vec2 center{};
     float tapSlop = 12;     // screen pixels
+    bool claimsDrags = false;
 
-    Event<const TouchEvent&> OnPress, OnDrag, OnRelease, OnTap;
+    Event<const TouchEvent&> OnPress, OnDrag, OnRelease, OnTap, OnCancel;
+    Event<const WheelEvent&> OnWheel;
 
     bool IsPressed() const { return pressed_; }
     const TouchEvent& LastEvent() const { return last_; }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <ostream>
@@ -18,8 +19,12 @@ namespace {
 // The keys the game takes from a keyboard (text entries and keyboard play), as
 // Scene::TypedKey passes them.
 char TypedKeyOf(SDL_Keycode key, Uint16 modifiers) {
-    if (key == SDLK_z && (modifiers & KMOD_CTRL)) return rt::Keys::Undo;
+    if (modifiers & KMOD_CTRL) {
+        if (key == SDLK_y || (key == SDLK_z && (modifiers & KMOD_SHIFT))) return rt::Keys::Redo;
+        if (key == SDLK_z) return rt::Keys::Undo;
+    }
     if (modifiers & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) return 0;  // shortcuts of the window system
+    if (key == SDLK_TAB) return (modifiers & KMOD_SHIFT) ? rt::Keys::BackTab : rt::Keys::Tab;
     if (key >= SDLK_0 && key <= SDLK_9) return char('0' + (key - SDLK_0));
     if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return char('1' + (key - SDLK_KP_1));
     switch (key) {
@@ -32,8 +37,13 @@ char TypedKeyOf(SDL_Keycode key, Uint16 modifiers) {
         case SDLK_RIGHT: return rt::Keys::Right;
         case SDLK_UP: return rt::Keys::Up;
         case SDLK_DOWN: return rt::Keys::Down;
+        case SDLK_PAGEUP: return rt::Keys::PageUp;
+        case SDLK_PAGEDOWN: return rt::Keys::PageDown;
+        case SDLK_HOME: return rt::Keys::Home;
+        case SDLK_END: return rt::Keys::End;
         case SDLK_d: return 'd';
         case SDLK_u: return 'u';
+        case SDLK_r: return 'r';
         case SDLK_h: return 'h';
         case SDLK_n: return 'n';
         default: return 0;
@@ -44,7 +54,8 @@ char TypedKeyOf(SDL_Keycode key, Uint16 modifiers) {
 // A held Enter must not pick a card up and drop it again, nor a held U undo the whole game.
 bool Repeats(char typed) {
     return (typed >= '0' && typed <= '9') || typed == '\b' || typed == rt::Keys::Left || typed == rt::Keys::Right ||
-           typed == rt::Keys::Up || typed == rt::Keys::Down;
+           typed == rt::Keys::Up || typed == rt::Keys::Down || typed == rt::Keys::Tab || typed == rt::Keys::BackTab ||
+           typed == rt::Keys::PageUp || typed == rt::Keys::PageDown;
 }
 
 }  // namespace
@@ -52,6 +63,11 @@ bool Repeats(char typed) {
 HostLoop::HostLoop(Backend& backend, IHostedApplication& app, rt::Scene& scene, std::ostream& output)
     : backend_(backend), app_(app), scene_(scene), output_(output) {
     DefineCommands();
+    // Fingers and script taps count their double clicks as the system's mouse does.
+    if (const char* ms = SDL_GetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME); ms && std::atoi(ms) > 0)
+        scene_.DoubleClickSeconds = std::atoi(ms) / 1000.0;
+    if (const char* px = SDL_GetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS); px && std::atoi(px) > 0)
+        scene_.DoubleClickRadius = float(std::atoi(px));
 }
 
 void HostLoop::Start() {
@@ -140,22 +156,31 @@ void HostLoop::DefineCommands() {
                      [this, point](const commandscript::Command& c) { scene_.PointerMove(point(c)); });
     commands_.Define("release", {A::Number, A::Number}, "release X Y",
                      [this, point](const commandscript::Command& c) { scene_.PointerUp(point(c)); });
-    commands_.Define("key", {A::Word}, "key back|0-9|backspace|enter|space|left|right|up|down|d|u|h|n|ctrl+z",
+    commands_.Define("key", {A::Word},
+                     "key back|0-9|backspace|enter|space|left|right|up|down|tab|shift+tab|pageup|pagedown|home|end|"
+                     "d|u|r|h|n|ctrl+z|ctrl+y|ctrl+shift+z",
                      [this](const commandscript::Command& c) {
         static const std::map<std::string, char> named{
             {"backspace", '\b'},         {"enter", '\n'},           {"space", ' '},
             {"left", rt::Keys::Left},    {"right", rt::Keys::Right}, {"up", rt::Keys::Up},
             {"down", rt::Keys::Down},    {"ctrl+z", rt::Keys::Undo}, {"d", 'd'},
-            {"u", 'u'},                  {"h", 'h'},                 {"n", 'n'}};
+            {"u", 'u'},                  {"h", 'h'},                 {"n", 'n'},
+            {"r", 'r'},                  {"ctrl+y", rt::Keys::Redo}, {"ctrl+shift+z", rt::Keys::Redo},
+            {"tab", rt::Keys::Tab},      {"shift+tab", rt::Keys::BackTab},
+            {"pageup", rt::Keys::PageUp}, {"pagedown", rt::Keys::PageDown},
+            {"home", rt::Keys::Home},    {"end", rt::Keys::End}};
         const std::string& key = c.args[0];
         if (key == "back") scene_.BackKey();
         else if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') scene_.TypedKey(key[0]);
         else if (auto it = named.find(key); it != named.end()) scene_.TypedKey(it->second);
         else
             throw std::runtime_error("unknown key \"" + key +
-                                     "\" (keys: back, 0 to 9, backspace, enter, space, left, right, up, down, d, u, "
-                                     "h, n, ctrl+z)");
+                                     "\" (keys: back, 0 to 9, backspace, enter, space, left, right, up, down, tab, "
+                                     "shift+tab, pageup, pagedown, home, end, d, u, r, h, n, ctrl+z, ctrl+y, "
+                                     "ctrl+shift+z)");
     });
+    commands_.Define("wheel", {A::Number, A::Number, A::Number}, "wheel X Y STEPS",
+                     [this, point](const commandscript::Command& c) { scene_.Wheel(point(c), float(c.Number(2))); });
     commands_.Define("wait", {A::Number}, "wait SECONDS", [this](const commandscript::Command& c) {
         if (c.Number(0) < 0) throw std::runtime_error("cannot wait a negative time");
         if (c.Number(0) > MaxScriptSeconds) throw std::runtime_error("at most 3600 seconds at a time");
@@ -224,11 +249,13 @@ void HostLoop::HandleEvent(const SDL_Event& event, bool& paused) {
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
                 mouseDown_ = true;
-                scene_.PointerDown(WindowToScreen(event.button.x, event.button.y));
+                // The system counts a double click by its own time and distance.
+                scene_.PointerDown(WindowToScreen(event.button.x, event.button.y), 0, event.button.clicks);
             }
             break;
         case SDL_MOUSEMOTION:
-            if (mouseDown_ && event.motion.which != SDL_TOUCH_MOUSEID)
+            // Unpressed, the move reaches no card; it still tells the table the mouse is in use.
+            if (event.motion.which != SDL_TOUCH_MOUSEID)
                 scene_.PointerMove(WindowToScreen(event.motion.x, event.motion.y));
             break;
         case SDL_MOUSEBUTTONUP:
@@ -237,6 +264,13 @@ void HostLoop::HandleEvent(const SDL_Event& event, bool& paused) {
                 scene_.PointerUp(WindowToScreen(event.button.x, event.button.y));
             }
             break;
+        case SDL_MOUSEWHEEL: {
+            // Positive y turns the wheel away from the player; some mice turn it the other way.
+            float steps = event.wheel.preciseY;
+            if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
+            if (steps != 0) scene_.Wheel(WindowToScreen(event.wheel.mouseX, event.wheel.mouseY), steps);
+            break;
+        }
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {

@@ -27,6 +27,10 @@ void DumpObject(rt::Scene& scene, rt::SceneObject& object, const std::string& pa
     line["screenX"] = Round(screen.x);
     line["screenY"] = Round(screen.y);
     if (auto* text = object.Get<rt::TextRenderer>()) line["text"] = text->text;
+    // A list that scrolls switches off what lies outside its view.
+    auto* sprite = object.Get<rt::SpriteRenderer>();
+    auto* text = object.Get<rt::TextRenderer>();
+    if ((sprite && !sprite->Enabled()) || (text && !text->Enabled())) line["hidden"] = true;
     out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     for (rt::SceneObject* child : object.Children()) DumpObject(scene, *child, path, out);
 }

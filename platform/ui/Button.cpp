@@ -1,6 +1,9 @@
 #include "platform/ui/Button.h"
 
+#include "platform/runtime/Scene.h"
 #include "platform/runtime/SceneObject.h"
+
+#include <algorithm>
 #include "platform/ui/Graphic.h"
 
 namespace solitaire::ui {
@@ -29,6 +32,11 @@ void Selectable::Awake() {
     tap_ = {touch_->OnTap, [this](const rt::TouchEvent& e) {
                 if (interactable_) OnTapped(e);
             }};
+    cancel_ = {touch_->OnCancel, [this](const rt::TouchEvent&) {
+                   pressed_ = false;
+                   ApplyLook();
+                   OnCancelled();
+               }};
     if (!targetGraphic) targetGraphic = Owner().Get<Image>();
 }
 
@@ -44,6 +52,7 @@ void Selectable::OnDestroy() {
     drag_.Reset();
     release_.Reset();
     tap_.Reset();
+    cancel_.Reset();
 }
 
 void Selectable::SetBaseColor(rt::Color color) {
@@ -73,6 +82,28 @@ void Button::Click() {
     if (Interactable()) OnClick.Raise();
 }
 
-void Button::OnTapped(const rt::TouchEvent&) { OnClick.Raise(); }
+void Button::OnPressed(const rt::TouchEvent&) {
+    pressedAt_ = GetScene().Time().realTime;
+    longPressed_ = false;
+}
+
+void Button::OnTapped(const rt::TouchEvent&) {
+    if (!longPressed_) OnClick.Raise();
+}
+
+bool Button::LongPressPending() const {
+    return !longPressed_ && !OnLongPress.Empty() && IsPressed() && Interactable();
+}
+
+void Button::Update(double) {
+    if (!LongPressPending() || GetScene().Time().realTime - pressedAt_ < longPressSeconds) return;
+    longPressed_ = true;
+    OnLongPress.Raise();
+}
+
+double Button::SecondsUntilWake() const {
+    if (!LongPressPending()) return rt::Never;
+    return std::max(0.0, pressedAt_ + longPressSeconds - GetScene().Time().realTime);
+}
 
 }  // namespace solitaire::ui

@@ -66,13 +66,15 @@ void Canvas::LayoutChildren(rt::SceneObject& object, rt::Vec2 size) {
             LayoutChildren(*child, size);
             continue;
         }
-        if (child->Get<SafeAreaPanel>()) {
+        if (auto* panel = child->Get<SafeAreaPanel>()) {
             rt::Rect safe = SafeArea();
             rt::Vec2 full = Size();
             rect->anchorMin = {safe.x / full.x, safe.y / full.y};
             rect->anchorMax = {(safe.x + safe.w) / full.x, (safe.y + safe.h) / full.y};
-            rect->anchoredPosition = {};
-            rect->sizeDelta = {};
+            if (!panel->keepOffsets) {
+                rect->anchoredPosition = {};
+                rect->sizeDelta = {};
+            }
         }
         if (auto* group = child->Get<LayoutGroup>(); group && group->fitContent) {
             float length = group->ContentLength(*child);

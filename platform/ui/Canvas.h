@@ -42,6 +42,11 @@ private:
 };
 
 // Keeps its element (a direct child of a full-screen parent) inside the device's safe area.
-class SafeAreaPanel : public rt::Component {};
+class SafeAreaPanel : public rt::Component {
+public:
+    // The element's own offsets (an inset kept for a banner) apply inside the safe area; else
+    // the element fills it exactly.
+    bool keepOffsets = false;
+};
 
 }  // namespace solitaire::ui

@@ -10,6 +10,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/InputBlocker.h"
+#include "platform/ui/KeyFocus.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/UIRect.h"
 #include "platform/ui/Widgets.h"
@@ -26,9 +27,17 @@ ModalDialogs::ModalDialogs(rt::Scene* scene) : scene_(scene ? scene : &rt::Scene
         backKeyConsumed_ = IsShowing();
         if (backKeyConsumed_) Dismiss();
     });
+    // The open dialog's buttons take the keys, as a screen's do.
+    keysToken_ = scene_->OnTypedKey.Add([this](char key) {
+        if (rt::SceneObject* dialog = Current())
+            if (auto* focus = dialog->Get<KeyFocus>()) focus->Key(key);
+    });
 }
 
-ModalDialogs::~ModalDialogs() { scene_->OnBackKey.Remove(backKeyToken_); }
+ModalDialogs::~ModalDialogs() {
+    scene_->OnBackKey.Remove(backKeyToken_);
+    scene_->OnTypedKey.Remove(keysToken_);
+}
 
 bool ModalDialogs::IsShowing() const { return Current() != nullptr; }
 
@@ -45,6 +54,7 @@ void ModalDialogs::ShowDialog(const std::string& title, const std::string& messa
     rt::SceneObject& root = scene_->CreateObject("Native Dialog", nullptr, rt::Layers::Overlay);
     Canvas& canvas = root.Add<Canvas>();
     canvas.matchWidthOrHeight = 0.5f;
+    root.Add<KeyFocus>();
     InputBlocker::Create(root, "Dim", rt::Color::Rgba8(0, 0, 0, 140));
 
     float width = 460;

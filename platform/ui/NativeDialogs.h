@@ -46,7 +46,7 @@ private:
     void Answer(int answer);
     rt::Scene* scene_;
     std::vector<std::shared_ptr<Open>> open_;
-    uint64_t backKeyToken_ = 0;
+    uint64_t backKeyToken_ = 0, keysToken_ = 0;
     bool backKeyConsumed_ = false;
 };
 

@@ -60,6 +60,7 @@ float SwitchSlider::ValueAt(rt::Vec2 world) const {
 }
 
 void SwitchSlider::OnPressed(const rt::TouchEvent& e) {
+    valueAtPress_ = value_;
     SetValue(ValueAt(e.world));  // a slider jumps to the pressed point
     if (touched_ && Now() - timeChanged_ < PressAfterChangeWindow) return;
     needChange_ = true;
@@ -71,6 +72,16 @@ void SwitchSlider::OnDragged(const rt::TouchEvent& e) { SetValue(ValueAt(e.world
 void SwitchSlider::OnReleased(const rt::TouchEvent&) {
     if (touched_ && needChange_ && Interactable()) SetValue(1 - value_);
     needChange_ = false;
+}
+
+void SwitchSlider::OnCancelled() {
+    // The press was the start of a scroll: the switch goes back to where it was.
+    needChange_ = false;
+    SetValue(valueAtPress_);
+}
+
+void SwitchSlider::Activate() {
+    if (Interactable()) SetValue(1 - value_);
 }
 
 void SwitchSlider::Show() {

@@ -17,6 +17,9 @@ public:
     bool IsOn() const { return isOn_; }
     void SetIsOn(bool on);                // raises OnValueChanged when it changes
     void SetIsOnWithoutNotify(bool on);
+    void Activate() override {
+        if (Interactable()) SetIsOn(!isOn_);
+    }
 
 protected:
     void Awake() override;
@@ -52,12 +55,14 @@ public:
     void SetValueWithoutNotify(float value);
 
     bool FlipMarked() const { return needChange_; }
+    void Activate() override;
 
 protected:
     void Awake() override;
     void OnPressed(const rt::TouchEvent& e) override;
     void OnDragged(const rt::TouchEvent& e) override;
     void OnReleased(const rt::TouchEvent& e) override;
+    void OnCancelled() override;
 
 private:
     double Now() const;
@@ -68,6 +73,7 @@ private:
     bool touched_ = false;       // this switch is the one whose value changed or was pressed last
     double timeChanged_ = -1e9;  // real seconds of the last change
     bool needChange_ = false;    // the flip mark
+    float valueAtPress_ = 0;
 };
 
 }  // namespace solitaire::ui

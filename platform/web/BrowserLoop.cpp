@@ -21,6 +21,8 @@ EM_JS(void, solitaire_page_frame_done, (double startMs, double workMs), {
 });
 EM_JS(void, solitaire_page_stopped, (const char* reason), { Module.solitairePage.stopped(UTF8ToString(reason)); });
 EM_JS(double, solitaire_page_inset, (int side), { return Module.solitairePage.inset(side); });
+EM_JS(void, solitaire_page_set_open, (int open), { Module.solitairePage.setOpen(!!open); });
+EM_JS(void, solitaire_page_leave, (), { Module.solitairePage.leave(); });
 EM_JS(void, solitaire_page_console, (int level, const char* line), {
     var text = UTF8ToString(line);
     if (level >= 4) console.error(text);
@@ -49,6 +51,9 @@ EMSCRIPTEN_KEEPALIVE void solitaire_back_gesture() {
 }
 EMSCRIPTEN_KEEPALIVE void solitaire_screen_changed() {
     if (current) current->ScreenChanged();
+}
+EMSCRIPTEN_KEEPALIVE void solitaire_insets_changed() {
+    if (current) current->InsetsChanged();
 }
 // The scene as JSON lines, as the headless "dump" command prints it (for diagnostics and tests).
 EMSCRIPTEN_KEEPALIVE const char* solitaire_scene_dump() {
@@ -96,6 +101,7 @@ void BrowserLoop::Step() {
         if (paused_) return;
         host_.Frame(delta);
         if (hooks_.afterFrame) hooks_.afterFrame();
+        if (hooks_.somethingOpen) solitaire_page_set_open(hooks_.somethingOpen() ? 1 : 0);
         solitaire_page_store_files(0);
     } catch (const std::exception& e) {
         // The desktop program ends with the message; the page stops its loop and shows it.
@@ -153,6 +159,11 @@ void BrowserLoop::ScreenChanged() {
     SDL_PushEvent(&event);
 }
 
+void BrowserLoop::InsetsChanged() {
+    if (hooks_.insetsChanged) hooks_.insetsChanged();
+    ScreenChanged();  // a frame lays the interface out anew
+}
+
 void BrowserLoop::Stop(const std::string& reason, bool failure) {
     stopped_ = true;
     emscripten_cancel_main_loop();
@@ -165,6 +176,8 @@ std::string BrowserLoop::Dump() const {
     DumpScene(scene_, out);
     return out.str();
 }
+
+void LeavePage() { solitaire_page_leave(); }
 
 void ShowOnPage(const std::string& message) { solitaire_page_stopped(message.c_str()); }
 

@@ -15,6 +15,11 @@ public:
     struct Hooks {
         // After every frame, and before the files are stored: the database writer's pass.
         std::function<void()> afterFrame;
+        // Whether a screen or dialog is open over the table: the page then keeps a step of its
+        // own in the history, so that the back gesture closes it and does not leave the page.
+        std::function<bool()> somethingOpen;
+        // The page's safe area changed while its size did not.
+        std::function<void()> insetsChanged;
     };
 
     BrowserLoop(HostLoop& host, IHostedApplication& app, rt::Scene& scene, Hooks hooks);
@@ -36,6 +41,8 @@ public:
     void BackGesture();
     // The canvas has a new size in pixels (a new pixel ratio) while the page kept its size.
     void ScreenChanged();
+    // The page's safe area changed (env(safe-area-inset-*)).
+    void InsetsChanged();
     // The scene's active objects as JSON lines (the headless "dump").
     std::string Dump() const;
 
@@ -54,6 +61,8 @@ private:
     double lastSeconds_ = 0;
 };
 
+// Goes back past the page in the browser's history (the player chose to leave the game).
+void LeavePage();
 // Shows a message over the page (the program could not start, or ended).
 void ShowOnPage(const std::string& message);
 // Routes the logger's lines to the browser console by level (errors as console errors).

@@ -166,8 +166,9 @@
   });
 
   // The back gesture (a step back in the page's history) is the device back key. A history step
-  // of the page's own is armed with the player's input (browsers skip steps added without it);
-  // after a back gesture, a second one without input in between leaves the page.
+  // of the page's own is armed with the player's input (browsers skip steps added without it) and
+  // again after every back gesture: the game answers each one itself (it closes what is open and
+  // on the table asks before leaving), and the page goes only when the player says "Yes" there.
   var armed = false;
   function arm() {
     if (armed || !running()) return;
@@ -181,5 +182,26 @@
     if (!armed || !running()) return;
     armed = false;
     _solitaire_back_gesture();
+    arm();
   });
+  // While a screen or dialog is open (the program says so after every frame) the step stays armed.
+  page.setOpen = function (open) {
+    if (open) arm();
+  };
+  page.leave = function () {
+    var steps = armed ? 2 : 1;
+    armed = false;
+    history.go(-steps);
+  };
+
+  // The safe area (a notch, rounded corners, a home bar) is read with the page's size; a change of
+  // it alone (the browser's bars, a new cut-out) is passed on at once: the probe's padding is it.
+  function watchSafeArea() {
+    var probe = document.getElementById('safe-area');
+    if (!probe || typeof ResizeObserver === 'undefined') return;
+    new ResizeObserver(function () {
+      if (running()) _solitaire_insets_changed();
+    }).observe(probe, { box: 'border-box' });
+  }
+  watchSafeArea();
 })();

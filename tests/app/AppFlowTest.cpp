@@ -5,6 +5,7 @@
 #include "persistence/Preferences.h"
 #include "platform/SettingsStore.h"
 #include "platform/sdl/Backend.h"
+#include "platform/runtime/Scene.h"
 #include "platform/sdl/HostLoop.h"
 #include "platform/ui/NativeDialogs.h"
 #include "screens/GameScreens.h"
@@ -142,6 +143,57 @@ TEST_F(AppFlowTest, WinPlaysTheBouncingCardsThenShowsTheWinScreenAndANewGameFoll
     ASSERT_TRUE(stats.has_value());
     EXPECT_EQ(stats->GamesWon, 1);
     EXPECT_EQ(stats->GamesLost, 0);  // a won game is not recorded again as lost
+}
+
+TEST_F(AppFlowTest, TheWinScreenAndTheNewGameDialogAnswerTheKeys) {
+    Launch();
+    host->Advance(2.0);
+    Session().game->DealCardsFromWasteStack();
+    host->Advance(0.2);
+    Session().game->TriggerGameWon();
+    host->Advance(11.0);
+    const auto& stack = app->Navigation->Stack();
+    auto* win = dynamic_cast<screens::WinScript*>(stack.back());
+    ASSERT_NE(win, nullptr);
+    rt::Scene& scene = app->Scene();
+    rt::SceneObject* newGame = win->Owner().FindDeep("NewGame");
+    rt::SceneObject* replay = win->Owner().FindDeep("Replay");
+    ASSERT_TRUE(newGame && replay);
+    auto framed = [](rt::SceneObject* button) {
+        rt::SceneObject* frame = button->Find("Focus frame");
+        return frame && !frame->IsDestroyed();
+    };
+    scene.TypedKey(rt::Keys::Tab);
+    EXPECT_TRUE(framed(newGame)) << "Tab frames the first button";
+    scene.TypedKey(rt::Keys::Down);
+    host->Advance(0.1);
+    EXPECT_FALSE(framed(newGame));
+    EXPECT_TRUE(framed(replay));
+    scene.TypedKey(rt::Keys::Up);
+    const SolitaireSessionScript* won = app->session;
+    scene.TypedKey('\n');
+    host->Advance(1.0);
+    EXPECT_NE(app->session, won) << "Enter pressed \"New game\"";
+    ASSERT_NE(dynamic_cast<screens::GameScreen*>(stack.back()), nullptr);
+
+    // The new-game dialog: Tab walks to "Replay this deal", Space presses it.
+    host->Advance(1.0);
+    Session().game->DealCardsFromWasteStack();
+    host->Advance(0.5);
+    const std::string deck = Session().game->Deck->SerializeToString();
+    scene.TypedKey('n');
+    host->Advance(1.0);
+    auto* dialog = dynamic_cast<screens::GameOptionsScript*>(stack.back());
+    ASSERT_NE(dialog, nullptr);
+    rt::SceneObject* again = dialog->Owner().FindDeep("ReplayDeck");
+    ASSERT_NE(again, nullptr);
+    for (int i = 0; i < 8 && !framed(again); ++i) scene.TypedKey(rt::Keys::Tab);
+    ASSERT_TRUE(framed(again));
+    scene.TypedKey(' ');
+    host->Advance(1.0);
+    EXPECT_NE(dynamic_cast<screens::GameScreen*>(stack.back()), nullptr);
+    EXPECT_EQ(Session().game->Deck->SerializeToString(), deck);
+    EXPECT_EQ(Session().game->MoveCount, 0) << "the deal starts again";
 }
 
 TEST_F(AppFlowTest, BackKeyOnTheGameScreenAsksBeforeLeaving) {

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -211,6 +212,43 @@ TEST_F(KeyboardPlayTest, DDrawsAndBothUndoKeysTakeItBack) {
     EXPECT_LT(Game().Waste->FaceDown.size(), stock);
 }
 
+TEST_F(KeyboardPlayTest, TheFrameLeavesAtATouchOrAMouseMoveAndComesBackWithTheNextKey) {
+    rt::SceneObject* selection = app->Scene().Find("Keyboard play/Keyboard selection");
+    ASSERT_NE(selection, nullptr);
+    const rt::Vec2 empty{8, 300};  // the table's margin: no card, no button
+    const std::string before = Table();
+    struct Case {
+        const char* name;
+        std::function<void()> pointer;
+    };
+    const Case cases[] = {
+        {"the mouse passes over", [&] { app->Scene().PointerMove(empty); }},
+        {"a touch", [&] {
+             app->Scene().PointerDown(empty);
+             app->Scene().PointerUp(empty);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        keys->Select({Pile::Column, 0, 0});
+        Press(' ');  // the card is lifted by key
+        ASSERT_TRUE(keys->Holding());
+        EXPECT_TRUE(selection->ActiveInHierarchy());
+        c.pointer();
+        host->Advance(0.5);
+        EXPECT_FALSE(keys->Shown());
+        EXPECT_FALSE(keys->Holding());
+        EXPECT_FALSE(selection->ActiveInHierarchy());
+        EXPECT_EQ(Table(), before);
+        rt::SceneObject* element = app->session->GetCardObject(Game().Tableau[0]->FaceUp.back())->Element();
+        EXPECT_NEAR(element->LocalPosition().y, 0, 1e-4) << "the lifted card lies back in its column";
+        Press(rt::Keys::Right);
+        EXPECT_TRUE(keys->Shown());
+        EXPECT_TRUE(selection->ActiveInHierarchy());
+        EXPECT_EQ(keys->Selected(), (Place{Pile::Column, 1, 0}));
+    }
+}
+
 TEST_F(KeyboardPlayTest, KeysDoNothingUnderTheNewGameDialog) {
     const std::string before = Table();
     Press('n');
@@ -218,7 +256,8 @@ TEST_F(KeyboardPlayTest, KeysDoNothingUnderTheNewGameDialog) {
     ASSERT_FALSE(screens.empty());
     ASSERT_NE(dynamic_cast<screens::GameOptionsScript*>(screens.back()), nullptr) << "N opens the new-game dialog";
     const Place selected = keys->Selected();
-    for (char k : {'d', rt::Keys::Left, rt::Keys::Up, '\n', ' ', 'u', 'h'}) Press(k);
+    // The arrows walk the dialog's buttons (Enter and Space would press one): none reaches the table.
+    for (char k : {'d', rt::Keys::Left, rt::Keys::Up, rt::Keys::Down, 'u', 'h'}) Press(k);
     EXPECT_EQ(Table(), before);
     EXPECT_EQ(keys->Selected(), selected);
     EXPECT_FALSE(app->Scene().Find("Keyboard play/Keyboard selection")->ActiveSelf());

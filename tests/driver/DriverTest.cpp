@@ -206,4 +206,24 @@ TEST(Driver, BadLinesGetAnErrorAndTheDriverGoesOn) {
     EXPECT_EQ(json::parse(raw.back())["result"], "moved");
 }
 
+TEST(Driver, RedoPlaysTheUndoneStepAgain) {
+    std::string deck = Deck::GetRandomDeck(5).SerializeToString();
+    auto answers = Answers({
+        Line({{"cmd", "new"}, {"deck", deck}}),
+        Line({{"cmd", "redo"}}),  // nothing undone yet
+        Line({{"cmd", "move"}, {"card", "4:3"}, {"to", "Tableau #1"}}),
+        Line({{"cmd", "undo"}}),
+        Line({{"cmd", "redo"}}),
+    });
+    EXPECT_EQ(answers[1]["result"], false);
+    EXPECT_EQ(answers[1]["state"]["redoable"], 0);
+    EXPECT_EQ(answers[3]["state"]["redoable"], 1);
+    EXPECT_EQ(answers[3]["state"]["Tableau #1"]["up"], json::array({"5:1"}));
+    EXPECT_EQ(answers[4]["result"], true);
+    EXPECT_EQ(answers[4]["state"]["Tableau #1"]["up"], json::array({"5:1", "4:3"}));
+    EXPECT_EQ(answers[4]["state"]["redoable"], 0);
+    EXPECT_EQ(answers[4]["state"]["moves"], 3);
+    EXPECT_EQ(answers[4]["state"]["undos"], 1);
+}
+
 }  // namespace solitaire

@@ -23,6 +23,11 @@ ProgramResult RunProgram(const fs::path& workDir, const fs::path& dataDir, const
 }
 
 std::vector<nlohmann::json> LastDump(const std::string& out) {
+    auto dumps = Dumps(out);
+    return dumps.empty() ? std::vector<nlohmann::json>{} : dumps.back();
+}
+
+std::vector<std::vector<nlohmann::json>> Dumps(const std::string& out) {
     // A dump is a run of JSON lines; anything else (or a gap) separates dumps. Each dump starts
     // again at the scene's first root object, which comes first in every dump.
     std::vector<std::vector<nlohmann::json>> dumps;
@@ -39,13 +44,22 @@ std::vector<nlohmann::json> LastDump(const std::string& out) {
         if (dumps.empty() || (object["path"] == firstPath && !dumps.back().empty())) dumps.emplace_back();
         dumps.back().push_back(std::move(object));
     }
-    while (!dumps.empty() && dumps.back().empty()) dumps.pop_back();
-    return dumps.empty() ? std::vector<nlohmann::json>{} : dumps.back();
+    std::erase_if(dumps, [](const std::vector<nlohmann::json>& dump) { return dump.empty(); });
+    return dumps;
 }
 
 const nlohmann::json* FindByName(const std::vector<nlohmann::json>& dump, const std::string& name) {
     for (const auto& object : dump)
         if (object.value("name", "") == name) return &object;
+    return nullptr;
+}
+
+const nlohmann::json* FindByPathEnd(const std::vector<nlohmann::json>& dump, const std::string& suffix) {
+    for (const auto& object : dump) {
+        const std::string path = object["path"].get<std::string>();
+        if (path.size() >= suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0)
+            return &object;
+    }
     return nullptr;
 }
 

@@ -27,7 +27,11 @@ ProgramResult RunProgram(const std::filesystem::path& workDir, const std::filesy
 
 // The objects of the last `dump` in a run's output (earlier dumps are dropped).
 std::vector<nlohmann::json> LastDump(const std::string& out);
+// Every `dump` of a run's output, in order.
+std::vector<std::vector<nlohmann::json>> Dumps(const std::string& out);
 const nlohmann::json* FindByName(const std::vector<nlohmann::json>& dump, const std::string& name);
+// The first object whose path ends in `suffix`.
+const nlohmann::json* FindByPathEnd(const std::vector<nlohmann::json>& dump, const std::string& suffix);
 // The object whose path is exactly `path`.
 const nlohmann::json* FindByPath(const std::vector<nlohmann::json>& dump, const std::string& path);
 // The script line that taps the middle of a dumped object.

@@ -19,15 +19,6 @@ namespace {
 
 const std::vector<std::string> kSeed = {"--seed", "4242"};
 
-const nlohmann::json* FindByPathEnd(const std::vector<nlohmann::json>& dump, const std::string& suffix) {
-    for (const auto& object : dump) {
-        const std::string path = object["path"].get<std::string>();
-        if (path.size() >= suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0)
-            return &object;
-    }
-    return nullptr;
-}
-
 class SettingsFlowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -52,12 +43,12 @@ protected:
 TEST_F(SettingsFlowTest, DrawThreeAndVegasByTapsGiveANewDrawThreeDealAtMinus52) {
     // Where the buttons are, found the way a player finds them: by looking.
     auto table = Play("wait 2\n");
-    const auto* settingsButton = FindByPathEnd(table, "Bottom panel portrait/Bottom bar/Settings");
+    const auto* settingsButton = e2e::FindByPathEnd(table, "Bottom panel portrait/Bottom bar/Settings");
     ASSERT_NE(settingsButton, nullptr);
     const std::string openSettings = "wait 2\n" + e2e::TapAt(*settingsButton) + "wait 1\n";
     auto settings = Play(openSettings);
-    const auto* dealThree = FindByPathEnd(settings, "/Switches/DealThree/Switch");
-    const auto* vegas = FindByPathEnd(settings, "/Switches/Vegas/Switch");
+    const auto* dealThree = e2e::FindByPathEnd(settings, "/Switches/DealThree/Switch");
+    const auto* vegas = e2e::FindByPathEnd(settings, "/Switches/Vegas/Switch");
     ASSERT_TRUE(dealThree && vegas);
     auto question = Play(openSettings + e2e::TapAt(*dealThree) + "wait 1\n");
     ASSERT_TRUE(e2e::ShowsText(question, "New mode"));
@@ -75,7 +66,7 @@ TEST_F(SettingsFlowTest, DrawThreeAndVegasByTapsGiveANewDrawThreeDealAtMinus52) 
     auto dealt = Play(flow + e2e::TapAt(*yes) + "wait 3\n" + e2e::TapAt(*stock) + "wait 1\n");
 
     EXPECT_TRUE(e2e::ShowsText(dealt, "Solitaire - Random Deck")) << "a new random deal";
-    const auto* score = FindByPathEnd(dealt, "Bottom panel portrait/Score");
+    const auto* score = e2e::FindByPathEnd(dealt, "Bottom panel portrait/Score");
     ASSERT_NE(score, nullptr);
     EXPECT_EQ((*score)["text"], "-000052") << "Vegas scoring opens at -52";
     // Draw three: one tap on the stock turns three cards onto the waste beside it.
@@ -101,14 +92,14 @@ TEST_F(SettingsFlowTest, DrawThreeAndVegasByTapsGiveANewDrawThreeDealAtMinus52) 
 // are held for the first 15 seconds of a run).
 TEST_F(SettingsFlowTest, TheSettingsAndPickerEventsReachTheAnalytics) {
     auto table = Play("wait 2\n");
-    const auto* settingsButton = FindByPathEnd(table, "Bottom panel portrait/Bottom bar/Settings");
+    const auto* settingsButton = e2e::FindByPathEnd(table, "Bottom panel portrait/Bottom bar/Settings");
     ASSERT_NE(settingsButton, nullptr);
     const std::string openSettings = "wait 2\n" + e2e::TapAt(*settingsButton) + "wait 1\n";
     auto settings = Play(openSettings);
-    const auto* tables = FindByPathEnd(settings, "/Designs/TableBackground");
+    const auto* tables = e2e::FindByPathEnd(settings, "/Designs/TableBackground");
     ASSERT_NE(tables, nullptr);
     auto picker = Play(openSettings + e2e::TapAt(*tables) + "wait 1\n");
-    const auto* option = FindByPathEnd(picker, "/Options/Option 1");
+    const auto* option = e2e::FindByPathEnd(picker, "/Options/Option 1");
     ASSERT_NE(option, nullptr);
     fs::remove(work / "data" / "app_analytics_sdk.jsonl");
     Play(openSettings + e2e::TapAt(*tables) + "wait 1\n" + e2e::TapAt(*option) + "wait 16\n");

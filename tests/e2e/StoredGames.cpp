@@ -57,6 +57,18 @@ void StoreKingsLeft(const std::filesystem::path& dataDir) {
     Store(dataDir, *game);
 }
 
+void StoreAceOverFive(const std::filesystem::path& dataDir) {
+    auto deck = std::make_shared<Deck>(Deck::GetRandomDeck(7));
+    Solitaire game(deck);
+    const Card ace = Card::FromId("14:3"), five = Card::FromId("5:0"), six = Card::FromId("6:2");
+    game.Tableau[0]->FaceDown = {five};
+    game.Tableau[0]->FaceUp = {ace};
+    game.Tableau[1]->FaceUp = {six};
+    for (const Card& card : deck->Cards)
+        if (card != ace && card != five && card != six) game.Waste->FaceDown.push_back(card);
+    Store(dataDir, game);
+}
+
 void StoreOneDrawFromLosing(const std::filesystem::path& dataDir) {
     auto deck = std::make_shared<Deck>(Deck::GetRandomDeck(1));
     Solitaire game(deck, ScoringSetup{true, false, 0});

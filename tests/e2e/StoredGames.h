@@ -10,6 +10,11 @@ void StoreWinnableDeal(const std::filesystem::path& dataDir, int seed);
 // A game one tap per suit from the end: the foundations hold ace to queen, the four kings lie
 // face up on the first four columns.
 void StoreKingsLeft(const std::filesystem::path& dataDir);
+// Column 0 holds the ace of clubs face up on the five of spades face down, column 1 the six of
+// diamonds; every other card lies in the stock. A tap sends the ace home and uncovers the
+// five, which a tap then puts on the six.
+void StoreAceOverFive(const std::filesystem::path& dataDir);
+
 // Random deal 1 in draw one with Vegas scoring (no recycle), with the first 42 steps of the
 // solver's solution played and kept in the undo history: still winnable, but a draw from the
 // stock now loses it.

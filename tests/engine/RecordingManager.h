@@ -24,6 +24,7 @@ public:
     void SaveStacksState(Solitaire&) override { calls.push_back("SaveStacksState"); }
     void AddHistoryEntry(Solitaire&, Batch& batch) override { calls.push_back("AddHistoryEntry " + batch.Uid()); }
     void RemoveHistoryEntry(Solitaire&, Batch& batch) override { calls.push_back("RemoveHistoryEntry " + batch.Uid()); }
+    void SaveRedoList(Solitaire& game) override { calls.push_back("SaveRedoList " + std::to_string(game.RedoList.size())); }
 
     int Count(const std::string& prefix) const {
         int n = 0;

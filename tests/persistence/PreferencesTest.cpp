@@ -60,6 +60,9 @@ TEST_F(PreferencesTest, ValuesLiveUnderTheirKeysAndBooleansAreOneOrZero) {
     EXPECT_EQ(store->GetInt("GameInfo"), 3);
     store->SetInt("SoundEnabled", 2);  // only 1 is true
     EXPECT_FALSE(prefs.SoundEnabled());
+    prefs.SetAutoplayOnTap(false);
+    EXPECT_EQ(store->GetInt("AutoplayOnTap"), 0);
+    EXPECT_FALSE(prefs.AutoplayOnTap());
 }
 
 TEST_F(PreferencesTest, EventsFollowTheirRules) {

@@ -260,6 +260,47 @@ TEST_F(TouchTest, PressDragReleaseAndTap) {
     EXPECT_TRUE(events.empty());
 }
 
+TEST_F(TouchTest, QuickPressesOnOneSpotCountAsOneRunOfClicks) {
+    auto& card = scene.CreateObject("card");
+    std::vector<std::string> events;
+    auto& area = Area(card, {1, 1}, events);
+    int pointerActivity = 0;
+    scene.OnPointerActivity += [&] { ++pointerActivity; };
+    double now = 1;
+    auto at = [&](double seconds) {
+        now = seconds;
+        rt::FrameTime time;
+        time.time = time.realTime = now;
+        scene.Update(time);
+    };
+    struct Press {
+        const char* name;
+        double time;
+        Vec2 screen;
+        int given;  // 0: the scene counts
+        int clicks;
+    };
+    const Press presses[] = {
+        {"a first press", 1.0, {270, 480}, 0, 1},
+        {"again at once", 1.2, {275, 482}, 0, 2},
+        {"a third within the time", 1.6, {270, 480}, 0, 3},
+        {"too late", 2.2, {270, 480}, 0, 1},
+        {"too far", 2.3, {310, 480}, 0, 1},
+        {"the system's own count", 9.0, {270, 480}, 2, 2},
+        {"continued from the system's count", 9.1, {270, 480}, 0, 3},
+    };
+    for (const Press& p : presses) {
+        SCOPED_TRACE(p.name);
+        at(p.time);
+        scene.PointerDown(p.screen, 0, p.given);
+        EXPECT_EQ(area.LastEvent().clicks, p.clicks);
+        scene.PointerUp(p.screen);
+    }
+    scene.PointerMove({10, 10});  // nothing pressed: no area hears it, the activity is still told
+    EXPECT_EQ(pointerActivity, int(std::size(presses)) + 1);
+    EXPECT_EQ(events.size(), std::size(presses) * 3);  // press, release and tap each
+}
+
 // A handler that throws is a bug of that handler: it is logged, and the rest of the touch, and
 // later input, still arrive.
 TEST_F(TouchTest, AThrowingHandlerIsLoggedAndInputGoesOn) {

@@ -138,6 +138,25 @@ TEST_F(NavigationTest, ModalDialogsDrawTheNativePopupAboveEverything) {
     EXPECT_FALSE(dialogs.ConsumedBackKey()) << "no dialog: the key is the game's";
 }
 
+TEST_F(NavigationTest, TheKeysAnswerTheModalDialogAndLeaveTheScreenBelowAlone) {
+    ui::ModalDialogs dialogs(&scene);
+    nav->Dialogs = &dialogs;
+    nav->UseNativePopups = true;
+    Answers answers;
+    nav->ShowPopup(answers.Intent(true));
+    Frame();
+    scene.TypedKey(rt::Keys::Tab);
+    scene.TypedKey(rt::Keys::Down);  // from "Yes" to "No" below it
+    EXPECT_NE(dialogs.Current()->FindDeep("Button 1")->Find("Focus frame"), nullptr);
+    scene.TypedKey('\n');
+    EXPECT_EQ(answers.got, std::vector<std::string>{"no"});
+    EXPECT_FALSE(dialogs.IsShowing());
+    nav->ShowPopup(answers.Intent(true));
+    Frame();
+    scene.TypedKey(' ');
+    EXPECT_EQ(answers.got, (std::vector<std::string>{"no", "yes"})) << "Space presses the first button, \"Yes\"";
+}
+
 TEST_F(NavigationTest, TheBuiltInPopupServesWhenNoneIsAuthored) {
     factory.Clear();
     Answers answers;

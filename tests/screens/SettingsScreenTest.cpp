@@ -36,7 +36,7 @@ TEST_F(SettingsTest, OpeningShowsTheStoredSettingsPausesAndHidesTheBanner) {
     EXPECT_EQ(s.versionLabel->Text(), "V. 2.3.4");
     EXPECT_TRUE(s.dealThreeToggle->IsOn());
     EXPECT_TRUE(s.autoplayToggle->IsOn());
-    EXPECT_FALSE(s.autoplayToggle->Interactable()) << "tapped cards always move by themselves";
+    EXPECT_TRUE(s.autoplayToggle->Interactable()) << "tap to move is a switch of its own";
     EXPECT_FALSE(s.undoToggle->IsOn());
     EXPECT_TRUE(s.soundToggle->IsOn());
     EXPECT_FALSE(s.vegasToggle->IsOn());
@@ -86,13 +86,16 @@ TEST_F(SettingsTest, ChangedSettingsAreStoredOnlyWhenApplied) {
     Flip(*again.undoToggle);
     Flip(*again.soundToggle);
     Flip(*again.leftHandModeToggle);
+    Flip(*again.autoplayToggle);
     again.OnAndroidBackPressed();  // the back key on the settings applies them
     Run(0.5);
     EXPECT_FALSE(prefs.AllowUndo());
     EXPECT_FALSE(prefs.SoundEnabled());
     EXPECT_TRUE(prefs.LeftHandMode());
+    EXPECT_FALSE(prefs.AutoplayOnTap());
     EXPECT_EQ(TopName(), "GameScreen");
     EXPECT_EQ(newGames, 0);
+    EXPECT_FALSE(Open().autoplayToggle->IsOn()) << "the switch shows what was stored";
 }
 
 TEST_F(SettingsTest, ChangingTheDrawModeAndAnsweringNoStoresItOnApplyWithoutANewGame) {
@@ -419,12 +422,15 @@ TEST_F(SettingsTest, TheRulesPageScrollsByDraggingAndShowsOnlyWholeLines) {
     scene.PointerUp(middle + rt::Vec2{0, -100000});
     EXPECT_FLOAT_EQ(page.Scroll(), page.MaxScroll()) << "the page stops at its end";
 
-    rules->OnAndroidBackPressed();
-    Run(0.5);
-    EXPECT_EQ(TopName(), "TutorialScript") << "the back key does nothing on the rules";
     rules->okButton->Click();
     Run(0.5);
     EXPECT_EQ(TopName(), "SettingsScript");
+    s.OnHowToPlayClick();
+    Run(0.5);
+    ASSERT_EQ(TopName(), "TutorialScript");
+    Top<TutorialScript>()->OnAndroidBackPressed();
+    Run(0.5);
+    EXPECT_EQ(TopName(), "SettingsScript") << "the back key closes the rules as OK does";
 }
 
 }  // namespace solitaire

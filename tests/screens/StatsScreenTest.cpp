@@ -3,6 +3,7 @@
 #include "DatabaseScreensFixture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Widgets.h"
 
 namespace solitaire {
 
@@ -85,7 +86,8 @@ TEST_F(StatsScreenTest, ResetAsksAndClearsOnlyOnYes) {
     auto* popup = dynamic_cast<screens::SimplePopup*>(nav->Stack().back());
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->titleText->Text(), "Are you sure?");
-    EXPECT_EQ(popup->messageText->Text(), "Do you really want to clear your stats?");
+    EXPECT_EQ(popup->messageText->Text(),
+              "Do you really want to clear your stats? The solved days on the daily challenge calendar are cleared too.");
     popup->noButton->Click();
     Run(0.5);
     EXPECT_EQ(DrawOne(*screen).wonValue->Text(), "1") << "No keeps everything";
@@ -127,6 +129,16 @@ TEST_F(StatsScreenTest, TheTabsShowOneVariantAtATime) {
     screen->leftTabButton->Click();
     EXPECT_TRUE(screen->tab1->ActiveSelf());
     EXPECT_FALSE(screen->tab2->ActiveSelf());
+
+    // The tab not shown is a tab to tap, not a control switched off: tappable, in a colour of
+    // its own (no grey), its caption in the shown tab's colour.
+    const ui::Button& shown = *screen->leftTabButton;
+    const ui::Button& other = *screen->rightTabButton;
+    EXPECT_TRUE(other.Interactable());
+    const rt::Color idle = other.targetGraphic->Color();
+    EXPECT_FALSE(idle.r == idle.g && idle.g == idle.b) << "grey reads as disabled";
+    EXPECT_NE(idle, shown.targetGraphic->Color());
+    EXPECT_EQ(ui::Widgets::Caption(other)->Renderer().color, shown.targetGraphic->Color());
 }
 
 }  // namespace

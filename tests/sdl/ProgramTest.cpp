@@ -129,7 +129,7 @@ TEST_F(ProgramTest, ScriptMistakesAreReportedWithTheirLineBeforeAnythingRuns) {
     const Case cases[] = {
         {"wait 1\nscreenshot early.png\ntapp 3 4\n", "bad.txt: script line 3: unknown command \"tapp\""},
         {"frames -2\n", "script line 1: \"-2\" is not a whole number of at least 1 (frames N)"},
-        {"key home\n", "script line 1: key: unknown key \"home\" (keys: back, 0 to 9, backspace, enter, space, left"},
+        {"key insert\n", "script line 1: key: unknown key \"insert\" (keys: back, 0 to 9, backspace, enter, space, left"},
         {"resize 99999 10\n", "script line 1: resize: at most 8192 x 8192 pixels"},
         {"frames 1\nwait 100000\n", "script line 2: wait: at most 3600 seconds at a time"},
         {"frames 9999999\n", "script line 1: frames: at most 216000 frames at a time"},

@@ -123,6 +123,23 @@ TEST_F(SessionRulesTest, TapOnAWasteCardUnderTheTopOneMovesNothing) {
     }
 }
 
+TEST_F(SessionRulesTest, WithTapToMoveOffATapMovesNoCardButTheStockAndDragsStillPlay) {
+    Preferences::Instance().SetAutoplayOnTap(false);
+    auto& s = StartSession(RulesDeck());
+    const int played = s.ClipsPlayed();
+    Tap(AceHearts);
+    Frames(30);
+    EXPECT_EQ(&s.game->GetStackByCard(AceHearts), s.game->Tableau[0].get());
+    EXPECT_EQ(s.ClipsPlayed(), played) << "no shake, no sound: nothing was asked of the card";
+    EXPECT_EQ(s.game->MoveCount, 0);
+    s.OnCardClicked(s.GetCardObject(s.game->Waste->FaceDown.back())->Owner());
+    Frames(30);
+    EXPECT_EQ(s.game->Waste->FaceUp.size(), 1u) << "a tap on the stock still draws";
+    DragTo(SevenSpades, BaseOf(*s.game->Tableau[3]) + rt::Vec2{0.1f, -0.2f});
+    Frames(30);
+    EXPECT_EQ(&s.game->GetStackByCard(SevenSpades), s.game->Tableau[3].get());
+}
+
 TEST_F(SessionRulesTest, DropGoesToTheNearestStackBase) {
     auto& s = StartSession(RulesDeck());
     // Dropped next to column 3's base: legal there, so it moves there (not to column 2).

@@ -138,6 +138,40 @@ TEST_F(WidgetTest, ButtonClicksOnTapOnlyWhileInteractable) {
     EXPECT_EQ(button.targetGraphic->Color().a, Widgets::AccentColor().a * button.colors.disabled.a);
 }
 
+TEST_F(WidgetTest, AHeldButtonLongPressesOnceAndItsReleaseClicksNothing) {
+    Button& button = Widgets::MakeButton(*root, "Button", "Undo");
+    int clicks = 0, longPresses = 0;
+    button.OnClick += [&] { ++clicks; };
+    const rt::Vec2 at = ScreenPointOf(button.Owner());
+    Wait(0.1);
+    scene.PointerDown(at);
+    Wait(0.3);
+    scene.PointerUp(at);
+    EXPECT_EQ(clicks, 1) << "without a long-press handler a held press is a click";
+
+    button.OnLongPress += [&] { ++longPresses; };
+    scene.PointerDown(at);
+    Wait(0.3);
+    EXPECT_EQ(longPresses, 0);
+    EXPECT_GT(button.SecondsUntilWake(), 0.0) << "the frame loop wakes for the moment it fires";
+    Wait(0.3);
+    EXPECT_EQ(longPresses, 1);
+    Wait(1.0);
+    scene.PointerUp(at);
+    EXPECT_EQ(longPresses, 1);
+    EXPECT_EQ(clicks, 1);
+
+    scene.PointerDown(at);
+    Wait(0.2);
+    scene.PointerUp(at);
+    EXPECT_EQ(clicks, 2) << "a short press still clicks";
+    button.SetInteractable(false);
+    scene.PointerDown(at);
+    Wait(1.0);
+    scene.PointerUp(at);
+    EXPECT_EQ(longPresses, 1);
+}
+
 TEST_F(WidgetTest, InputBlockerSwallowsTouchesBehindIt) {
     Button& button = Widgets::MakeButton(*root, "Button", "Go");
     int clicks = 0, blocked = 0;

@@ -25,6 +25,7 @@ const { Browser, Page, findChromium } = await import('./browser.mjs');
 const { serve, closedPort } = await import('./server.mjs');
 const { comparePictures } = await import('./pictures.mjs');
 const { play, parseDump, misplacedCards } = await import('./play.mjs');
+const { checkScreens } = await import('./screens.mjs');
 
 function option(name, fallback) {
   const at = process.argv.indexOf(name);
@@ -226,6 +227,8 @@ try {
     expect(kept === 0 || kept === 1, `moves ${after.moves} after the reload, ${before.moves} before the last tap`);
     console.log(`     the last move was ${kept === 1 ? 'kept' : 'lost'}`);
   });
+
+  await checkScreens({ check, expect, tab });
 
   await check("the browser's fetch answers as the desktop's HTTP client does", async () => {
     const { targetId } = await browser.connection.send('Target.createTarget', { url: 'about:blank' });

@@ -1,5 +1,5 @@
 // The commands that play the core: new, randomDeck, solvableDeck, move, draw, rotate, undo,
-// tick, hint, autocomplete, state.
+// redo, tick, hint, autocomplete, state.
 #include <limits>
 
 #include "engine/DealThreeSolitaire.h"
@@ -76,6 +76,10 @@ DriverCommand rotateCommand("rotate", [](Driver& driver, const json&) {
 DriverCommand undoCommand("undo", [](Driver& driver, const json&) {
     driver.RequireGame().Undo();
     return json::object();
+});
+
+DriverCommand redoCommand("redo", [](Driver& driver, const json&) {
+    return json{{"result", driver.RequireGame().Redo()}};
 });
 
 DriverCommand tickCommand("tick", [](Driver& driver, const json& request) {

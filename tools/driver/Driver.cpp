@@ -89,6 +89,7 @@ json Driver::StateJson() const {
     state["seconds"] = g.SecondsOfGameTime;
     state["moves"] = g.MoveCount;
     state["undos"] = g.UndoCount;
+    state["redoable"] = g.RedoList.size();
     state["hints"] = g.HintsCount;
     state["foundationStreak"] = g.FoundationStreak;
     state["wasteFlips"] = g.WastePileFlipCount;

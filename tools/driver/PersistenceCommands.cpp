@@ -137,6 +137,7 @@ const std::map<std::string, PreferenceAccess>& PreferenceTable() {
         boolean(Preferences::LeftHandModePrefsKey, &Preferences::LeftHandMode, &Preferences::SetLeftHandMode);
         boolean(Preferences::SoundEnabledPrefsKey, &Preferences::SoundEnabled, &Preferences::SetSoundEnabled);
         boolean(Preferences::SolverHintsPrefsKey, &Preferences::SolverHints, &Preferences::SetSolverHints);
+        boolean(Preferences::AutoplayOnTapPrefsKey, &Preferences::AutoplayOnTap, &Preferences::SetAutoplayOnTap);
         integer(Preferences::CardBackgroundPrefsKey, &Preferences::CardBackground, &Preferences::SetCardBackground);
         integer(Preferences::TableBackgroundPrefsKey, &Preferences::TableBackground, &Preferences::SetTableBackground);
         integer(Preferences::DailyStreakPrefsKey, &Preferences::DailyStreak, &Preferences::SetDailyStreak);
@@ -150,8 +151,6 @@ const std::map<std::string, PreferenceAccess>& PreferenceTable() {
                                                 }};
         t[Preferences::GameInfoPrefsKey] = {[&p] { return json(int(p.GameInfo())); },
                                             [&p](const json& v) { p.SetGameInfo(GameType(IntValue(v, 1, 3))); }};
-        t["AutoplayOnTap"] = {[&p] { return json(p.AutoplayOnTap()); },
-                              [](const json&) { throw CommandError("AutoplayOnTap is always true"); }};
         return t;
     }();
     return table;
