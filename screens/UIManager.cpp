@@ -16,6 +16,7 @@
 #include "screens/DealNumberPad.h"
 #include "screens/GameScreens.h"
 #include "screens/INavigation.h"
+#include "screens/ORVScreen.h"
 #include "screens/SettingsScript.h"
 #include "screens/SimplePopup.h"
 #include "screens/UndoButtonState.h"
@@ -46,6 +47,19 @@ void ForBoth(UIManager& m, Fn fn) {
 }  // namespace
 
 UIManager* UIManager::Instance() { return instance; }
+
+float UIManager::PixelsPerPoint() const { return std::max(0.25f, ORVScreen::DensityScale()); }
+
+rt::Rect UIManager::TableRoom() const {
+    const rt::Vec2 screen = rt::Scene::Instance().ScreenSize();
+    const ui::Canvas* canvas = ui::Canvas::Of(Owner());
+    if (!canvas) return {0, TopBarHeight, screen.x, std::max(0.0f, screen.y - TopBarHeight - PortraitPanelHeight)};
+    const float k = canvas->ScaleFactor();
+    const rt::Rect safe = canvas->SafeArea();  // interface units, y up
+    const float top = screen.y - (safe.y + safe.h) * k + TopBarHeight * k;
+    const float bottom = screen.y - safe.y * k - (Portrait() ? PortraitPanelHeight : LandscapePanelHeight) * k;
+    return {safe.x * k, top, safe.w * k, std::max(0.0f, bottom - top)};
+}
 
 bool UIManager::Portrait() const {
     if (commands.isPortrait) return commands.isPortrait();
@@ -197,6 +211,16 @@ void UIManager::BuildPanel(BottomControlPanel& panel, rt::SceneObject& parent, b
     };
     undoToWinnable.Owner().SetActive(false);
     panel.undoToWinnableButton = &undoToWinnable;
+    // In the same place, for a deal lost before its first move.
+    auto& newDeal = ui::Widgets::MakeButton(*panel.root, "New deal instead", "New deal", {340, 50},
+                                              rt::Color::Rgba8(255, 160, 0));
+    if (ui::Label* caption = ui::Widgets::Caption(newDeal)) caption->Renderer().fontSize = 22;
+    Place(newDeal.Owner(), {0, height / 2 + UndoToWinnableRise});
+    newDeal.OnClick += [this] {
+        if (commands.newGame) commands.newGame();
+    };
+    newDeal.Owner().SetActive(false);
+    panel.newDealButton = &newDeal;
 }
 
 void UIManager::AddUndoLook(ui::Button& undo) {
@@ -327,28 +351,42 @@ void UIManager::SetTextNoMoreMovesActive(bool active) {
 void UIManager::ShowLostNotice(bool undoOffered) {
     lostNotice_ = true;
     undoToWinnableOffered_ = undoOffered;
+    lostDeal_ = false;
+    ShowNotice();
+}
+
+void UIManager::ShowLostDealNotice() {
+    lostNotice_ = true;
+    undoToWinnableOffered_ = false;
+    lostDeal_ = true;
     ShowNotice();
 }
 
 void UIManager::HideLostNotice() {
     lostNotice_ = false;
     undoToWinnableOffered_ = false;
+    lostDeal_ = false;
     ShowNotice();
 }
 
 void UIManager::ShowNotice() {
     // The lost-game notice outlasts the short no-more-moves text shown over it.
     const bool shown = lostNotice_ || noMoreMoves_;
-    const char* text = lostNotice_ ? LostGameText : NoMoreMovesText;
+    const char* text = !lostNotice_ ? NoMoreMovesText : lostDeal_ ? LostDealText : LostGameText;
     const bool button = lostNotice_ && undoToWinnableOffered_;
+    const bool newDeal = lostNotice_ && lostDeal_;
     ForBoth(*this, [&](BottomControlPanel& p) {
         p.textNoMoreMoves->SetText(text);
         p.textNoMoreMoves->Owner().SetActive(shown);
         if (!p.undoToWinnableButton) return;
         const float height = &p == &bottomPanelPortrait ? PortraitPanelHeight : LandscapePanelHeight;
         const bool daily = p.dailyStats && p.dailyStats->Owner().ActiveSelf();
-        Place(p.undoToWinnableButton->Owner(), {0, height / 2 + UndoToWinnableRise + (daily ? 44.0f : 0.0f)});
+        const float rise = height / 2 + UndoToWinnableRise + (daily ? 44.0f : 0.0f);
+        Place(p.undoToWinnableButton->Owner(), {0, rise});
         p.undoToWinnableButton->Owner().SetActive(button);
+        if (!p.newDealButton) return;
+        Place(p.newDealButton->Owner(), {0, rise});
+        p.newDealButton->Owner().SetActive(newDeal);
     });
 }
 

@@ -2,6 +2,7 @@
 #include "engine/FinishedGame.h"
 #include "platform/Event.h"
 #include "platform/runtime/Component.h"
+#include "platform/runtime/Math.h"
 #include "platform/runtime/SceneObject.h"
 
 #include <cstdint>
@@ -37,6 +38,7 @@ struct BottomControlPanel {
     ui::Button* autocompleteButton = nullptr;
     ui::Label* textNoMoreMoves = nullptr;
     ui::Button* undoToWinnableButton = nullptr;  // offered with the lost-game notice
+    ui::Button* newDealButton = nullptr;         // offered with the lost-deal notice
     rt::SceneObject* bottomBar = nullptr;
     std::vector<rt::SceneObject*> tabBarButtons;  // in build order
     ui::Label* timeText = nullptr;
@@ -95,7 +97,10 @@ public:
     // hidden, with the button that undoes back to a winnable position when `undoOffered`.
     static constexpr const char* NoMoreMovesText = "No more moves";
     static constexpr const char* LostGameText = "This game can no longer be won";
+    // Before the first move the deal itself is lost: its own text, and a new deal offered.
+    static constexpr const char* LostDealText = "This deal cannot be won";
     void ShowLostNotice(bool undoOffered);
+    void ShowLostDealNotice();
     void HideLostNotice();
     void SetScoreText(const std::string& text);
     void SetTimeText(const std::string& text);
@@ -121,6 +126,11 @@ public:
     static constexpr float TabGap = 14;
     bool Portrait() const;
     int AttractCount() const { return attracted_; }
+    // Screen pixels per interface point (a CSS pixel in the browser, a pixel on a desktop).
+    float PixelsPerPoint() const;
+    // The screen's rectangle left to the table, in pixels with y down: inside the safe area,
+    // between the top bar and the bottom panel.
+    rt::Rect TableRoom() const;
 
 protected:
     void Start() override;
@@ -137,7 +147,7 @@ private:
     bool lastPortrait_ = true;
     bool started_ = false;
     int attracted_ = 0;
-    bool noMoreMoves_ = false, lostNotice_ = false, undoToWinnableOffered_ = false;
+    bool noMoreMoves_ = false, lostNotice_ = false, undoToWinnableOffered_ = false, lostDeal_ = false;
 };
 
 }  // namespace solitaire::screens
