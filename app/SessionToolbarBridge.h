@@ -19,6 +19,7 @@ public:
     void AttractAttentionToHint() override { ui_.AttractAttentionToHint(); }
     void ShowWinScreen(std::shared_ptr<Entities::Game> game) override { ui_.ShowWinScreen(std::move(game)); }
     void ShowLostNotice(bool undoOffered) override { ui_.ShowLostNotice(undoOffered); }
+    void ShowLostDealNotice() override { ui_.ShowLostDealNotice(); }
     void HideLostNotice() override { ui_.HideLostNotice(); }
 
 private:

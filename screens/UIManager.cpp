@@ -197,6 +197,16 @@ void UIManager::BuildPanel(BottomControlPanel& panel, rt::SceneObject& parent, b
     };
     undoToWinnable.Owner().SetActive(false);
     panel.undoToWinnableButton = &undoToWinnable;
+    // In the same place, for a deal lost before its first move.
+    auto& newDeal = ui::Widgets::MakeButton(*panel.root, "New deal instead", "New deal", {340, 50},
+                                              rt::Color::Rgba8(255, 160, 0));
+    if (ui::Label* caption = ui::Widgets::Caption(newDeal)) caption->Renderer().fontSize = 22;
+    Place(newDeal.Owner(), {0, height / 2 + UndoToWinnableRise});
+    newDeal.OnClick += [this] {
+        if (commands.newGame) commands.newGame();
+    };
+    newDeal.Owner().SetActive(false);
+    panel.newDealButton = &newDeal;
 }
 
 void UIManager::AddUndoLook(ui::Button& undo) {
@@ -327,28 +337,42 @@ void UIManager::SetTextNoMoreMovesActive(bool active) {
 void UIManager::ShowLostNotice(bool undoOffered) {
     lostNotice_ = true;
     undoToWinnableOffered_ = undoOffered;
+    lostDeal_ = false;
+    ShowNotice();
+}
+
+void UIManager::ShowLostDealNotice() {
+    lostNotice_ = true;
+    undoToWinnableOffered_ = false;
+    lostDeal_ = true;
     ShowNotice();
 }
 
 void UIManager::HideLostNotice() {
     lostNotice_ = false;
     undoToWinnableOffered_ = false;
+    lostDeal_ = false;
     ShowNotice();
 }
 
 void UIManager::ShowNotice() {
     // The lost-game notice outlasts the short no-more-moves text shown over it.
     const bool shown = lostNotice_ || noMoreMoves_;
-    const char* text = lostNotice_ ? LostGameText : NoMoreMovesText;
+    const char* text = !lostNotice_ ? NoMoreMovesText : lostDeal_ ? LostDealText : LostGameText;
     const bool button = lostNotice_ && undoToWinnableOffered_;
+    const bool newDeal = lostNotice_ && lostDeal_;
     ForBoth(*this, [&](BottomControlPanel& p) {
         p.textNoMoreMoves->SetText(text);
         p.textNoMoreMoves->Owner().SetActive(shown);
         if (!p.undoToWinnableButton) return;
         const float height = &p == &bottomPanelPortrait ? PortraitPanelHeight : LandscapePanelHeight;
         const bool daily = p.dailyStats && p.dailyStats->Owner().ActiveSelf();
-        Place(p.undoToWinnableButton->Owner(), {0, height / 2 + UndoToWinnableRise + (daily ? 44.0f : 0.0f)});
+        const float rise = height / 2 + UndoToWinnableRise + (daily ? 44.0f : 0.0f);
+        Place(p.undoToWinnableButton->Owner(), {0, rise});
         p.undoToWinnableButton->Owner().SetActive(button);
+        if (!p.newDealButton) return;
+        Place(p.newDealButton->Owner(), {0, rise});
+        p.newDealButton->Owner().SetActive(newDeal);
     });
 }
 

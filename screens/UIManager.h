@@ -37,6 +37,7 @@ struct BottomControlPanel {
     ui::Button* autocompleteButton = nullptr;
     ui::Label* textNoMoreMoves = nullptr;
     ui::Button* undoToWinnableButton = nullptr;  // offered with the lost-game notice
+    ui::Button* newDealButton = nullptr;         // offered with the lost-deal notice
     rt::SceneObject* bottomBar = nullptr;
     std::vector<rt::SceneObject*> tabBarButtons;  // in build order
     ui::Label* timeText = nullptr;
@@ -95,7 +96,10 @@ public:
     // hidden, with the button that undoes back to a winnable position when `undoOffered`.
     static constexpr const char* NoMoreMovesText = "No more moves";
     static constexpr const char* LostGameText = "This game can no longer be won";
+    // Before the first move the deal itself is lost: its own text, and a new deal offered.
+    static constexpr const char* LostDealText = "This deal cannot be won";
     void ShowLostNotice(bool undoOffered);
+    void ShowLostDealNotice();
     void HideLostNotice();
     void SetScoreText(const std::string& text);
     void SetTimeText(const std::string& text);
@@ -137,7 +141,7 @@ private:
     bool lastPortrait_ = true;
     bool started_ = false;
     int attracted_ = 0;
-    bool noMoreMoves_ = false, lostNotice_ = false, undoToWinnableOffered_ = false;
+    bool noMoreMoves_ = false, lostNotice_ = false, undoToWinnableOffered_ = false, lostDeal_ = false;
 };
 
 }  // namespace solitaire::screens

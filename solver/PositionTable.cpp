@@ -6,8 +6,6 @@ namespace solitaire::solver {
 
 namespace {
 constexpr size_t kSmallest = size_t(1) << 12;
-// The free slot is 0, so a key of 0 is stored as this one.
-constexpr uint64_t kZeroStandIn = 0x8000000000000001ull;
 }  // namespace
 
 PositionTable::PositionTable(size_t expectedPositions) {
@@ -35,6 +33,13 @@ bool PositionTable::Insert(uint64_t key) {
     slots_[slot] = key;
     ++size_;
     return true;
+}
+
+bool PositionTable::Contains(uint64_t key) const {
+    if (key == 0) key = kZeroStandIn;
+    for (size_t slot = Home(key); slots_[slot] != 0; slot = (slot + 1) & mask_)
+        if (slots_[slot] == key) return true;
+    return false;
 }
 
 void PositionTable::Erase(uint64_t key) {

@@ -14,13 +14,21 @@ public:
     explicit PositionTable(size_t expectedPositions = 0);
     // True when the key was not there yet (and now is).
     bool Insert(uint64_t key);
+    bool Contains(uint64_t key) const;
     // Takes a key out again (no effect when it is not there).
     void Erase(uint64_t key);
+    template <typename F>
+    void ForEach(F&& visit) const {
+        for (uint64_t key : slots_)
+            if (key != 0) visit(key == kZeroStandIn ? 0 : key);
+    }
     size_t Size() const { return size_; }
     size_t MemoryBytes() const { return slots_.size() * sizeof(uint64_t); }
     void Clear();
 
 private:
+    // The free slot is 0, so a key of 0 is stored as this one.
+    static constexpr uint64_t kZeroStandIn = 0x8000000000000001ull;
     void Grow();
     size_t Home(uint64_t key) const { return static_cast<size_t>(key ^ (key >> 29)) & mask_; }
     std::vector<uint64_t> slots_;  // 0: free

@@ -41,17 +41,23 @@ uint64_t Luby(uint32_t i) {
 
 }  // namespace
 
+void Search::Avoid(const std::vector<uint64_t>& keys) {
+    for (uint64_t key : keys) avoiding_ = table_.Insert(key) || avoiding_;
+}
+
 void Search::Start() {
     started_ = true;
     Frame root;
     ApplyAutoMoves(position_, autos_);
     root.autoEnd = static_cast<uint32_t>(autos_.size());
     root.key = position_.Key();
+    // The start itself is always searched, even when it is among the positions to avoid.
     table_.Insert(root.key);
     ++positions_;
     frames_.push_back(root);
     attemptEnds_ = positions_ + kAttemptUnit * Luby(attempt_);
     if (position_.IsWon()) return Finish(Verdict::Winnable);
+    if (lost_ && lost_->Contains(root.key)) return Finish(Verdict::Impossible);
     GenerateMoves(position_, moves_, attempt_);
     frames_.back().movesEnd = static_cast<uint32_t>(moves_.size());
     if (positions_ >= budget_ && frames_.back().movesEnd > 0) Finish(Verdict::Undecided);
@@ -120,7 +126,7 @@ bool Search::Run(uint64_t positions) {
         ApplyAutoMoves(position_, autos_);
         child.autoEnd = static_cast<uint32_t>(autos_.size());
         child.key = position_.Key();
-        if (!table_.Insert(child.key)) {
+        if ((lost_ && lost_->Contains(child.key)) || !table_.Insert(child.key)) {
             while (autos_.size() > child.autoBegin) {
                 Undo(position_, autos_.back());
                 autos_.pop_back();
@@ -161,6 +167,12 @@ Result Search::TakeResult() {
     result.positions = positions_;
     result.steps = std::move(solution_);
     return result;
+}
+
+uint64_t SearchKey(Position position) {
+    std::vector<AppliedMove> done;
+    ApplyAutoMoves(position, done);
+    return position.Key();
 }
 
 Result Solve(const Position& start, uint64_t positionBudget) {

@@ -44,6 +44,17 @@ public:
     // true once the verdict is final (winnable, impossible, or undecided because the budget
     // ran out or the search was cancelled).
     bool Run(uint64_t positions = std::numeric_limits<uint64_t>::max());
+
+    // Before the first Run. Positions proven lost by other searches, by their SearchKey: the
+    // search goes no further there, as from a position it has seen. The table must outlive it.
+    void SetKnownLost(const PositionTable* lost) { lost_ = lost; }
+    // Before the first Run. Positions the search must not enter (by their SearchKey): a win it
+    // finds passes none of them, and Impossible then says only that no win avoids them.
+    void Avoid(const std::vector<uint64_t>& keys);
+    bool Avoiding() const { return avoiding_; }
+    // The positions entered (by SearchKey); once the verdict is Impossible and nothing was
+    // avoided, every one of them is lost.
+    const PositionTable& Entered() const { return table_; }
     void Cancel() { cancelled_.store(true, std::memory_order_relaxed); }
 
     bool Finished() const { return finished_; }
@@ -82,10 +93,15 @@ private:
     uint64_t attemptEnds_ = 0;  // the position count at which the current attempt gives way
     uint32_t attempt_ = 0;
     Verdict verdict_ = Verdict::Undecided;
+    const PositionTable* lost_ = nullptr;
+    bool avoiding_ = false;
     bool started_ = false;
     bool finished_ = false;
     std::atomic<bool> cancelled_{false};
 };
+
+// The key the search gives a position: the key of the position after its safe moves home.
+uint64_t SearchKey(Position position);
 
 // The whole search at once.
 Result Solve(const Position& start, uint64_t positionBudget = kDefaultPositionBudget);

@@ -1,6 +1,7 @@
 #include "solver/Solution.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 namespace solitaire::solver {
@@ -96,6 +97,81 @@ std::vector<Step> StepsFor(const Position& start, const std::vector<SearchMove>&
     StepWriter writer(start);
     for (const SearchMove& move : moves) writer.Play(move);
     return writer.Take();
+}
+
+namespace {
+
+// The search's move for a card move of the player, when the card lies where it may be picked
+// up and the target takes it.
+std::optional<SearchMove> MoveFor(const Position& position, const Step& step) {
+    if (!IsPlayingCard(step.card)) return std::nullopt;
+    const CardIndex card = IndexOf(step.card);
+    const int suit = SuitOf(card), rank = RankOf(card);
+    SearchMove move;
+    move.to = static_cast<uint8_t>(step.pile);
+    if (step.toFoundation) {
+        if (step.pile < 0 || step.pile >= kSuitCount || position.foundation[suit] != rank - 1) return std::nullopt;
+        // An ace may go onto any empty pile; the others onto the pile of their suit.
+        for (int other = 0; other < kSuitCount; ++other)
+            if (other != suit && position.foundationPile[other] == step.pile) return std::nullopt;
+        if (position.foundationPile[suit] >= 0 && position.foundationPile[suit] != step.pile) return std::nullopt;
+    } else {
+        if (step.pile < 0 || step.pile >= Position::kColumns) return std::nullopt;
+        const Column& target = position.columns[step.pile];
+        if (target.size == 0 ? rank != kRanksPerSuit
+                             : target.Up() == 0 || RankOf(target.Top()) != rank + 1 || IsRed(target.Top()) == IsRed(card))
+            return std::nullopt;
+    }
+    for (int c = 0; c < Position::kColumns; ++c) {
+        const Column& column = position.columns[c];
+        for (int h = column.down; h < column.size; ++h) {
+            if (column.cards[h] != card) continue;
+            if (c == step.pile && !step.toFoundation) return std::nullopt;
+            if (step.toFoundation) {
+                if (h != column.size - 1) return std::nullopt;
+                move.kind = MoveKind::ColumnToFoundation;
+            } else {
+                move.kind = MoveKind::ColumnToColumn;
+                move.root = static_cast<uint8_t>(h);
+            }
+            move.from = static_cast<uint8_t>(c);
+            return move;
+        }
+    }
+    if (position.pointer > 0 && position.talon[position.pointer - 1] == card) {
+        move.kind = step.toFoundation ? MoveKind::TalonToFoundation : MoveKind::TalonToColumn;
+        move.root = static_cast<uint8_t>(position.pointer - 1);
+        return move;
+    }
+    if (!step.toFoundation && position.foundation[suit] == rank) {
+        move.kind = MoveKind::FoundationToColumn;
+        move.from = static_cast<uint8_t>(suit);
+        return move;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool PlayStep(Position& position, const Step& step) {
+    switch (step.kind) {
+    case Step::Kind::Draw:
+        if (position.pointer >= position.talonSize) return false;
+        position.pointer = static_cast<uint8_t>(std::min(position.pointer + position.drawCount, int(position.talonSize)));
+        return true;
+    case Step::Kind::Recycle:
+        if (position.pointer != position.talonSize || position.talonSize == 0 || position.recyclesLeft == 0) return false;
+        position.pointer = 0;
+        if (position.recyclesLeft != Rules::kUnlimited) --position.recyclesLeft;
+        return true;
+    case Step::Kind::Move:
+        break;
+    }
+    std::optional<SearchMove> move = MoveFor(position, step);
+    if (!move) return false;
+    if (step.toFoundation) position.foundationPile[SuitOf(IndexOf(step.card))] = static_cast<int8_t>(step.pile);
+    Apply(position, *move);
+    return true;
 }
 
 }  // namespace solitaire::solver

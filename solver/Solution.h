@@ -34,4 +34,8 @@ struct Step {
 // empty one (the lowest free pile, unless the suit already has one).
 std::vector<Step> StepsFor(const Position& start, const std::vector<SearchMove>& moves);
 
+// Makes the player's action on the position as the game would make it; false (the position
+// unchanged) when a player could not make it there.
+bool PlayStep(Position& position, const Step& step);
+
 }  // namespace solitaire::solver

@@ -23,6 +23,9 @@ public:
     // The no-more-moves notice for a game the solver proved lost: its own text and, when
     // `undoOffered`, the button that takes the game back to the last position that could be won.
     virtual void ShowLostNotice(bool undoOffered) = 0;
+    // The same notice before the first move: the deal itself cannot be won, and a new deal is
+    // offered instead of an undo.
+    virtual void ShowLostDealNotice() = 0;
     virtual void HideLostNotice() = 0;
 };
 

@@ -25,6 +25,7 @@ void SolitaireSessionScript::ResetAdvice() {
     advisor_.Reset();
     lostNoticeShown_ = false;
     lostUndoOffered_ = false;
+    lostDealShown_ = false;
     solverFinishOffered_ = false;
     if (toolbar) toolbar->HideLostNotice();
 }
@@ -62,12 +63,17 @@ ActionList SolitaireSessionScript::ChooseHint() {
 void SolitaireSessionScript::UpdateLostNotice() {
     const bool lost = SolverAdviceOn() && game && !game->WatchOnly() && !gameOver_ && !game->Won &&
                       advisor_.Verdict() == solver::Verdict::Impossible;
-    const bool offer = lost && Preferences::Instance().AllowUndo() && advisor_.UndosToWinnable().has_value();
-    if (lost == lostNoticeShown_ && offer == lostUndoOffered_) return;
+    // Before the first move (or undone back to the deal) there is nothing to undo to.
+    const bool deal = lost && game->History.empty();
+    const bool offer = lost && !deal && Preferences::Instance().AllowUndo() && advisor_.UndosToWinnable().has_value();
+    if (lost == lostNoticeShown_ && offer == lostUndoOffered_ && deal == lostDealShown_) return;
     lostNoticeShown_ = lost;
     lostUndoOffered_ = offer;
+    lostDealShown_ = deal;
     if (!toolbar) return;
-    if (lost)
+    if (deal)
+        toolbar->ShowLostDealNotice();
+    else if (lost)
         toolbar->ShowLostNotice(offer);
     else
         toolbar->HideLostNotice();

@@ -197,6 +197,7 @@ private:
     WinAdvisor advisor_;
     bool lostNoticeShown_ = false;
     bool lostUndoOffered_ = false;
+    bool lostDealShown_ = false;  // the notice says the deal itself cannot be won
     bool solverFinishOffered_ = false;
     std::vector<Card> lastTapCards_;  // what the last tap moved and the card it uncovered
 };

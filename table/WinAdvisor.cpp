@@ -3,6 +3,7 @@
 #include "engine/Batch.h"
 #include "engine/Solitaire.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace solitaire {
@@ -17,10 +18,14 @@ std::optional<solver::Position> PositionOf(const Solitaire& game) {
     }
 }
 
+bool SameTable(const solver::Position& a, const solver::Position& b) {
+    return a.SameCards(b) && a.foundationPile == b.foundationPile;
+}
+
 }  // namespace
 
-WinAdvisor::WinAdvisor(uint64_t slicePositions, uint64_t positionBudget)
-    : slice_(slicePositions > 0 ? slicePositions : 1), budget_(positionBudget) {}
+WinAdvisor::WinAdvisor(uint64_t slicePositions, uint64_t positionBudget, uint64_t gameBudget)
+    : slice_(slicePositions > 0 ? slicePositions : 1), budget_(positionBudget), gameBudget_(gameBudget) {}
 
 WinAdvisor::~WinAdvisor() = default;
 
@@ -29,6 +34,10 @@ void WinAdvisor::Reset() {
     depth_ = -1;
     search_.reset();
     searchDepth_ = -1;
+    spent_ = 0;
+    searches_ = 0;
+    lost_ = solver::PositionTable();
+    undecided_ = solver::PositionTable();
     backDepth_ = -1;
     backDone_ = false;
     undoTarget_.reset();
@@ -50,6 +59,44 @@ void WinAdvisor::DropFrom(int depth) {
         search_.reset();
         searchDepth_ = -1;
     }
+}
+
+void WinAdvisor::SetPosition(Entry& entry, const solver::Position& position) {
+    entry.position = position;
+    entry.key = solver::SearchKey(position);
+}
+
+// The entry at `depth` came from the last entry before it that holds a solution, by the steps
+// made since: when those are the solution's first steps, the rest of it still wins from here.
+bool WinAdvisor::FollowsSolution(int depth) {
+    int from = depth - 1;
+    while (from >= 0 && !entries_[from].position) --from;
+    if (from < 0) return false;
+    const Entry& before = entries_[from];
+    const size_t steps = static_cast<size_t>(depth - from);
+    if (!before.known || before.verdict != solver::Verdict::Winnable || before.solution.size() < steps) return false;
+    solver::Position position = *before.position;
+    for (size_t i = 0; i < steps; ++i)
+        if (!solver::PlayStep(position, before.solution[i])) return false;
+    Entry& entry = entries_[depth];
+    if (!SameTable(position, *entry.position)) return false;
+    entry.known = true;
+    entry.verdict = solver::Verdict::Winnable;
+    entry.solution.assign(before.solution.begin() + static_cast<std::ptrdiff_t>(steps), before.solution.end());
+    return true;
+}
+
+// What the tables of earlier searches already say of the entry.
+bool WinAdvisor::KnownAlready(Entry& entry) const {
+    if (lost_.Contains(entry.key)) {
+        entry.verdict = solver::Verdict::Impossible;
+    } else if (undecided_.Contains(entry.key) || spent_ >= gameBudget_) {
+        entry.verdict = solver::Verdict::Undecided;
+    } else {
+        return false;
+    }
+    entry.known = true;
+    return true;
 }
 
 void WinAdvisor::Follow(const Solitaire& game) {
@@ -83,7 +130,7 @@ void WinAdvisor::Follow(const Solitaire& game) {
         if (j > 0) entries_[j].last = game.History[j - 1];
     depth_ = depth;
     Entry& entry = entries_[depth];
-    if (!entry.position) entry.position = *position;
+    if (!entry.position) SetPosition(entry, *position);
     if (entry.known) return;
 
     // No step turns a lost position into one that can be won.
@@ -93,18 +140,32 @@ void WinAdvisor::Follow(const Solitaire& game) {
             entry.verdict = solver::Verdict::Impossible;
             return;
         }
-    StartSearch(*entry.position);
-    searchDepth_ = depth;
+    if (FollowsSolution(depth) || KnownAlready(entry)) return;
+    StartSearch(depth, /*avoidPassed=*/true);
 }
 
-void WinAdvisor::StartSearch(const solver::Position& position) {
-    search_ = std::make_unique<solver::Search>(position, budget_);
+void WinAdvisor::StartSearch(int depth, bool avoidPassed) {
+    Entry& entry = entries_[depth];
+    const uint64_t budget = std::min(budget_, gameBudget_ - std::min(spent_, gameBudget_));
+    search_ = std::make_unique<solver::Search>(*entry.position, budget);
+    search_->SetKnownLost(&lost_);
+    if (avoidPassed) {
+        std::vector<uint64_t> passed;
+        for (int j = 0; j < depth; ++j)
+            if (entries_[j].position && entries_[j].key != entry.key) passed.push_back(entries_[j].key);
+        search_->Avoid(passed);
+    }
+    searchDepth_ = depth;
+    ++searches_;
 }
 
 void WinAdvisor::Step(Solitaire& game) {
     if (depth_ < 0) return;
     if (search_) {
-        if (search_->Run(slice_)) FinishSearch();
+        const uint64_t before = search_->Positions();
+        const bool over = search_->Run(slice_);
+        spent_ += search_->Positions() - before;
+        if (over) FinishSearch();
         return;
     }
     const Entry& current = entries_[depth_];
@@ -112,10 +173,24 @@ void WinAdvisor::Step(Solitaire& game) {
 }
 
 void WinAdvisor::FinishSearch() {
-    Entry& entry = entries_[searchDepth_];
+    const int depth = searchDepth_;
+    Entry& entry = entries_[depth];
+    const solver::Verdict verdict = search_->GetVerdict();
+    if (verdict == solver::Verdict::Impossible && search_->Avoiding()) {
+        // Every win leads back through a position the game has passed: take one of those.
+        StartSearch(depth, /*avoidPassed=*/false);
+        return;
+    }
     entry.known = true;
-    entry.verdict = search_->GetVerdict();
-    if (entry.verdict == solver::Verdict::Winnable) entry.solution = search_->Solution();
+    entry.verdict = verdict;
+    if (verdict == solver::Verdict::Winnable) entry.solution = search_->Solution();
+    if (verdict == solver::Verdict::Impossible) {
+        // Every position reachable from a lost one is lost.
+        search_->Entered().ForEach([&](uint64_t key) {
+            if (lost_.Size() < kMostLostPositions) lost_.Insert(key);
+        });
+    }
+    if (verdict == solver::Verdict::Undecided) undecided_.Insert(entry.key);
     search_.reset();
     searchDepth_ = -1;
 }
@@ -130,6 +205,24 @@ void WinAdvisor::StepBack(Solitaire& game) {
             return;
         }
         Entry& entry = entries_[j];
+        if (!entry.known && !entry.position) {
+            if (!past_) {
+                // The copy renumbers its batches from the shared counter; the player's next
+                // step keeps the number it would have had.
+                const int counter = Batch::Counter();
+                past_ = game.Clone();
+                Batch::SetCounter(counter);
+            }
+            const int counter = Batch::Counter();
+            while (static_cast<int>(past_->History.size()) > j) past_->Undo();
+            Batch::SetCounter(counter);
+            if (std::optional<solver::Position> position = PositionOf(*past_)) {
+                SetPosition(entry, *position);
+            } else {
+                entry.known = true;  // undecided: passed over on the next round
+            }
+        }
+        if (!entry.known) KnownAlready(entry);
         if (entry.known) {
             if (entry.verdict == solver::Verdict::Winnable) {
                 undoTarget_ = depth_ - j;
@@ -141,26 +234,9 @@ void WinAdvisor::StepBack(Solitaire& game) {
             backDepth_ = j;
             continue;
         }
-        if (!entry.position) {
-            if (!past_) {
-                // The copy renumbers its batches from the shared counter; the player's next
-                // step keeps the number it would have had.
-                const int counter = Batch::Counter();
-                past_ = game.Clone();
-                Batch::SetCounter(counter);
-            }
-            const int counter = Batch::Counter();
-            while (static_cast<int>(past_->History.size()) > j) past_->Undo();
-            Batch::SetCounter(counter);
-            entry.position = PositionOf(*past_);
-            if (!entry.position) {
-                entry.known = true;  // undecided: passed over on the next round
-                continue;
-            }
-        }
-        // Looked at again once its search is over.
-        StartSearch(*entry.position);
-        searchDepth_ = j;
+        // Looked at again once its search is over; the positions proven lost after it cut
+        // this search short.
+        StartSearch(j, /*avoidPassed=*/false);
         return;
     }
 }

@@ -17,16 +17,27 @@ class Solitaire;
 // history (the number of player steps that led to the position), so a lost game can tell how
 // many undos take it back to the last position that could still be won.
 //
+// It learns as the game goes on: a step that follows the solution it holds keeps the rest of
+// that solution (no search); a step off it searches anew, avoiding the positions the game has
+// passed, so that the new solution does not lead back; positions proven lost stay lost across
+// moves, undos and the search back, and cut every later search short; a position whose search
+// ran out of budget is not searched again.
+//
 // Every budget is a count of positions, never a time: the same game reaches the same verdicts
-// on the same frames on every device.
+// on the same frames on every device. Bounds: one search enters at most kPositionBudget
+// positions (its table up to 32 MB, freed when it ends), a game at most kGameBudget in all; the
+// table of lost positions holds at most kMostLostPositions (16 MB).
 class WinAdvisor {
 public:
     // A slice takes about 1 ms on a desktop core (bench_advisor's BM_AdvisorSlice), a few on a
     // phone: a small share of a frame. A winnable position is usually proven within a few frames.
     static constexpr uint64_t kSlicePositions = 1000;
     static constexpr uint64_t kPositionBudget = solver::kDefaultPositionBudget;
+    static constexpr uint64_t kGameBudget = 10 * kPositionBudget;
+    static constexpr size_t kMostLostPositions = 1'500'000;
 
-    explicit WinAdvisor(uint64_t slicePositions = kSlicePositions, uint64_t positionBudget = kPositionBudget);
+    explicit WinAdvisor(uint64_t slicePositions = kSlicePositions, uint64_t positionBudget = kPositionBudget,
+                        uint64_t gameBudget = kGameBudget);
     ~WinAdvisor();
     WinAdvisor(const WinAdvisor&) = delete;
     WinAdvisor& operator=(const WinAdvisor&) = delete;
@@ -58,11 +69,16 @@ public:
     // The depth of the undo history of the position followed.
     int Depth() const { return depth_; }
     uint64_t SlicePositions() const { return slice_; }
+    // Positions searched since the last Reset, and how many searches began.
+    uint64_t PositionsSearched() const { return spent_; }
+    int SearchesStarted() const { return searches_; }
+    size_t LostPositionsKnown() const { return lost_.Size(); }
 
 private:
     struct Entry {
         std::weak_ptr<Batch> last;  // the history's last batch at that depth (none at depth 0)
         std::optional<solver::Position> position;
+        uint64_t key = 0;  // the search key of the position, once known
         solver::Verdict verdict = solver::Verdict::Undecided;
         bool known = false;  // the search for it ended
         std::vector<solver::Step> solution;
@@ -70,17 +86,25 @@ private:
 
     bool EntryFits(const Entry& entry, const Solitaire& game, int depth) const;
     void DropFrom(int depth);
-    void StartSearch(const solver::Position& position);
+    void SetPosition(Entry& entry, const solver::Position& position);
+    bool FollowsSolution(int depth);
+    bool KnownAlready(Entry& entry) const;
+    void StartSearch(int depth, bool avoidPassed);
     void FinishSearch();
     void StepBack(Solitaire& game);
     const Entry* Current() const;
 
     const uint64_t slice_;
     const uint64_t budget_;
+    const uint64_t gameBudget_;
     std::vector<Entry> entries_;  // by depth, from 0 to the followed depth
     int depth_ = -1;              // -1: nothing followed
     std::unique_ptr<solver::Search> search_;
     int searchDepth_ = -1;
+    uint64_t spent_ = 0;
+    int searches_ = 0;
+    solver::PositionTable lost_;       // search keys of positions proven lost
+    solver::PositionTable undecided_;  // search keys of positions whose search ran out
     // The search back: the depth being searched, or the one found.
     int backDepth_ = -1;
     bool backDone_ = false;

@@ -227,3 +227,50 @@ TEST(Driver, RedoPlaysTheUndoneStepAgain) {
 }
 
 }  // namespace solitaire
+
+namespace solitaire {
+
+namespace {
+
+// The solver tool's JSON line for a deal.
+json SolveJson(const std::string& arguments) {
+    const std::string out = ::testing::TempDir() + "/driver_solve_" + std::to_string(getpid()) + ".out";
+    const std::string command = testsupport::Program("solitaire-solve").string() + " " + arguments + " > '" + out + "' 2>/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    std::ifstream file(out);
+    std::string line;
+    std::getline(file, line);
+    std::remove(out.c_str());
+    return json::parse(line);
+}
+
+}  // namespace
+
+// The deal a player gets, asked of the driver, and the solver tool's actions for it replayed
+// through the driver's own commands to the win.
+TEST(Driver, TheCertifiedDealAndTheSolversActionsReplayToTheWin) {
+    // Seed 17 in draw three: the generator's own deal cannot be won, the game deals another.
+    auto answers = Answers({Line({{"cmd", "certifiedDeck"}, {"seed", 17}, {"drawThree", true}}),
+                            Line({{"cmd", "solvableDeck"}, {"seed", 17}}), Line({{"cmd", "certifiedDeck"}, {"seed", 0}})});
+    const std::string deck = answers[0]["deck"];
+    EXPECT_NE(deck, answers[1]["deck"]) << "seed 17 is certified as the generator dealt it";
+    EXPECT_GT(answers[0]["candidate"], 0);
+    EXPECT_TRUE(answers[2].contains("error"));
+
+    const json solved = SolveJson("--seed 17 --certified --draw-three --json");
+    ASSERT_EQ(solved["deck"], deck);
+    ASSERT_EQ(solved["actions"].size(), solved["moves"].size());
+    std::vector<std::string> lines{Line({{"cmd", "new"}, {"deck", deck}, {"drawThree", true}})};
+    for (const json& action : solved["actions"]) {
+        if (action["kind"] == "Move")
+            lines.push_back(Line({{"cmd", "move"}, {"card", action["card"]}, {"to", action["to"]}}));
+        else
+            lines.push_back(Line({{"cmd", action["kind"] == "Draw" ? "draw" : "rotate"}}));
+    }
+    auto replayed = Answers(lines);
+    for (size_t i = 1; i < replayed.size(); ++i)
+        ASSERT_NE(replayed[i].value("result", json("")), "refused") << lines[i];
+    EXPECT_EQ(replayed.back()["state"]["won"], true);
+}
+
+}  // namespace solitaire

@@ -2,8 +2,6 @@
 // leaves the five it uncovered where it lies; a single tap after the double-click time moves
 // the five; the clicks of a double click on the stock draw one card each.
 #include "engine/Solitaire.h"
-#include "persistence/Connection.h"
-#include "persistence/GameStateStore.h"
 #include "tests/e2e/ProgramRun.h"
 #include "tests/e2e/StoredGames.h"
 
@@ -14,16 +12,6 @@
 namespace solitaire {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-std::unique_ptr<Solitaire> Stored(const fs::path& data) {
-    Connection::Instance().SetPersistentDataPath(data.string());
-    auto record = GameStateStore::GetLastGame();
-    return record ? Solitaire::Deserialize(record) : nullptr;
-}
-
-}  // namespace
 
 TEST(DoubleClickRunTest, ADoubleClickMovesOneCardAndASingleTapAfterItMovesTheNext) {
     ASSERT_TRUE(fs::exists(e2e::Program())) << e2e::Program() << " is not built";
@@ -39,14 +27,14 @@ TEST(DoubleClickRunTest, ADoubleClickMovesOneCardAndASingleTapAfterItMovesTheNex
     const auto* ace = e2e::FindByName(dump, "Card" + Card::FromId("14:3").ToString());
     ASSERT_NE(ace, nullptr);
     const std::string tap = e2e::TapAt(*ace);
-    const auto* stock = e2e::FindByName(dump, "Card" + Stored(data)->Waste->FaceDown.back().ToString());
+    const auto* stock = e2e::FindByName(dump, "Card" + e2e::ReadStoredGame(data)->Waste->FaceDown.back().ToString());
     ASSERT_NE(stock, nullptr);
 
     // The second click comes once the ace has flown, while the five turns, well within the
     // double-click time.
     auto doubleClick = e2e::RunProgram(work, data, "wait 1\n" + tap + "wait 0.3\n" + tap + "wait 1\nquit\n");
     ASSERT_EQ(doubleClick.exitCode, 0) << doubleClick.err;
-    auto game = Stored(data);
+    auto game = e2e::ReadStoredGame(data);
     ASSERT_NE(game, nullptr);
     EXPECT_EQ(game->Foundations[0]->FaceUp, (CardList{Card::FromId("14:3")}));
     EXPECT_EQ(game->Tableau[0]->FaceUp, (CardList{Card::FromId("5:0")})) << "the uncovered five stays";
@@ -54,7 +42,7 @@ TEST(DoubleClickRunTest, ADoubleClickMovesOneCardAndASingleTapAfterItMovesTheNex
 
     auto single = e2e::RunProgram(work, data, "wait 1\n" + tap + "wait 1\nquit\n");
     ASSERT_EQ(single.exitCode, 0) << single.err;
-    game = Stored(data);
+    game = e2e::ReadStoredGame(data);
     EXPECT_TRUE(game->Tableau[0]->FaceUp.empty());
     EXPECT_EQ(game->Tableau[1]->FaceUp, (CardList{Card::FromId("6:2"), Card::FromId("5:0")}));
     EXPECT_EQ(game->MoveCount, 2);
@@ -63,7 +51,7 @@ TEST(DoubleClickRunTest, ADoubleClickMovesOneCardAndASingleTapAfterItMovesTheNex
     auto draws = e2e::RunProgram(work, data, "wait 1\n" + e2e::TapAt(*stock) + "wait 0.1\n" + e2e::TapAt(*stock) +
                                                  "wait 1\nquit\n");
     ASSERT_EQ(draws.exitCode, 0) << draws.err;
-    EXPECT_EQ(Stored(data)->Waste->FaceUp.size(), 2u);
+    EXPECT_EQ(e2e::ReadStoredGame(data)->Waste->FaceUp.size(), 2u);
     if (!HasFailure()) fs::remove_all(work);
 }
 

@@ -3,7 +3,6 @@
 // on Undo redoes the step a tap on it undid.
 #include "engine/Solitaire.h"
 #include "persistence/Connection.h"
-#include "persistence/GameStateStore.h"
 #include "persistence/RedoText.h"
 #include "tests/e2e/ProgramRun.h"
 #include "tests/e2e/StoredGames.h"
@@ -38,14 +37,8 @@ std::string Piles(Solitaire& game) {
     return text;
 }
 
-std::unique_ptr<Solitaire> Resume(const fs::path& data) {
-    Connection::Instance().SetPersistentDataPath(data.string());
-    auto record = GameStateStore::GetLastGame();
-    return record ? Solitaire::Deserialize(record) : nullptr;
-}
-
 Stored Read(const fs::path& data) {
-    auto game = Resume(data);
+    auto game = e2e::ReadStoredGame(data);
     if (!game) return {};
     return {Piles(*game), game->History.size(), game->RedoList.size(), game->MoveCount, game->UndoCount};
 }
@@ -60,15 +53,6 @@ size_t StoredRedoSteps(const fs::path& data) {
     } catch (const std::exception&) {
         return 0;
     }
-}
-
-const nlohmann::json* FindByPathEnd(const std::vector<nlohmann::json>& dump, const std::string& suffix) {
-    for (const auto& object : dump) {
-        const std::string path = object["path"].get<std::string>();
-        if (path.size() >= suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0)
-            return &object;
-    }
-    return nullptr;
 }
 
 }  // namespace
@@ -93,7 +77,7 @@ TEST(RedoRunTest, UndoneStepsSurviveAKillAndAreRedoneByKeysAndByALongPressOnUndo
     ASSERT_EQ(killed.redo, 3u);
 
     // What the three draws made of the table.
-    auto expected = Resume(data);
+    auto expected = e2e::ReadStoredGame(data);
     ASSERT_NE(expected, nullptr);
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(expected->Redo());
     const std::string drawn = Piles(*expected);
@@ -110,7 +94,7 @@ TEST(RedoRunTest, UndoneStepsSurviveAKillAndAreRedoneByKeysAndByALongPressOnUndo
     EXPECT_EQ(redone.moves, 9);  // three draws, three undos, three redos; the fourth key found nothing
     EXPECT_EQ(redone.undos, 3);
     const auto dump = e2e::LastDump(second.out);
-    const auto* undo = FindByPathEnd(dump, "Bottom panel portrait/Bottom bar/Undo");
+    const auto* undo = e2e::FindByPathEnd(dump, "Bottom panel portrait/Bottom bar/Undo");
     ASSERT_NE(undo, nullptr);
 
     // A tap on Undo takes the last draw back; a long press on it plays it again.

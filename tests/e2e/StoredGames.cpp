@@ -2,6 +2,7 @@
 
 #include "engine/Solitaire.h"
 #include "persistence/Connection.h"
+#include "persistence/GameStateStore.h"
 #include "persistence/PersistenceManager.h"
 #include "solver/Replay.h"
 #include "solver/Search.h"
@@ -22,6 +23,12 @@ void Store(const std::filesystem::path& dataDir, Solitaire& game) {
 }
 
 }  // namespace
+
+std::unique_ptr<Solitaire> ReadStoredGame(const std::filesystem::path& dataDir) {
+    Connection::Instance().SetPersistentDataPath(dataDir.string());
+    auto record = GameStateStore::GetLastGame();
+    return record ? Solitaire::Deserialize(record) : nullptr;
+}
 
 void StoreWinnableDeal(const std::filesystem::path& dataDir, int seed) {
     auto deck = std::make_shared<Deck>(Solitaire::GenerateSolvableDeck(seed));

@@ -2,8 +2,16 @@
 // Games written into a data folder's database before the program starts, so that a run begins
 // from a known table: the program resumes the stored game.
 #include <filesystem>
+#include <memory>
+
+namespace solitaire {
+class Solitaire;
+}
 
 namespace solitaire::e2e {
+
+// The game stored in a data folder, rebuilt as the program would resume it, or null.
+std::unique_ptr<Solitaire> ReadStoredGame(const std::filesystem::path& dataDir);
 
 // A winnable deal of the engine's generator for `seed` (not 0), dealt and not yet played.
 void StoreWinnableDeal(const std::filesystem::path& dataDir, int seed);

@@ -22,6 +22,7 @@ public:
 
     // Ends the server (nothing happens when it has ended already).
     void Stop() { process_.Terminate(); }
+    testsupport::ChildProcess& Process() { return process_; }
 
 private:
     testsupport::ChildProcess process_;

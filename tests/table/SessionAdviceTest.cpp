@@ -99,6 +99,27 @@ TEST_F(SessionAdviceTest, TheSessionWantsFramesOnlyWhileTheSolverWorks) {
     EXPECT_EQ(s.SecondsUntilWake(), rt::Never);
 }
 
+TEST_F(SessionAdviceTest, ADealLostBeforeItsFirstMoveSaysSoAndOffersANewDeal) {
+    // Random deal 57, draw one, is lost from the start.
+    auto& s = StartSession(Deck::GetRandomDeck(57));
+    FramesUntilDecided();
+    Frames(2);
+    ASSERT_EQ(s.Advisor().Verdict(), solver::Verdict::Impossible);
+    EXPECT_TRUE(toolbar.lostNotice);
+    EXPECT_TRUE(toolbar.lostDeal) << "the deal itself cannot be won: a new deal, not an undo";
+    EXPECT_FALSE(toolbar.undoToWinnableOffered);
+
+    // After a move the game can no longer be won; undone to the deal it is the deal again.
+    Tap(s.game->Waste->FaceDown.back());
+    Frames(30);
+    ASSERT_EQ(s.game->History.size(), 1u);
+    EXPECT_TRUE(toolbar.lostNotice);
+    EXPECT_FALSE(toolbar.lostDeal);
+    s.OnUndoClick();
+    Frames(30);
+    EXPECT_TRUE(toolbar.lostDeal);
+}
+
 TEST_F(SessionAdviceTest, ADrawFromTheSolverIsAHintOnTheStock) {
     // Find a position of some winnable deal where the solver's next step is a draw.
     for (int seed = 1; seed <= 20; ++seed) {

@@ -22,7 +22,7 @@ namespace solitaire {
 struct RecordingToolbar : ISessionToolbar {
     std::string score, time, moves;
     bool noMoreMoves = false, autocomplete = false, bottomButtons = true, dailyStats = false;
-    bool lostNotice = false, undoToWinnableOffered = false;
+    bool lostNotice = false, undoToWinnableOffered = false, lostDeal = false;
     int attracted = 0, winScreens = 0;
     void SetTextNoMoreMovesActive(bool a) override { noMoreMoves = a; }
     void ShowDailyStats() override { dailyStats = true; }
@@ -34,8 +34,9 @@ struct RecordingToolbar : ISessionToolbar {
     void SetBottomButtonsEnabled(bool e) override { bottomButtons = e; }
     void AttractAttentionToHint() override { ++attracted; }
     void ShowWinScreen(std::shared_ptr<Entities::Game>) override { ++winScreens; }
-    void ShowLostNotice(bool undoOffered) override { lostNotice = true, undoToWinnableOffered = undoOffered; }
-    void HideLostNotice() override { lostNotice = false, undoToWinnableOffered = false; }
+    void ShowLostNotice(bool undoOffered) override { lostNotice = true, undoToWinnableOffered = undoOffered, lostDeal = false; }
+    void ShowLostDealNotice() override { lostNotice = true, undoToWinnableOffered = false, lostDeal = true; }
+    void HideLostNotice() override { lostNotice = false, undoToWinnableOffered = false, lostDeal = false; }
 };
 
 // A deck with chosen cards at chosen places (the rest in canonical order).

@@ -1,13 +1,16 @@
 #include "engine/Batch.h"
 #include "engine/DealThreeSolitaire.h"
 #include "engine/Solitaire.h"
+#include "solver/CertifiedDeal.h"
 #include "solver/Replay.h"
 #include "solver/Search.h"
 #include "table/WinAdvisor.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace solitaire {
 
@@ -220,6 +223,144 @@ TEST(WinAdvisorTest, ALostDealOffersNoUndo) {
         return;
     }
     GTEST_SKIP() << "no random deal of seeds 1 to 60 is proven lost within the budget";
+}
+
+}  // namespace
+
+}  // namespace solitaire
+
+namespace solitaire {
+
+namespace {
+
+// Plays the advisor's next step on the game.
+void PlayAdvice(WinAdvisor& advisor, Solitaire& game) {
+    ASSERT_FALSE(advisor.Solution().empty());
+    const solver::Step step = advisor.Solution().front();
+    ASSERT_TRUE(solver::Replay(game, {step}).refusal.empty()) << step.ToString();
+}
+
+// The search keys of the game's positions from the deal to now.
+std::vector<uint64_t> PassedKeys(Solitaire& game) {
+    std::vector<uint64_t> passed;
+    auto past = game.Clone();
+    for (;;) {
+        passed.push_back(solver::SearchKey(solver::Position::FromGame(*past)));
+        if (past->History.empty()) return passed;
+        past->Undo();
+    }
+}
+
+// A run moved from one face-up card onto another column, which the same move can take back.
+std::optional<solver::Step> TakeBackableMove(Solitaire& game, const solver::Step& next) {
+    for (int from = 0; from < Solitaire::kTableauCount; ++from) {
+        const Stack& column = *game.Tableau[from];
+        for (size_t h = 1; h < column.FaceUp.size(); ++h) {
+            auto run = column.GetSubStack(column.FaceUp[h], 0);
+            for (int to = 0; run && to < Solitaire::kTableauCount; ++to) {
+                const solver::Step step = solver::Step::MoveTo(column.FaceUp[h], false, to);
+                if (to != from && !(step == next) && game.CanMergeStacks(*run, *game.Tableau[to])) return step;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+TEST(WinAdvisorLearnsTest, AStepOnTheSolutionKeepsTheRestAndAStepOffItSearchesAvoidingThePast) {
+    auto game = Deal(CertifiedDeals::GenerateDeck(17, true), true, ScoreType::Standard);
+    WinAdvisor advisor;
+    SearchToTheEnd(advisor, *game);
+    ASSERT_EQ(advisor.Verdict(), solver::Verdict::Winnable);
+    const std::vector<solver::Step> whole = advisor.Solution();
+    int deviations = 0;
+    for (size_t i = 0; i + 1 < whole.size(); ++i) {
+        const solver::Step next = advisor.Solution().front();
+        // Off the solution by a move the player could take back: searched anew, and the new
+        // solution passes through none of the positions the game has passed.
+        if (std::optional<solver::Step> off = TakeBackableMove(*game, next)) {
+            const std::vector<uint64_t> passed = PassedKeys(*game);
+            const int searches = advisor.SearchesStarted();
+            ASSERT_TRUE(solver::Replay(*game, {*off}).refusal.empty());
+            const uint64_t here = solver::SearchKey(solver::Position::FromGame(*game));
+            if (std::find(passed.begin(), passed.end(), here) != passed.end()) {
+                // The same position for the solver (the safe moves home make them one): no step off.
+                game->Undo();
+                advisor.Follow(*game);
+            } else {
+            SearchToTheEnd(advisor, *game);
+            EXPECT_EQ(advisor.SearchesStarted(), searches + 1);
+            ASSERT_EQ(advisor.Verdict(), solver::Verdict::Winnable) << off->ToString();
+            solver::Position position = solver::Position::FromGame(*game);
+            for (const solver::Step& step : advisor.Solution()) {
+                ASSERT_TRUE(solver::PlayStep(position, step)) << step.ToString();
+                auto hit = std::find(passed.begin(), passed.end(), solver::SearchKey(position));
+                EXPECT_EQ(hit, passed.end()) << (hit - passed.begin()) << " of " << passed.size() << " after " << off->ToString() << " the new solution leads back at " << step.ToString();
+            }
+            EXPECT_TRUE(position.IsWon());
+            ++deviations;
+            game->Undo();
+            advisor.Follow(*game);
+            ASSERT_EQ(advisor.Solution().front(), next) << "the solution held before the step off is back";
+            }
+        }
+        PlayAdvice(advisor, *game);
+        advisor.Follow(*game);
+        EXPECT_FALSE(advisor.Searching()) << "step " << i;
+        ASSERT_EQ(advisor.Verdict(), solver::Verdict::Winnable);
+        EXPECT_EQ(advisor.Solution(), std::vector<solver::Step>(whole.begin() + static_cast<std::ptrdiff_t>(i) + 1, whole.end()));
+    }
+    EXPECT_GT(deviations, 3);
+    EXPECT_EQ(advisor.SearchesStarted(), 1 + deviations);
+}
+
+TEST(WinAdvisorLearnsTest, ALostPositionStaysLostAcrossAnUndoAndTheSameStepMadeAgain) {
+    auto game = OneDrawFromLosing();
+    WinAdvisor advisor;
+    SearchToTheEnd(advisor, *game);
+    LoseAndPlayOn(*game, 0);
+    SearchToTheEnd(advisor, *game);
+    ASSERT_EQ(advisor.Verdict(), solver::Verdict::Impossible);
+    const int searches = advisor.SearchesStarted();
+    EXPECT_GT(advisor.LostPositionsKnown(), 0u);
+    // Undone and drawn again: a new batch, but the table of lost positions knows it at once.
+    game->Undo();
+    advisor.Follow(*game);
+    game->DealCardsFromWasteStack();
+    advisor.Follow(*game);
+    EXPECT_FALSE(advisor.Searching());
+    EXPECT_EQ(advisor.Verdict(), solver::Verdict::Impossible);
+    EXPECT_EQ(advisor.SearchesStarted(), searches);
+}
+
+TEST(WinAdvisorLearnsTest, APositionThatRanOutIsNotSearchedAgainAndAGameSearchesNoMoreThanItsBudget) {
+    // Random deal 1, draw three, is not decided within 1,200 positions.
+    auto game = Deal(Deck::GetRandomDeck(1), true, ScoreType::Standard);
+    WinAdvisor advisor(/*slicePositions=*/500, /*positionBudget=*/1'200, /*gameBudget=*/3'000);
+    SearchToTheEnd(advisor, *game);
+    ASSERT_EQ(advisor.Verdict(), solver::Verdict::Undecided);
+    // Three draws in draw three with any recycles: the same position for the solver.
+    for (int i = 0; i < 8 && !game->Waste->FaceDown.empty(); ++i) game->DealCardsFromWasteStack();
+    game->RotateWasteStack();
+    advisor.Follow(*game);
+    EXPECT_FALSE(advisor.Searching()) << "the position that ran out was searched again";
+    EXPECT_EQ(advisor.SearchesStarted(), 1);
+
+    // Other positions are searched until the game's budget is spent, then no more.
+    for (int i = 0; i < 12; ++i) {
+        ActionList hint = game->Hint();
+        if (hint.empty()) break;
+        if (auto* move = dynamic_cast<Move*>(hint.front().get()))
+            game->MoveCardOntoStack(move->GetCard(), move->Destination());
+        else if (!game->Waste->FaceDown.empty())
+            game->DealCardsFromWasteStack();
+        else
+            game->RotateWasteStack();
+        SearchToTheEnd(advisor, *game);
+    }
+    EXPECT_LE(advisor.PositionsSearched(), 3'000u);
+    EXPECT_GE(advisor.PositionsSearched(), 2'400u);
+    advisor.Follow(*game);
+    EXPECT_FALSE(advisor.Searching());
 }
 
 }  // namespace

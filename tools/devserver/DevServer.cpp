@@ -2,7 +2,12 @@
 
 #include "platform/JsonInput.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -11,6 +16,17 @@ namespace solitaire::devserver {
 namespace {
 void SendError(httplib::Response& res, int status, long long code, const std::string& message) {
     SendJson(res, status, {{"code", code}, {"message", message}});
+}
+
+// A body this large is parsed while no other is: its parsed form takes many times its bytes.
+constexpr size_t LargeBody = 1024 * 1024;
+std::mutex largeBodies;
+
+// Every element of a posted array becomes a row: a post may bring at most this many.
+bool RefuseLongArray(const nlohmann::json& array, const char* what, httplib::Response& res) {
+    if (array.size() <= DevServer::MaxPostedRecords) return false;
+    SendError(res, 413, 1, fmt::format("at most {} {} in one post", DevServer::MaxPostedRecords, what));
+    return true;
 }
 }
 
@@ -31,6 +47,7 @@ DevServer::DevServer(const std::string& databasePath, nlohmann::json remoteConfi
     Api("POST", "/api/stats.json", [this](const nlohmann::json& body, httplib::Response& res) {
         auto stats = body.find("stats");
         if (stats == body.end() || !stats->is_array()) return SendError(res, 400, 1, "stats missing");
+        if (RefuseLongArray(*stats, "stats", res)) return;
         store_.AddStats("analytics", *stats);
         SendJson(res, 200, nlohmann::json::object());
     });
@@ -59,6 +76,7 @@ DevServer::DevServer(const std::string& databasePath, nlohmann::json remoteConfi
         if (!CheckToken(body, res)) return;
         auto events = body.find("events");
         if (events == body.end() || !events->is_array()) return SendError(res, 400, 1, "events missing");
+        if (RefuseLongArray(*events, "events", res)) return;
         store_.AddStats("gameserver", *events);
         SendJson(res, 200, nlohmann::json::object());
     });
@@ -88,8 +106,9 @@ void DevServer::Api(const std::string& method, const std::string& path, Handler 
     server_.Post(path, [this, method, path, handler](const httplib::Request& req, httplib::Response& res,
                                                      const httplib::ContentReader& reader) {
         std::string body;
+        GuardedHttpServer::BodyShare share(server_);
         // A body over the limit is not kept: the log shows the call and its 413 only.
-        if (!server_.ReadBody(reader, res, body))
+        if (!server_.ReadBody(reader, res, body, share))
             return store_.RecordRequest(method, path, res.status, "", req.remote_port);
         Serve(req, method, path, handler, body, res);
     });
@@ -118,6 +137,8 @@ void DevServer::Serve(const httplib::Request& req, const std::string& method, co
             res.set_content(m.body, "application/json");
         }
     } else {
+        std::unique_lock large(largeBodies, std::defer_lock);
+        if (raw.size() > LargeBody) large.lock();
         std::optional<nlohmann::json> body = nlohmann::json::object();
         if (method != "GET" && !raw.empty()) body = JsonInput::TryParse(raw);
         if (!body || !body->is_object()) {
@@ -134,6 +155,12 @@ void DevServer::Serve(const httplib::Request& req, const std::string& method, co
 }
 
 httplib::Server::HandlerResponse DevServer::Screen(const httplib::Request& req, httplib::Response& res) {
+    if (req.path.rfind("/control/", 0) == 0 && !FromLoopbackHost(req)) {
+        // A page of another site that a rebound name brought to this port.
+        SendError(res, 403, 1, "control requests are taken only for a loopback host name");
+        GuardedHttpServer::CloseAfterAnswer(res);
+        return httplib::Server::HandlerResponse::Handled;
+    }
     if (req.path.rfind("/control/", 0) == 0 && !FromLoopbackOrigin(req)) {
         SendError(res, 403, 1, "control requests are taken only from the loopback origin");
         GuardedHttpServer::CloseAfterAnswer(res);  // its body stays unread
@@ -149,7 +176,8 @@ httplib::Server::HandlerResponse DevServer::Screen(const httplib::Request& req, 
 void DevServer::ControlWithBody(const std::string& method, const std::string& path, ControlHandler handler) {
     auto serve = [this, handler](const httplib::Request&, httplib::Response& res, const httplib::ContentReader& reader) {
         std::string body;
-        if (!server_.ReadBody(reader, res, body)) return;
+        GuardedHttpServer::BodyShare share(server_);
+        if (!server_.ReadBody(reader, res, body, share)) return;
         try {
             handler(body, res);
         } catch (const std::exception& e) {
@@ -180,11 +208,23 @@ void DevServer::Control() {
         SendJson(res, 200, rules_.ToJson());
     });
     server_.Get(R"(/control/received/([a-z]+))", [this](const httplib::Request& req, httplib::Response& res) {
-        try {
-            SendJson(res, 200, store_.Rows(req.matches[1]));
-        } catch (const std::invalid_argument& e) {
-            SendError(res, 404, 1, e.what());
-        }
+        const std::string table = req.matches[1];
+        if (!DevStore::HasTable(table)) return SendError(res, 404, 1, "no table named " + table);
+        // Streamed a page of rows at a time: the answer is never built whole in memory.
+        res.status = 200;
+        res.set_chunked_content_provider("application/json", [this, table](size_t, httplib::DataSink& sink) {
+            std::string separator = "[";
+            bool open = store_.ForEachRow(table, [&](const nlohmann::json& row) {
+                std::string text = separator + row.dump();
+                separator = ",";
+                return sink.write(text.data(), text.size());
+            });
+            if (!open) return false;
+            std::string end = separator == "[" ? "[]" : "]";
+            if (!sink.write(end.data(), end.size())) return false;
+            sink.done();
+            return true;
+        });
     });
     server_.Post("/control/clear", [this](const httplib::Request&, httplib::Response& res) {
         store_.Clear();
@@ -208,6 +248,34 @@ void DevServer::Control() {
     });
 }
 
+namespace {
+// "localhost", "[::1]" or a 127.x.y.z address.
+bool LoopbackHostName(const std::string& host) {
+    bool loopbackV4 = host.rfind("127.", 0) == 0 && host.find_first_not_of("0123456789.") == std::string::npos;
+    return host == "localhost" || host == "[::1]" || loopbackV4;
+}
+
+// The host part of "name:port"; false when the port is not a number.
+bool WithoutPort(std::string& host) {
+    size_t portStart = host.rfind(':');
+    if (portStart == std::string::npos || host.find(']', portStart) != std::string::npos) return true;
+    std::string port = host.substr(portStart + 1);
+    if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos) return false;
+    host.resize(portStart);
+    return true;
+}
+}  // namespace
+
+bool FromLoopbackHost(const httplib::Request& req) {
+    auto [first, last] = req.headers.equal_range("Host");
+    for (auto it = first; it != last; ++it) {
+        std::string host = it->second;
+        std::transform(host.begin(), host.end(), host.begin(), [](unsigned char ch) { return char(std::tolower(ch)); });
+        if (!WithoutPort(host) || !LoopbackHostName(host)) return false;
+    }
+    return true;
+}
+
 bool FromLoopbackOrigin(const httplib::Request& req) {
     auto [first, last] = req.headers.equal_range("Origin");
     for (auto it = first; it != last; ++it) {
@@ -217,22 +285,15 @@ bool FromLoopbackOrigin(const httplib::Request& req) {
         std::string name = origin.substr(0, scheme);
         if (name != "http" && name != "https") return false;
         std::string host = origin.substr(scheme + 3);
-        size_t portStart = host.rfind(':');
-        if (portStart != std::string::npos && host.find(']', portStart) == std::string::npos) {
-            std::string port = host.substr(portStart + 1);
-            if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos)
-                return false;
-            host.resize(portStart);
-        }
-        bool loopbackV4 = host.rfind("127.", 0) == 0 && host.find_first_not_of("0123456789.") == std::string::npos;
-        if (host != "localhost" && host != "[::1]" && !loopbackV4) return false;
+        if (!WithoutPort(host) || !LoopbackHostName(host)) return false;
     }
     return true;
 }
 
 int DevServer::Bind(int port) {
-    if (port == 0) return server_.bind_to_any_port("127.0.0.1");
-    return server_.bind_to_port("127.0.0.1", port) ? port : -1;
+    int bound = port == 0 ? server_.bind_to_any_port("127.0.0.1") : (server_.bind_to_port("127.0.0.1", port) ? port : -1);
+    if (bound > 0) server_.WidenBacklog();
+    return bound;
 }
 
 bool DevServer::Listen() { return server_.listen_after_bind(); }

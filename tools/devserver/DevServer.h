@@ -40,10 +40,15 @@ namespace solitaire::devserver {
 //   PUT  /control/remote-config  {...}        the configuration served from now on
 //   POST /control/shutdown
 // "path" is an endpoint path such as "/api/stats.json", or "*" for all; "count" -1 is "always".
-// Control requests are refused (403) when they carry an Origin other than a loopback one, so
-// that no web page a browser shows can reach them.
+// Control requests are refused (403) when they carry an Origin other than a loopback one, or a
+// Host that is not a loopback name, so that no web page a browser shows can reach them (not even
+// through a name rebound to 127.0.0.1). The received rows are streamed. Posted arrays bring at
+// most MaxPostedRecords elements (413 otherwise); all bodies at once share one memory budget
+// (503 past it).
 class DevServer {
 public:
+    static constexpr size_t MaxPostedRecords = 10000;
+
     DevServer(const std::string& databasePath, nlohmann::json remoteConfig,
               GuardedHttpServer::Limits limits = GuardedHttpServer::Limits{});
 
@@ -79,5 +84,7 @@ void SendJson(httplib::Response& res, int status, const nlohmann::json& body);
 // True for a request without an Origin header, or from a page of the loopback host
 // ("http://127.0.0.1:8000", "http://localhost", "http://[::1]:3000").
 bool FromLoopbackOrigin(const httplib::Request& req);
+// True for a request without a Host header, or one naming localhost, [::1] or 127.x.y.z.
+bool FromLoopbackHost(const httplib::Request& req);
 
 }

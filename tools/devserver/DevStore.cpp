@@ -25,11 +25,11 @@ std::string Text(const nlohmann::json& j, const char* key) {
 // Fixed queries per table: the table name never comes from the request.
 const std::map<std::string, std::string>& RowQueries() {
     static const std::map<std::string, std::string> queries = {
-        {"requests", "SELECT id, received_at, method, path, status, remote_port, body FROM requests ORDER BY id"},
-        {"sessions", "SELECT id, received_at, user_id, device_id, body FROM sessions ORDER BY id"},
-        {"stats", "SELECT id, received_at, source, message, created_at, session_id, body FROM stats ORDER BY id"},
-        {"installs", "SELECT id, received_at, install_id, external_id, app_id, token, valid, body FROM installs ORDER BY id"},
-        {"inits", "SELECT id, received_at, token, session_id, body FROM inits ORDER BY id"},
+        {"requests", "SELECT id, received_at, method, path, status, remote_port, body FROM requests"},
+        {"sessions", "SELECT id, received_at, user_id, device_id, body FROM sessions"},
+        {"stats", "SELECT id, received_at, source, message, created_at, session_id, body FROM stats"},
+        {"installs", "SELECT id, received_at, install_id, external_id, app_id, token, valid, body FROM installs"},
+        {"inits", "SELECT id, received_at, token, session_id, body FROM inits"},
     };
     return queries;
 }
@@ -175,30 +175,43 @@ void DevStore::InvalidateTokens() {
     db_.exec("UPDATE installs SET valid = 0");
 }
 
-nlohmann::json DevStore::Rows(const std::string& table) {
+bool DevStore::HasTable(const std::string& table) { return RowQueries().count(table) > 0; }
+
+bool DevStore::ForEachRow(const std::string& table, const std::function<bool(const nlohmann::json&)>& emit) {
     auto it = RowQueries().find(table);
     if (it == RowQueries().end()) throw std::invalid_argument("no table named " + table);
-    std::lock_guard lock(mutex_);
-    SQLite::Statement q(db_, it->second);
-    nlohmann::json rows = nlohmann::json::array();
-    while (q.executeStep()) {
-        nlohmann::json row = nlohmann::json::object();
-        for (int c = 0; c < q.getColumnCount(); ++c) {
-            auto column = q.getColumn(c);
-            std::string name = q.getColumnName(c);
-            if (name == "body") {
-                // A refused body may be malformed or nested too deep: it is shown as text.
-                auto parsed = JsonInput::TryParse(column.getString());
-                row[name] = parsed ? std::move(*parsed) : nlohmann::json(column.getString());
-            } else if (column.isInteger()) {
-                row[name] = column.getInt64();
-            } else {
-                row[name] = column.getString();
+    // A page at a time, the store free between pages: a slow reader holds up no request.
+    const std::string sql = it->second + " WHERE id > ? ORDER BY id LIMIT " + std::to_string(PageRows);
+    int64_t after = 0;
+    for (;;) {
+        std::vector<nlohmann::json> page;
+        {
+            std::lock_guard lock(mutex_);
+            SQLite::Statement q(db_, sql);
+            q.bind(1, after);
+            while (q.executeStep()) {
+                nlohmann::json row = nlohmann::json::object();
+                for (int c = 0; c < q.getColumnCount(); ++c) {
+                    auto column = q.getColumn(c);
+                    std::string name = q.getColumnName(c);
+                    if (name == "body") {
+                        // A refused body may be malformed or nested too deep: it is shown as text.
+                        auto parsed = JsonInput::TryParse(column.getString());
+                        row[name] = parsed ? std::move(*parsed) : nlohmann::json(column.getString());
+                    } else if (column.isInteger()) {
+                        row[name] = column.getInt64();
+                    } else {
+                        row[name] = column.getString();
+                    }
+                }
+                after = row["id"].get<int64_t>();
+                page.push_back(std::move(row));
             }
         }
-        rows.push_back(std::move(row));
+        for (const auto& row : page)
+            if (!emit(row)) return false;
+        if (page.size() < PageRows) return true;
     }
-    return rows;
 }
 
 void DevStore::Clear() {

@@ -2,6 +2,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <nlohmann/json_fwd.hpp>
 
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -29,8 +30,11 @@ public:
     // Makes every token issued so far invalid (the next init answers code 2000).
     void InvalidateTokens();
 
-    // The rows of one table: "requests", "sessions", "stats", "installs", "inits".
-    nlohmann::json Rows(const std::string& table);
+    static constexpr size_t PageRows = 256;
+    // The tables: "requests", "sessions", "stats", "installs", "inits".
+    static bool HasTable(const std::string& table);
+    // Each row of the table in turn, read a page at a time; false once `emit` says stop.
+    bool ForEachRow(const std::string& table, const std::function<bool(const nlohmann::json&)>& emit);
     void Clear();
 
 private:

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -33,7 +34,12 @@ int main(int argc, char** argv) {
     app.add_option("--request-timeout", requestTimeout,
                    "seconds a client has to send one whole request; a slower one is cut off")
         ->check(CLI::Range(0.05, 600.0));
+    double bodiesMegabytes = double(limits.bodiesInFlightBytes) / (1024 * 1024);
+    app.add_option("--bodies-in-flight", bodiesMegabytes,
+                   "megabytes all request bodies being read or handled may take at once; past it 503")
+        ->check(CLI::Range(1.0, 4096.0));
     CLI11_PARSE(app, argc, argv);
+    limits.bodiesInFlightBytes = size_t(bodiesMegabytes * 1024 * 1024);
     limits.requestTime = std::chrono::milliseconds(std::llround(requestTimeout * 1000.0));
 
     nlohmann::json remoteConfig = nlohmann::json::object();
@@ -70,8 +76,12 @@ int main(int argc, char** argv) {
             int received = 0;
             sigwait(&signals, &received);
             // A signal may come before the server runs, when a stop would do nothing: repeat
-            // it until the serving loop has ended.
+            // it until the serving loop has ended. Requests still being served stop reading at
+            // once; whatever still holds the end up after a grace period is not waited for
+            // (what was stored is in the database already).
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
             while (!finished) {
+                if (received != 0 && std::chrono::steady_clock::now() >= giveUp) std::_Exit(0);
                 server.Stop();
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }

@@ -1,8 +1,9 @@
-// The commands that play the core: new, randomDeck, solvableDeck, move, draw, rotate, undo,
-// redo, tick, hint, autocomplete, state.
+// The commands that play the core: new, randomDeck, solvableDeck, certifiedDeck, move, draw,
+// rotate, undo, redo, tick, hint, autocomplete, state.
 #include <limits>
 
 #include "engine/DealThreeSolitaire.h"
+#include "solver/CertifiedDeal.h"
 #include "tools/driver/Driver.h"
 
 namespace solitaire {
@@ -49,6 +50,16 @@ DriverCommand randomDeckCommand("randomDeck", [](Driver&, const json& request) {
 DriverCommand solvableDeckCommand("solvableDeck", [](Driver&, const json& request) {
     auto seed = static_cast<int32_t>(Request::Integer(request, "seed", kInt32Min, kInt32Max));
     return json{{"deck", Solitaire::GenerateSolvableDeck(seed).SerializeToString()}};
+});
+
+// The winnable deal the game itself deals for a seed and draw mode (the generator's deal when
+// the solver wins it, otherwise the next candidate that it wins).
+DriverCommand certifiedDeckCommand("certifiedDeck", [](Driver&, const json& request) {
+    auto seed = static_cast<int32_t>(Request::Integer(request, "seed", kInt32Min, kInt32Max));
+    if (seed == 0) throw CommandError("a seed other than 0, please (0 takes one from the clock)");
+    bool drawThree = Request::Bool(request, "drawThree", false);
+    CertifiedDeals::Certificate certificate = CertifiedDeals::Generate(seed, drawThree);
+    return json{{"deck", certificate.deck.SerializeToString()}, {"candidate", certificate.candidate}};
 });
 
 // What the table does with a drop: only onto another pile that accepts the run.

@@ -7,7 +7,9 @@
 //   ... < decks.txt                            one deck text a line (blank lines skipped)
 //
 // Prints the verdict, the positions searched, whether the solution replays to a win through
-// the engine, and the moves; --json prints one JSON line per deal instead. A deal that cannot
+// the engine, and the moves; --json prints one JSON line per deal instead, with the moves also
+// as "actions" in the driver's form ({"kind":"Move","card":"13:0","to":"Tableau #3"}, and
+// {"kind":"Draw"} and {"kind":"Rotate"} for its draw and rotate commands). A deal that cannot
 // be read gets an error (on standard error, and as a JSON line with --json) and the batch
 // goes on; the exit status is then 1.
 #include <CLI/CLI.hpp>
@@ -36,6 +38,20 @@ struct Options {
     uint64_t budget = solver::kDefaultPositionBudget;
 };
 
+// The step as the driver's command that makes it: a draw, a recycle ("rotate"), or a move in
+// the driver's action form.
+nlohmann::json DriverAction(const solver::Step& step) {
+    switch (step.kind) {
+    case solver::Step::Kind::Draw:
+        return {{"kind", "Draw"}};
+    case solver::Step::Kind::Recycle:
+        return {{"kind", "Rotate"}};
+    case solver::Step::Kind::Move:
+        break;
+    }
+    return {{"kind", "Move"}, {"card", step.card.Id()}, {"to", step.TargetUid()}};
+}
+
 void Report(const Deck& deck, const Options& options) {
     const ScoreType scoring = options.vegas ? ScoreType::Vegas : ScoreType::Standard;
     const auto started = std::chrono::steady_clock::now();
@@ -54,10 +70,14 @@ void Report(const Deck& deck, const Options& options) {
                                {"budget", options.budget},
                                {"ms", static_cast<double>(static_cast<int64_t>(ms * 1000)) / 1000},
                                {"replay", replay}};
-        nlohmann::json moves = nlohmann::json::array();
+        nlohmann::json moves = nlohmann::json::array(), actions = nlohmann::json::array();
         if (!options.noMoves)
-            for (const solver::Step& step : result.steps) moves.push_back(step.ToString());
+            for (const solver::Step& step : result.steps) {
+                moves.push_back(step.ToString());
+                actions.push_back(DriverAction(step));
+            }
         line["moves"] = std::move(moves);
+        line["actions"] = std::move(actions);
         std::cout << line.dump() << '\n';
         return;
     }
