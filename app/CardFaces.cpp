@@ -1,7 +1,8 @@
 // The card faces, drawn at the pixel size the table shows them at. A fanned column shows only
 // the top strip of a covered card, so everything a player must read there sits in the corner
-// index at the top left: a large bold rank above its suit. The body right of and below the index
-// carries the pips, the court figures and the ace's big suit.
+// index at the top left: a large bold rank above its suit, with the suit again at the top right
+// beside the rank for the tightest fans. The body right of and below the index carries the pips,
+// the court figures and the ace's big suit.
 #include "app/CardArt.h"
 #include "app/CardArtPalette.h"
 #include "table/TableMetrics.h"
@@ -35,6 +36,7 @@ constexpr float IndexTop = 0.055f;
 constexpr float RankSize = 0.46f;  // font size of the rank: capitals a third of the width high
 constexpr float SuitSize = 0.29f;
 constexpr float IndexGap = 0.045f;
+constexpr float TopSuitSize = 0.36f;  // the suit at the top right, as high as the rank's capitals
 
 void DrawIndex(Canvas& c, Fonts& fonts, const Card& card, SDL_Color ink, float w) {
     const float centre = (IndexLeft + IndexWidth / 2) * w;
@@ -59,6 +61,12 @@ void DrawIndex(Canvas& c, Fonts& fonts, const Card& card, SDL_Color ink, float w
     TTF_Font* suitFont = fonts.regular.Get(std::max(4, Round(SuitSize * w)));
     const float suitTop = top + capHeight + std::max(1.0f, std::round(IndexGap * w));
     c.InkText(suitFont, SuitSymbol(card.Suit), ink, centre, suitTop);
+    // The suit again at the top right, level with the rank: the strip a tight fan leaves of a
+    // covered card shows both.
+    TTF_Font* cornerFont = fonts.regular.Get(std::max(4, Round(TopSuitSize * w)));
+    const Canvas::Ink suitBox = Canvas::InkOf(cornerFont, SuitSymbol(card.Suit));
+    const float cornerCentre = w * (1 - IndexLeft) - suitBox.width / 2.0f;
+    c.InkText(cornerFont, SuitSymbol(card.Suit), ink, cornerCentre, top);
 }
 
 // The body: right of the index column, from near the top to near the bottom.
@@ -67,7 +75,7 @@ struct Field {
     float Width() const { return right - left; }
     float Height() const { return bottom - top; }
 };
-Field BodyField(float w, float h) { return {0.45f * w, 0.09f * w, 0.95f * w, h - 0.09f * w}; }
+Field BodyField(float w, float h) { return {0.45f * w, (TableMetrics::CornerStripBottom + 0.08f) * w, 0.95f * w, h - 0.09f * w}; }
 
 // Pip places of the number cards in the body: x 0 (left column) .. 1 (right), y 0 (top row) ..
 // 1 (bottom row). Pips below the middle are drawn upside down.

@@ -394,47 +394,42 @@ std::pair<float, float> SolitaireApplication::BannerInsetPixels(bool screenChang
     return {0, pixels};
 }
 
-SolitaireApplication::SafeInsets SolitaireApplication::SafeInsetsPixels() const {
-    // The strips of the screen outside the device's safe area (a notch, rounded corners, a home bar).
-    if (!uiManager_) return {};
-    auto* canvas = ui::Canvas::Of(uiManager_->Owner());
-    if (!canvas) return {};
-    const float k = canvas->ScaleFactor();
-    const rt::Rect safe = canvas->SafeArea();
-    const rt::Vec2 size = canvas->Size();
-    return {(size.y - safe.y - safe.h) * k, safe.y * k, safe.x * k, (size.x - safe.x - safe.w) * k};
-}
-
 void SolitaireApplication::FitTable() {
     rt::Scene& scene = Scene();
     rt::Vec2 screen = scene.ScreenSize();
     if (screen.x <= 0 || screen.y <= 0) return;
     const bool portrait = screen.x < screen.y;
-    float k = 1.0f;
-    if (uiManager_)
-        if (auto* canvas = ui::Canvas::Of(uiManager_->Owner())) k = canvas->ScaleFactor();
     const auto [bannerTop, bannerBottom] = BannerInsetPixels(screen != lastScreen_);
-    const SafeInsets safe = SafeInsetsPixels();
-    const float top = screens::UIManager::TopBarHeight * k + bannerTop + safe.top;
-    const float bottom = (portrait ? screens::UIManager::PortraitPanelHeight : screens::UIManager::LandscapePanelHeight) * k +
-                         bannerBottom + safe.bottom;
-    const float width = std::max(50.0f, screen.x - safe.left - safe.right);
-    const TableMetrics::Fit fit = TableMetrics::FitTable(width, screen.y, top, bottom);
+    rt::Rect room = uiManager_ ? uiManager_->TableRoom() : rt::Rect{0, 0, screen.x, screen.y};
+    room.y += bannerTop;
+    room.h -= bannerTop + bannerBottom;
+    TableMetrics::Need need;
+    need.portrait = portrait;
+    need.leftHand = Preferences::Instance().LeftHandMode();
+    if (session && session->game) {
+        need.dealThree = session->DealThree();
+        for (int c = 0; c < 7; ++c)
+            need.columns[c] = {static_cast<int>(session->game->Tableau[c]->FaceDown.size()),
+                               static_cast<int>(session->game->Tableau[c]->FaceUp.size())};
+    }
+    const float finger = TableMetrics::FingerWidth * (uiManager_ ? uiManager_->PixelsPerPoint() : 1.0f);
+    const TableMetrics::Fit fit = TableMetrics::FitTable(room, need, finger);
     rt::Camera& table = scene.CameraFor(rt::Layers::Table);
     table.pixelsPerUnit = fit.pixelsPerUnit;
-    table.viewport = {safe.left, fit.roomTop, width, fit.roomHeight};
-    table.position = {0, fit.cameraY};
+    table.viewport = fit.room;
+    table.position = {fit.cameraX, fit.cameraY};
     cardArt_.Request(TableMetrics::CardPixelWidth(fit.pixelsPerUnit));
-    // A room taller than the table needs (the width sets the card size) widens the columns' fan.
-    const StackConfiguration fan = TableMetrics::TableauConfiguration(fit.RoomUnits());
-    if (fan != fan_) {
-        fan_ = fan;
+    // The columns' fan follows the room and the game's longest column; it slides to a new one.
+    if (fit.fan != fan_) {
+        const bool pitchChanged = StackLayout::StackSpacing(fit.fan, portrait) != StackLayout::StackSpacing(fan_, portrait);
+        fan_ = fit.fan;
         if (session) {
-            session->stackConfiguration = fan;
+            session->stackConfiguration = fit.fan;
             for (StackScript* column : session->TableauStacks) {
-                column->stackConfiguration = fan;
-                column->CondenseStack(0, false);
+                column->stackConfiguration = fit.fan;
+                column->SlideStackOffsets(AnimationSettingsScript::Instance().Expansion.MoveTime * 2);
             }
+            if (pitchChanged) session->UpdateStacksSpacing();
         }
     }
 

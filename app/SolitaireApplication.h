@@ -107,10 +107,6 @@ private:
     void BuildScene();
     void StartWithStoredGame(const GameStateStore::LoadResult& read, bool waited);
     void FitTable();
-    struct SafeInsets {
-        float top = 0, bottom = 0, left = 0, right = 0;  // screen pixels
-    };
-    SafeInsets SafeInsetsPixels() const;
     // The advertising banner's strip, when the game offers banners: kept free of the game's
     // interface, and its height in screen pixels at the top and at the bottom.
     void ReserveBannerInset();

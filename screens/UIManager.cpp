@@ -16,6 +16,7 @@
 #include "screens/DealNumberPad.h"
 #include "screens/GameScreens.h"
 #include "screens/INavigation.h"
+#include "screens/ORVScreen.h"
 #include "screens/SettingsScript.h"
 #include "screens/SimplePopup.h"
 #include "screens/UndoButtonState.h"
@@ -46,6 +47,19 @@ void ForBoth(UIManager& m, Fn fn) {
 }  // namespace
 
 UIManager* UIManager::Instance() { return instance; }
+
+float UIManager::PixelsPerPoint() const { return std::max(0.25f, ORVScreen::DensityScale()); }
+
+rt::Rect UIManager::TableRoom() const {
+    const rt::Vec2 screen = rt::Scene::Instance().ScreenSize();
+    const ui::Canvas* canvas = ui::Canvas::Of(Owner());
+    if (!canvas) return {0, TopBarHeight, screen.x, std::max(0.0f, screen.y - TopBarHeight - PortraitPanelHeight)};
+    const float k = canvas->ScaleFactor();
+    const rt::Rect safe = canvas->SafeArea();  // interface units, y up
+    const float top = screen.y - (safe.y + safe.h) * k + TopBarHeight * k;
+    const float bottom = screen.y - safe.y * k - (Portrait() ? PortraitPanelHeight : LandscapePanelHeight) * k;
+    return {safe.x * k, top, safe.w * k, std::max(0.0f, bottom - top)};
+}
 
 bool UIManager::Portrait() const {
     if (commands.isPortrait) return commands.isPortrait();

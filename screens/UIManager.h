@@ -2,6 +2,7 @@
 #include "engine/FinishedGame.h"
 #include "platform/Event.h"
 #include "platform/runtime/Component.h"
+#include "platform/runtime/Math.h"
 #include "platform/runtime/SceneObject.h"
 
 #include <cstdint>
@@ -125,6 +126,11 @@ public:
     static constexpr float TabGap = 14;
     bool Portrait() const;
     int AttractCount() const { return attracted_; }
+    // Screen pixels per interface point (a CSS pixel in the browser, a pixel on a desktop).
+    float PixelsPerPoint() const;
+    // The screen's rectangle left to the table, in pixels with y down: inside the safe area,
+    // between the top bar and the bottom panel.
+    rt::Rect TableRoom() const;
 
 protected:
     void Start() override;

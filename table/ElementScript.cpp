@@ -44,9 +44,8 @@ void ElementScript::DetachFromStack() {
 }
 
 void ElementScript::ApplyHorizontalOffset(bool leftHand, bool portrait) {
-    int index = (leftHand ? 2 : 0) + (portrait ? 0 : 1);
     rt::Vec3 p = current->LocalPosition();
-    current->SetLocalPosition({source.horizontalOffset[index], p.y, p.z});
+    current->SetLocalPosition({source.HorizontalOffset(leftHand, portrait), source.VerticalOffset(leftHand, portrait), p.z});
 }
 
 ElementScript& ElementScript::Instantiate(const ElementTemplate& t, rt::SceneObject& parent) {

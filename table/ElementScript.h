@@ -16,7 +16,12 @@ struct ElementTemplate {
     rt::Vec3 nextOffset{};
     // current's local x: portrait right hand, landscape right hand, portrait left, landscape left.
     std::array<float, 4> horizontalOffset{0, 0, 0, 0};
+    // current's local y, in the same order (the landscape waste lies under the stock).
+    std::array<float, 4> verticalOffset{0, 0, 0, 0};
     float bringToFrontZ = -500.0f;
+    static int Place(bool leftHand, bool portrait) { return (leftHand ? 2 : 0) + (portrait ? 0 : 1); }
+    float HorizontalOffset(bool leftHand, bool portrait) const { return horizontalOffset[Place(leftHand, portrait)]; }
+    float VerticalOffset(bool leftHand, bool portrait) const { return verticalOffset[Place(leftHand, portrait)]; }
 };
 
 // One card's place in a stack's chain: `current` holds the card, `next` is where the next
@@ -37,7 +42,7 @@ public:
     void Replace(ElementScript& substitute);
     // Removes this element and every one lying on it from the stack view's list.
     void DetachFromStack();
-    // Re-applies the card's horizontal place for the hand and orientation.
+    // Re-applies the card's place in the element for the hand and orientation.
     void ApplyHorizontalOffset(bool leftHand, bool portrait);
 
     static ElementScript& Instantiate(const ElementTemplate& t, rt::SceneObject& parent);

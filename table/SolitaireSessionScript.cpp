@@ -128,7 +128,7 @@ void SolitaireSessionScript::SetupStacks() {
     FoundationStacks.clear();
     for (int i = 0; i < Solitaire::kTableauCount; ++i)
         TableauStacks.push_back(&make(game->Tableau[i]->Uid, TableTemplates::Tableau(), *game->Tableau[i]));
-    WasteStack = &make("Waste", TableTemplates::Waste(), *game->Waste);
+    WasteStack = &make("Waste", WasteTemplate(), *game->Waste);
     WasteStack->IsWaste = true;
     WasteStack->MouseClicked += [this](rt::SceneObject& o) { OnStackClicked(o); };
     for (int k = 0; k < Solitaire::kFoundationCount; ++k)
@@ -160,9 +160,19 @@ void SolitaireSessionScript::UpdateWasteSprite() {
     layout_->wasteSprite->sprite = game->CanRotateStack() ? "slot_recycle" : "slot_blocked";
 }
 
+bool SolitaireSessionScript::DealThree() const {
+    return game && dynamic_cast<const Stack::DealThree*>(game->Waste.get()) != nullptr;
+}
+
+StackViewTemplate SolitaireSessionScript::WasteTemplate() const {
+    return TableTemplates::Waste(StackLayout::StackSpacing(stackConfiguration, TableEnvironment::IsPortrait()) / 6,
+                                 DealThree());
+}
+
 void SolitaireSessionScript::UpdateStacksSpacing() {
     if (!layout_) return;
-    layout_->UpdateStacksSpacing(stackConfiguration, TableEnvironment::IsPortrait(), LeftHand());
+    layout_->UpdateStacksSpacing(stackConfiguration, TableEnvironment::IsPortrait(), LeftHand(), DealThree());
+    if (WasteStack) WasteStack->SetTemplates(WasteTemplate());
     for (auto& [model, view] : stacks_) view->ApplyHorizontalOffsets();
 }
 
@@ -497,12 +507,18 @@ void SolitaireSessionScript::ShowHint(bool autoHint) {
             rt::SceneObject* element = view ? view->Element() : nullptr;
             if (view && destination && element) {
                 HintItem(view->Owner());
-                rt::Vec3 target = destination->PositionFromTop(info.offset);
                 auto* script = element->Get<ElementScript>();
                 float front = script ? script->BringToFrontZ : TableMetrics::BringToFrontZ;
                 Fly::BringToFront(*element, -10 * fi, front);
                 rt::SceneObject& part = detached && script ? *script->current : *element;
                 rt::Vec3 partWorld = part.Position();
+                // The card, not its holder, goes where it would land: a waste card lies beside
+                // its element.
+                int arriving = 1;
+                if (!detached)
+                    for (const ElementScript* e = script ? script->NextElement() : nullptr; e; e = e->NextElement()) ++arriving;
+                rt::Vec3 target =
+                    destination->LandingPoint(info.offset, arriving) - (view->Owner().Position() - partWorld);
                 rt::Vec3 partLocal = part.LocalPosition();
                 // Keep the lifted depth: the world depth of the part at local z front - 10 i.
                 float worldZ = partWorld.z - partLocal.z + (detached ? front - 10 * fi : 0);

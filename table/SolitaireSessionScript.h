@@ -23,6 +23,7 @@ namespace solitaire {
 
 class CardScript;
 class StackScript;
+struct StackViewTemplate;
 class TableScript;
 class WinAnimation;
 
@@ -111,6 +112,7 @@ public:
     void OnOrientationChanged();
     void OnLeftHandModeChanged();
     TableScript* Layout() const { return layout_; }
+    bool DealThree() const;  // the game draws three
 
     // ---- Derived ----
     Game* GetGame() const { return game.get(); }
@@ -150,6 +152,7 @@ private:
     void SubscribeToGame();
     void CarryCumulativeScore(Solitaire& game);
     void LayoutWasteStack();
+    StackViewTemplate WasteTemplate() const;
     void UpdateWasteSprite();
     void OnCardMoved(const Card& card, Stack& target, Stack& source);
     void OnGameWon(std::shared_ptr<Entities::Game> record);

@@ -8,6 +8,7 @@
 #include "table/TableMetrics.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace solitaire {
 
@@ -28,6 +29,10 @@ std::function<void()> SendToBackLater(rt::SceneObject& object) {
         if (auto* o = ref.Get()) Fly::SendToBack(*o);
     };
 }
+
+// The local y of a face-up element's `next`: columns fan downwards on the screen (world y grows
+// upwards); a stack without a fan keeps its template's step.
+float FanStepY(float spacing, const ElementTemplate& t) { return spacing > 0 ? -spacing : t.nextOffset.y; }
 
 }  // namespace
 
@@ -68,6 +73,20 @@ void StackScript::ApplyHorizontalOffsets() {
     for (ElementScript* e : elements) e->ApplyHorizontalOffset(leftHand(), TableEnvironment::IsPortrait());
 }
 
+void StackScript::SetTemplates(const StackViewTemplate& t) {
+    templates = t;
+    for (ElementScript* e : elements)
+        for (const ElementTemplate* kind : {&t.regularElement, &t.singleFlippedElement, &t.flippedElement,
+                                            &t.condensedFlippedElement})
+            if (kind->id == e->id) {
+                e->source = *kind;
+                const rt::Vec3 n = e->next->LocalPosition();
+                e->next->SetLocalPosition({kind->nextOffset.x, n.y, n.z});
+                break;
+            }
+    ApplyHorizontalOffsets();
+}
+
 void StackScript::AddCards(const std::function<void(CardScript&)>& created, const StackConfiguration* configuration) {
     stackConfiguration = configuration ? *configuration : StackConfiguration{};
     auto build = [&](const Card& card, bool faceUp) {
@@ -96,6 +115,24 @@ rt::Vec3 StackScript::PositionFromTop(int n) {
     auto r = StackLayout::PositionFromTop(n, {b.x, b.y, b.z}, positions.data(), nexts.data(),
                                           static_cast<int>(elements.size()));
     return {r.x, r.y, r.z};
+}
+
+rt::Vec3 StackScript::LandingPoint(int n, int arriving) {
+    const bool portrait = TableEnvironment::IsPortrait();
+    const int count = static_cast<int>(elements.size());
+    const int kept = n >= 0 ? std::max(0, count - n) : count;
+    const int beyond = n >= 0 ? 0 : -n;
+    const float spacing = StackLayout::FanSpacing(stackConfiguration, portrait, kept + beyond + std::max(1, arriving));
+    const ElementTemplate& faceUp = FlippedElement();
+    rt::Vec3 point = Owner().Position();
+    for (int i = 0; i < kept; ++i) {
+        const CardScript* card = elements[i]->Card();
+        const rt::Vec3 step = elements[i]->next->LocalPosition();
+        const bool fanned = !card || card->Flipped();
+        point = point + rt::Vec3{step.x, fanned ? FanStepY(spacing, elements[i]->source) : step.y, 0};
+    }
+    for (int i = 0; i < beyond; ++i) point = point + rt::Vec3{faceUp.nextOffset.x, FanStepY(spacing, faceUp), 0};
+    return point + rt::Vec3{faceUp.HorizontalOffset(leftHand(), portrait), faceUp.VerticalOffset(leftHand(), portrait), 0};
 }
 
 bool StackScript::IsNonTopmostWasteCard(const CardScript& card) const {
@@ -227,16 +264,34 @@ void StackScript::CondenseStack(float delay, bool animateCards) {
 }
 
 void StackScript::UpdateStackOffsets() {
+    if (slide_.IsActive()) slide_.Kill();
+    ApplyFan(StackLayout::FanSpacing(stackConfiguration, TableEnvironment::IsPortrait(), static_cast<int>(elements.size())));
+}
+
+void StackScript::SlideStackOffsets(float seconds) {
+    if (slide_.IsActive()) slide_.Kill();
+    const float from = shownSpacing_;
+    const float to = StackLayout::FanSpacing(stackConfiguration, TableEnvironment::IsPortrait(), static_cast<int>(elements.size()));
+    if (std::abs(to - from) < 1e-4f || seconds <= 0) {
+        ApplyFan(to);
+        return;
+    }
+    TableAnim::Options o;
+    o.duration = seconds;
+    o.ease = rt::Ease::OutQuad;
+    slide_ = TableAnim::Value(Owner(), from, to, [this](float spacing) { ApplyFan(spacing); }, o);
+}
+
+void StackScript::ApplyFan(float spacing) {
+    shownSpacing_ = spacing;
     const bool portrait = TableEnvironment::IsPortrait();
-    const float spacing = StackLayout::FanSpacing(stackConfiguration, portrait, static_cast<int>(elements.size()));
     for (ElementScript* e : elements) {
         CardScript* card = e->Card();
         if (card && !card->Flipped()) continue;
         rt::Vec3 c = e->current->LocalPosition();
-        e->current->SetLocalPosition({c.x, 0, c.z});
+        e->current->SetLocalPosition({c.x, e->source.VerticalOffset(leftHand(), portrait), c.z});
         rt::Vec3 n = e->next->LocalPosition();
-        // Columns fan downwards on the screen (world y grows upwards).
-        e->next->SetLocalPosition({n.x, spacing > 0 ? -spacing : e->source.nextOffset.y, n.z});
+        e->next->SetLocalPosition({n.x, FanStepY(spacing, e->source), n.z});
     }
 }
 

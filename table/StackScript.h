@@ -4,6 +4,7 @@
 #include "platform/runtime/Drawables.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/TouchArea.h"
+#include "platform/runtime/Tween.h"
 #include "table/ElementScript.h"
 #include "table/StackLayout.h"
 
@@ -44,11 +45,21 @@ public:
     // Builds card views and elements for the model stack; `created` records each new view.
     void AddCards(const std::function<void(CardScript&)>& created, const StackConfiguration* configuration);
     rt::Vec3 PositionFromTop(int removeCardFromTopCount);
+    // Where a face-up card put on this stack lies once it is there, with `arriving` cards in all
+    // coming (the card and the run on it): on the top card, or with a negative count that many
+    // fan steps beyond it. Unlike PositionFromTop it counts the fan the stack takes with the
+    // cards it gains, and the card's own place in its element.
+    rt::Vec3 LandingPoint(int removeCardFromTopCount, int arriving);
     bool IsNonTopmostWasteCard(const CardScript& card) const;
     void AppendStack(CardScript& card, bool animateElement);
     void CondenseStack(float delay, bool animateCards);
     void UpdateStackOffsets();
+    // The same, the fan sliding to its new spacing over `seconds` (a new fan for the table).
+    void SlideStackOffsets(float seconds);
     void ApplyHorizontalOffsets();
+    // New templates of the same kinds (another table geometry): every element takes its kind's
+    // new places and fan steps.
+    void SetTemplates(const StackViewTemplate& t);
 
     void FlipCard(int count);
     void FlopCard(int count);
@@ -65,6 +76,9 @@ public:
 
 private:
     ElementScript& NewElement(const ElementTemplate& t, rt::SceneObject& parent);
+    void ApplyFan(float spacing);
+    float shownSpacing_ = 0;
+    rt::Tween slide_;
     rt::SpriteRenderer* slot_ = nullptr;
     rt::TouchArea* area_ = nullptr;
 };

@@ -13,10 +13,7 @@ TableScript& TableScript::Instantiate(rt::SceneObject& parent, bool leftHand) {
     table.leftHanded = leftHand;
     for (int k = 0; k < 4; ++k) table.foundations[k] = &root.CreateChild("Foundation anchor " + std::to_string(k));
     table.waste = &root.CreateChild("Waste anchor");
-    for (int i = 0; i < 7; ++i) {
-        table.tableau[i] = &root.CreateChild("Tableau anchor " + std::to_string(i));
-        table.tableau[i]->SetLocalPosition({0, TableMetrics::TableauRowY, 0});
-    }
+    for (int i = 0; i < 7; ++i) table.tableau[i] = &root.CreateChild("Tableau anchor " + std::to_string(i));
     // Drawn behind the stock's cards: the waste view hangs under the anchor.
     auto& sprite = table.waste->Add<rt::SpriteRenderer>();
     sprite.size = {TableMetrics::CardWidth, TableMetrics::CardHeight};
@@ -26,11 +23,13 @@ TableScript& TableScript::Instantiate(rt::SceneObject& parent, bool leftHand) {
     return table;
 }
 
-void TableScript::UpdateStacksSpacing(const StackConfiguration& configuration, bool portrait, bool leftHand) {
-    auto places = StackLayout::ColumnPlaces(StackLayout::StackSpacing(configuration, portrait), leftHand);
-    for (int i = 0; i < 7; ++i) tableau[i]->SetLocalPosition({places.tableau[i], TableMetrics::TableauRowY, 0});
-    waste->SetLocalPosition({places.waste, 0, 0});
-    for (int k = 0; k < 4; ++k) foundations[k]->SetLocalPosition({places.foundations[k], 0, 0});
+void TableScript::UpdateStacksSpacing(const StackConfiguration& configuration, bool portrait, bool leftHand,
+                                      bool dealThree) {
+    const float pitch = StackLayout::StackSpacing(configuration, portrait) / 6;
+    const auto places = TableMetrics::Arrange(portrait, leftHand, dealThree, pitch);
+    for (int i = 0; i < 7; ++i) tableau[i]->SetLocalPosition({places.tableau[i].x, places.tableau[i].y, 0});
+    waste->SetLocalPosition({places.waste.x, places.waste.y, 0});
+    for (int k = 0; k < 4; ++k) foundations[k]->SetLocalPosition({places.foundations[k].x, places.foundations[k].y, 0});
 }
 
 }  // namespace solitaire

@@ -21,8 +21,8 @@ public:
     // Builds a layout (the template for one hand) under `parent`.
     static TableScript& Instantiate(rt::SceneObject& parent, bool leftHand);
 
-    // Places the anchors horizontally for the orientation's spacing.
-    void UpdateStacksSpacing(const StackConfiguration& configuration, bool portrait, bool leftHand);
+    // Places the anchors for the orientation's column spacing (TableMetrics::Arrange).
+    void UpdateStacksSpacing(const StackConfiguration& configuration, bool portrait, bool leftHand, bool dealThree);
 };
 
 }  // namespace solitaire

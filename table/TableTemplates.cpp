@@ -5,18 +5,12 @@
 namespace solitaire::TableTemplates {
 namespace {
 
-ElementTemplate Element(const char* id, rt::Vec3 nextOffset, std::array<float, 4> offsets = {0, 0, 0, 0}) {
+ElementTemplate Element(const char* id, rt::Vec3 nextOffset) {
     ElementTemplate t;
     t.id = id;
     t.nextOffset = nextOffset;
-    t.horizontalOffset = offsets;
     t.bringToFrontZ = TableMetrics::BringToFrontZ;
     return t;
-}
-
-// The gap between neighbouring columns in each orientation.
-float Gap(bool portrait) {
-    return StackLayout::StackSpacing(TableMetrics::TableauConfiguration(), portrait) / 6.0f;
 }
 
 }  // namespace
@@ -28,14 +22,18 @@ const StackViewTemplate& Tableau() {
     return t;
 }
 
-const StackViewTemplate& Waste() {
-    // Right-handed the face-up cards lie left of the stock, left-handed right of it; the
-    // draw-three pile starts one fan further out so that its top card lies next to the stock.
-    const float p = Gap(true), l = Gap(false), f = 2 * TableMetrics::DrawThreeFanStep;
-    static const StackViewTemplate t{
-        Element("regular", {0, 0, 0}), Element("single", {0, 0, 0}, {-p, -l, p, l}),
-        Element("flipped", {TableMetrics::DrawThreeFanStep, 0, 0}, {-p - f, -l - f, p, l}),
-        Element("condensed", {0, 0, 0}, {-p - f, -l - f, p, l}), ""};
+StackViewTemplate Waste(float pitch, bool dealThree) {
+    StackViewTemplate t{Element("regular", {0, 0, 0}), Element("single", {0, 0, 0}),
+                        Element("flipped", {TableMetrics::DrawThreeFanStep, 0, 0}), Element("condensed", {0, 0, 0}), ""};
+    for (bool leftHand : {false, true})
+        for (bool portrait : {true, false}) {
+            const rt::Vec2 place = TableMetrics::Arrange(portrait, leftHand, dealThree, pitch).wasteCards;
+            const int i = ElementTemplate::Place(leftHand, portrait);
+            for (ElementTemplate* faceUp : {&t.singleFlippedElement, &t.flippedElement, &t.condensedFlippedElement}) {
+                faceUp->horizontalOffset[i] = place.x;
+                faceUp->verticalOffset[i] = place.y;
+            }
+        }
     return t;
 }
 

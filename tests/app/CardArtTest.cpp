@@ -1,5 +1,6 @@
 // The code-drawn cards: every face at every size the table may show puts its corner index (rank
-// above suit) inside the strip a fan leaves visible, large and distinct; and the atlas keeps its
+// above suit, and the suit again beside the rank) inside the strips a fan leaves visible, large
+// and distinct; and the atlas keeps its
 // card images at the size the table shows cards at.
 #include "app/CardArt.h"
 #include "app/CardAtlas.h"
@@ -55,7 +56,7 @@ TEST_F(CardArtTest, EveryCornerIndexIsRankAboveSuitInsideTheVisibleStrip) {
     for (int w : Widths) {
         const int indexRight = static_cast<int>(TableMetrics::CornerIndexRight * w);
         const int indexBottom = static_cast<int>(std::ceil(TableMetrics::CornerIndexBottom * w));
-        const int strip = static_cast<int>(TableMetrics::MinFanStep * w);
+        const int strip = static_cast<int>(TableMetrics::CornerStripBottom * w);
         for (int s = 0; s < 4; ++s)
             for (int d = 2; d <= 14; ++d) {
                 const Card card(static_cast<Suit>(s), static_cast<Denomination>(d));
@@ -63,10 +64,15 @@ TEST_F(CardArtTest, EveryCornerIndexIsRankAboveSuitInsideTheVisibleStrip) {
                 SurfacePtr face = CardArt::DrawFace(card, w, fonts);
                 ASSERT_EQ(face->w, w);
                 ASSERT_EQ(face->h, CardArt::CardHeightFor(w));
-                // Nothing of the index below its bottom line, down to where the next card of the
-                // tightest fan begins; and nothing between the index and the body.
-                std::vector<bool> rows = InkedRows(face.get(), 0, indexRight, strip);
-                for (int y = indexBottom; y < strip; ++y) EXPECT_FALSE(rows[y]) << "index ink at row " << y;
+                // The suit again at the top right, inside the strip the tightest fan leaves: ink
+                // there above the strip's bottom, none right under it.
+                std::vector<bool> corner = InkedRows(face.get(), static_cast<int>(0.5f * w), w - 3, strip + w / 20 + 1);
+                int cornerRows = 0;
+                for (int y = 0; y < strip; ++y) cornerRows += corner[y];
+                EXPECT_GE(cornerRows, 0.18f * w) << "no suit at the top right";
+                for (int y = strip; y < static_cast<int>(corner.size()); ++y) EXPECT_FALSE(corner[y]) << "ink under the strip at row " << y;
+                // Nothing between the index and the body.
+                std::vector<bool> rows = InkedRows(face.get(), 0, indexRight, indexBottom);
                 std::vector<bool> gap = InkedRows(face.get(), indexRight, static_cast<int>(0.45f * w), indexBottom);
                 for (int y = 0; y < indexBottom; ++y) EXPECT_FALSE(gap[y]) << "ink right of the index at row " << y;
                 // Two bands: the rank, at least a third of the card's width high, then the suit.

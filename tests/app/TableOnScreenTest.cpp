@@ -1,8 +1,7 @@
 // Where the program shows the table on real screen shapes: every column up to the longest one
-// fits between the top bar and the toolbar with each covered card's corner index in view, the
-// longest one filling the room, a
-// hinted stock card stays below the top bar, and the win's bouncing cards use the table's whole
-// height.
+// fits between the top bar and the toolbar with each covered card's corner strip in view, the
+// cards shrinking only for a column the tightest fan cannot hold, a hinted stock card stays below
+// the top bar, and the win's bouncing cards use the table's whole height.
 #include "app/SolitaireApplication.h"
 #include "cards/Deck.h"
 #include "engine/Solitaire.h"
@@ -113,8 +112,7 @@ TEST_F(TableOnScreenTest, EveryColumnUpToTheLongestFitsAboveTheToolbarWithEachCo
         Deal(Deck::GetRandomDeck(77));
         const float toolbar = ToolbarTop(), topBar = TopBarBottom();
         ASSERT_GT(toolbar, topBar);
-        // The corner index of a card shown at this size ends this far below the card's top.
-        const float index = TableMetrics::CornerIndexBottom * CardPixels();
+        const float dealtCard = CardPixels();
 
         // The top row lies below the top bar, and all seven columns across the screen.
         EXPECT_GE(CardTop(Game().Waste->FaceDown.back()), topBar);
@@ -140,16 +138,17 @@ TEST_F(TableOnScreenTest, EveryColumnUpToTheLongestFitsAboveTheToolbarWithEachCo
                 const int faceUp = static_cast<int>(stack.FaceUp.size());
                 SCOPED_TRACE(std::to_string(faceDown) + " face-down and " + std::to_string(faceUp) + " face-up cards");
                 EXPECT_LE(CardBottom(stack.FaceUp.back()), toolbar + 0.5f);
+                // The corner strip (rank and suit) of a card shown at this size.
+                const float index = TableMetrics::CornerStripBottom * CardPixels();
                 float strip = 1e9f;  // the least of a covered face-up card that shows
                 for (int k = 1; k < faceUp; ++k) strip = std::min(strip, CardTop(stack.FaceUp[k]) - CardTop(stack.FaceUp[k - 1]));
                 if (faceUp > 1) {
                     EXPECT_GE(strip, index - 0.5f);
                 }
-                // The longest column fans as wide as the room allows: it reaches the table's
-                // bottom margin, unless its fan is already as wide as it gets.
-                if (faceDown == TableMetrics::LongestColumnFaceDown && faceUp == TableMetrics::LongestRun &&
-                    strip < TableMetrics::MaxTightestFanStep * CardPixels() - 1) {
-                    EXPECT_GE(CardBottom(stack.FaceUp.back()), toolbar - TableMetrics::BottomMargin * CardPixels() - 1.5f);
+                // The cards keep their size while the column fits at a fan wider than the
+                // tightest; only a column that needs more than the tightest fan shrinks them.
+                if (CardPixels() < dealtCard) {
+                    EXPECT_LT(strip, TableMetrics::MinFanStep * CardPixels() + 1.5f);
                 }
             }
             while (stack.FaceUp.size() > 1) Game().MoveCardOntoStack(stack.FaceUp.back(), *Game().Waste);

@@ -1,5 +1,6 @@
 // The program's pictures of fixed tables against committed pictures, pixel for pixel: a dealt
-// table in portrait, in landscape and left-handed, and the win screen. After an intended change of the picture,
+// table in portrait, in landscape and left-handed, the longest column there can be on phones,
+// tablets and windows of both shapes, and the win screen. After an intended change of the picture,
 // regenerate them with SOLITAIRE_UPDATE_GOLDEN=1 and look at them before committing.
 #include "tests/e2e/ProgramRun.h"
 #include "tests/e2e/StoredGames.h"
@@ -26,6 +27,7 @@ struct GoldenCase {
     const char* name;
     const char* settings;  // settings.json written into the fresh data folder before the start
     const char* script;    // ends with a screenshot to shot.png
+    bool longestColumn = false;  // the stored game has the longest column there can be
 };
 // Test names show the case's name rather than its bytes.
 void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name; }
@@ -71,7 +73,10 @@ protected:
 TEST_P(GoldenScreensTest, DealtTableMatchesTheGoldenPicture) {
     const GoldenCase& c = GetParam();
     if (*c.settings) std::ofstream(work / "data" / "settings.json") << c.settings;
-    e2e::StoreWinnableDeal(work / "data", kDealSeed);
+    if (c.longestColumn)
+        e2e::StoreLongestColumn(work / "data");
+    else
+        e2e::StoreWinnableDeal(work / "data", kDealSeed);
     const fs::path actual = work / "shot.png";
     std::string script = c.script;
     script.replace(script.find("shot.png"), 8, actual.string());
@@ -104,12 +109,23 @@ TEST(GoldenWinScreenTest, WinScreenMatchesTheGoldenPicture) {
     if (!::testing::Test::HasFailure()) fs::remove_all(work);
 }
 
-// The deal animation and the start-up logo are over after three seconds.
+// The deal animation and the start-up logo are over after three seconds. The longest column
+// cannot be won; the solver's notice would lie over it.
+constexpr const char* kNoSolver = "{\"SolverHints\": 0}\n";
 INSTANTIATE_TEST_SUITE_P(
     Table, GoldenScreensTest,
     ::testing::Values(GoldenCase{"dealt_portrait", "", "wait 3\nscreenshot shot.png\nquit\n"},
                       GoldenCase{"dealt_landscape", "", "resize 960 540\nwait 3\nscreenshot shot.png\nquit\n"},
-                      GoldenCase{"dealt_left_handed", "{\"LeftHandMode\": 1}\n", "wait 3\nscreenshot shot.png\nquit\n"}),
+                      GoldenCase{"dealt_left_handed", "{\"LeftHandMode\": 1}\n", "wait 3\nscreenshot shot.png\nquit\n"},
+                      // Phones, tablets and windows of both shapes, with the longest column.
+                      GoldenCase{"longest_390x844", kNoSolver, "resize 390 844\nwait 3\nscreenshot shot.png\nquit\n", true},
+                      GoldenCase{"longest_768x1024", kNoSolver, "resize 768 1024\nwait 3\nscreenshot shot.png\nquit\n", true},
+                      GoldenCase{"longest_844x390", kNoSolver, "resize 844 390\nwait 3\nscreenshot shot.png\nquit\n", true},
+                      GoldenCase{"longest_1280x800", kNoSolver, "resize 1280 800\nwait 3\nscreenshot shot.png\nquit\n", true},
+                      GoldenCase{"dealt_844x390", "", "resize 844 390\nwait 3\nscreenshot shot.png\nquit\n"},
+                      GoldenCase{"dealt_1920x1080", "", "resize 1920 1080\nwait 3\nscreenshot shot.png\nquit\n"},
+                      GoldenCase{"dealt_left_handed_960x540", "{\"LeftHandMode\": 1}\n",
+                                 "resize 960 540\nwait 3\nscreenshot shot.png\nquit\n"}),
     [](const ::testing::TestParamInfo<GoldenCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -9,7 +9,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 namespace solitaire::e2e {
 namespace {
@@ -59,6 +61,54 @@ void StoreKingsLeft(const std::filesystem::path& dataDir) {
     auto waste = std::make_shared<GameState::Stack>();
     waste->Kind = "Stack";
     waste->Uid = "Waste";
+    record->Stacks.push_back(waste);
+    auto game = Solitaire::Deserialize(record);
+    Store(dataDir, *game);
+}
+
+void StoreLongestColumn(const std::filesystem::path& dataDir) {
+    // King to ace, black and red in turn.
+    std::vector<Card> run;
+    const Suit suits[] = {Suit::Spades, Suit::Hearts, Suit::Clubs, Suit::Diamonds};
+    for (int d = 13, k = 0; d >= 1; --d, ++k)
+        run.emplace_back(suits[k % 4], d == 1 ? Denomination::Ace : static_cast<Denomination>(d));
+    std::vector<Card> rest;
+    for (const Card& c : Deck::CanonicalCards())
+        if (std::find(run.begin(), run.end(), c) == run.end()) rest.push_back(c);
+    auto ids = [](std::vector<Card>::const_iterator from, std::vector<Card>::const_iterator to) {
+        std::string text;
+        for (auto it = from; it != to; ++it) text += (text.empty() ? "" : ",") + it->Id();
+        return text;
+    };
+    auto record = std::make_shared<GameState::Game>();
+    record->Kind = "Solitaire";
+    record->Deck = Deck::GetRandomDeck(7).SerializeToString();
+    record->ScoreType = "Standard";
+    for (int suit = 0; suit < 4; ++suit) {
+        auto foundation = std::make_shared<GameState::Stack>();
+        foundation->Kind = "Stack";
+        foundation->Uid = fmt::format("Foundation #{}", suit);
+        record->Stacks.push_back(foundation);
+    }
+    auto next = rest.cbegin();
+    for (int column = 0; column < 7; ++column) {
+        auto tableau = std::make_shared<GameState::Stack>();
+        tableau->Kind = "Stack";
+        tableau->Uid = fmt::format("Tableau #{}", column);
+        tableau->FaceDown = ids(next, next + column);
+        next += column;
+        if (column < 6) {
+            tableau->FaceUp = ids(next, next + 1);
+            ++next;
+        } else {
+            tableau->FaceUp = ids(run.cbegin(), run.cend());
+        }
+        record->Stacks.push_back(tableau);
+    }
+    auto waste = std::make_shared<GameState::Stack>();
+    waste->Kind = "Stack";
+    waste->Uid = "Waste";
+    waste->FaceDown = ids(next, rest.cend());
     record->Stacks.push_back(waste);
     auto game = Solitaire::Deserialize(record);
     Store(dataDir, *game);

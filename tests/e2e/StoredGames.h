@@ -18,6 +18,9 @@ void StoreWinnableDeal(const std::filesystem::path& dataDir, int seed);
 // A game one tap per suit from the end: the foundations hold ace to queen, the four kings lie
 // face up on the first four columns.
 void StoreKingsLeft(const std::filesystem::path& dataDir);
+// The longest column there can be: six face-down cards under a run from king to ace in the last
+// column, the other columns as dealt, the rest in the stock.
+void StoreLongestColumn(const std::filesystem::path& dataDir);
 // Column 0 holds the ace of clubs face up on the five of spades face down, column 1 the six of
 // diamonds; every other card lies in the stock. A tap sends the ace home and uncovers the
 // five, which a tap then puts on the six.
