@@ -305,8 +305,13 @@ void SolitaireApplication::BuildScene() {
     keyboard.hooks.session = [this] { return session; };
     keyboard.hooks.tableCovered = [this] { return TableCovered(); };
     keyboard.hooks.newGame = [this] { ShowNewGameOptions(); };
-    keyboard.hooks.undo = [this] { MakeUndo(); };
-    keyboard.hooks.redo = [this] { MakeRedo(); };
+    // The keys follow the Undo button: with undo switched off in the settings they take nothing back.
+    keyboard.hooks.undo = [this] {
+        if (Preferences::Instance().AllowUndo()) MakeUndo();
+    };
+    keyboard.hooks.redo = [this] {
+        if (Preferences::Instance().AllowUndo()) MakeRedo();
+    };
     keyboard.hooks.hint = [this] { ShowHint(); };
     commands.backKeyTaken = [] {
         auto* ads = Ads();

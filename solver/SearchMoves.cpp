@@ -58,12 +58,14 @@ bool SafeToFoundation(const std::array<uint8_t, kSuitCount>& f, CardIndex card) 
     if (f[suit] != rank - 1) return false;
     // Nothing goes onto an ace or a two in a column (an ace never lies on a two).
     if (rank <= 2) return true;
-    // The card could only ever hold the other colour's rank - 1, which could only hold this
-    // colour's rank - 2: when all of these are home, so is every use of the card. The same
-    // holds for the card under it on the foundation, which this card then covers.
+    // The card could only ever hold the other colour's rank - 1, and those only come back down
+    // from their foundations to hold this colour's rank - 2. Of these, this suit's is home, and
+    // the other suit's may go home itself whenever it could move at all once its foundation
+    // holds rank - 3: so no use of the card is left. The same holds for the card under it on the
+    // foundation, which this card then covers.
     const int sameColour = 3 - suit;
     return f[OtherColourSuit(suit, 0)] >= rank - 1 && f[OtherColourSuit(suit, 1)] >= rank - 1 &&
-           f[sameColour] >= rank - 2;
+           f[sameColour] >= rank - 3;
 }
 
 bool SafeToFoundation(const Position& position, CardIndex card) { return SafeToFoundation(position.foundation, card); }
@@ -358,12 +360,12 @@ void GenerateMoves(const Position& position, std::vector<SearchMove>& out, uint3
     // A foundation card back onto the table, unless nothing could ever need it there.
     for (int suit = 0; suit < kSuitCount; ++suit) {
         const int f = position.foundation[suit];
-        if (f < 2) continue;  // an ace never goes onto a column
+        if (f == 0) continue;
         const CardIndex card = CardOf(suit, f);
         auto without = position.foundation;
         --without[suit];
-        const bool safe = SafeToFoundation(without, card);
-        if (safe) continue;
+        // (An ace or a two is always safe: nothing lies on either in a column.)
+        if (SafeToFoundation(without, card)) continue;
         // (Cards coming down may be needed together, as two kings that each hold the
         // other's queen, so none is passed over for want of an immediate use.)
         b.ForEachHost(card, -1, [&](int t) { b.Add(MoveKind::FoundationToColumn, suit, 0, t, kFoundationToColumn); });

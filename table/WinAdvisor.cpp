@@ -25,7 +25,10 @@ bool SameTable(const solver::Position& a, const solver::Position& b) {
 }  // namespace
 
 WinAdvisor::WinAdvisor(uint64_t slicePositions, uint64_t positionBudget, uint64_t gameBudget)
-    : slice_(slicePositions > 0 ? slicePositions : 1), budget_(positionBudget), gameBudget_(gameBudget) {}
+    : slice_(slicePositions > 0 ? slicePositions : 1),
+      budget_(positionBudget),
+      gameBudget_(gameBudget),
+      nextBudget_(positionBudget) {}
 
 WinAdvisor::~WinAdvisor() = default;
 
@@ -36,6 +39,7 @@ void WinAdvisor::Reset() {
     searchDepth_ = -1;
     spent_ = 0;
     searches_ = 0;
+    nextBudget_ = budget_;
     lost_ = solver::PositionTable();
     undecided_ = solver::PositionTable();
     backDepth_ = -1;
@@ -141,12 +145,12 @@ void WinAdvisor::Follow(const Solitaire& game) {
             return;
         }
     if (FollowsSolution(depth) || KnownAlready(entry)) return;
-    StartSearch(depth, /*avoidPassed=*/true);
+    StartSearch(depth, /*avoidPassed=*/true, nextBudget_);
 }
 
-void WinAdvisor::StartSearch(int depth, bool avoidPassed) {
+void WinAdvisor::StartSearch(int depth, bool avoidPassed, uint64_t budget) {
     Entry& entry = entries_[depth];
-    const uint64_t budget = std::min(budget_, gameBudget_ - std::min(spent_, gameBudget_));
+    budget = std::min(budget, gameBudget_ - std::min(spent_, gameBudget_));
     search_ = std::make_unique<solver::Search>(*entry.position, budget);
     search_->SetKnownLost(&lost_);
     if (avoidPassed) {
@@ -178,7 +182,7 @@ void WinAdvisor::FinishSearch() {
     const solver::Verdict verdict = search_->GetVerdict();
     if (verdict == solver::Verdict::Impossible && search_->Avoiding()) {
         // Every win leads back through a position the game has passed: take one of those.
-        StartSearch(depth, /*avoidPassed=*/false);
+        StartSearch(depth, /*avoidPassed=*/false, search_->Budget());
         return;
     }
     entry.known = true;
@@ -190,7 +194,15 @@ void WinAdvisor::FinishSearch() {
             if (lost_.Size() < kMostLostPositions) lost_.Insert(key);
         });
     }
-    if (verdict == solver::Verdict::Undecided) undecided_.Insert(entry.key);
+    const bool back = depth < depth_;
+    if (back) {
+        // Its small budget proves little: the position is searched in full when followed.
+    } else if (verdict == solver::Verdict::Undecided) {
+        undecided_.Insert(entry.key);
+        nextBudget_ = std::max(std::min(budget_, kLeastPositionBudget), nextBudget_ / 2);
+    } else {
+        nextBudget_ = budget_;
+    }
     search_.reset();
     searchDepth_ = -1;
 }
@@ -236,7 +248,7 @@ void WinAdvisor::StepBack(Solitaire& game) {
         }
         // Looked at again once its search is over; the positions proven lost after it cut
         // this search short.
-        StartSearch(j, /*avoidPassed=*/false);
+        StartSearch(j, /*avoidPassed=*/false, std::min(budget_, kBackPositionBudget));
         return;
     }
 }

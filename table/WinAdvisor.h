@@ -25,8 +25,8 @@ class Solitaire;
 //
 // Every budget is a count of positions, never a time: the same game reaches the same verdicts
 // on the same frames on every device. Bounds: one search enters at most kPositionBudget
-// positions (its table up to 32 MB, freed when it ends), a game at most kGameBudget in all; the
-// table of lost positions holds at most kMostLostPositions (16 MB).
+// positions (its table up to 32 MB, freed when it ends), a game at most kGameBudget in all (about
+// 20 s of a desktop core); the table of lost positions holds at most kMostLostPositions (16 MB).
 class WinAdvisor {
 public:
     // A slice takes about 1 ms on a desktop core (bench_advisor's BM_AdvisorSlice), a few on a
@@ -34,6 +34,12 @@ public:
     static constexpr uint64_t kSlicePositions = 1000;
     static constexpr uint64_t kPositionBudget = solver::kDefaultPositionBudget;
     static constexpr uint64_t kGameBudget = 10 * kPositionBudget;
+    // After a search that ran out, the next gets half the budget, down to this: a run of hard
+    // positions costs little more than one, and an easy proof among them is still found.
+    static constexpr uint64_t kLeastPositionBudget = 100'000;
+    // The search back gives each earlier position this much: the positions lost after it cut
+    // its search short, and one it cannot decide so soon is passed over for an earlier one.
+    static constexpr uint64_t kBackPositionBudget = 10'000;
     static constexpr size_t kMostLostPositions = 1'500'000;
 
     explicit WinAdvisor(uint64_t slicePositions = kSlicePositions, uint64_t positionBudget = kPositionBudget,
@@ -89,7 +95,7 @@ private:
     void SetPosition(Entry& entry, const solver::Position& position);
     bool FollowsSolution(int depth);
     bool KnownAlready(Entry& entry) const;
-    void StartSearch(int depth, bool avoidPassed);
+    void StartSearch(int depth, bool avoidPassed, uint64_t budget);
     void FinishSearch();
     void StepBack(Solitaire& game);
     const Entry* Current() const;
@@ -102,6 +108,7 @@ private:
     std::unique_ptr<solver::Search> search_;
     int searchDepth_ = -1;
     uint64_t spent_ = 0;
+    uint64_t nextBudget_;  // halved after each search that ran out, whole again after a verdict
     int searches_ = 0;
     solver::PositionTable lost_;       // search keys of positions proven lost
     solver::PositionTable undecided_;  // search keys of positions whose search ran out

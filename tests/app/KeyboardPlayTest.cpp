@@ -2,6 +2,7 @@
 // presses of Enter, a refused drop, drawing and undoing, and keys ignored under a dialog.
 #include "app/SolitaireApplication.h"
 #include "engine/Solitaire.h"
+#include "persistence/Preferences.h"
 #include "platform/runtime/Scene.h"
 #include "platform/sdl/HostLoop.h"
 #include "screens/GameScreens.h"
@@ -210,6 +211,22 @@ TEST_F(KeyboardPlayTest, DDrawsAndBothUndoKeysTakeItBack) {
     keys->Select({Pile::Stock, 0, 0});
     Press('\n');
     EXPECT_LT(Game().Waste->FaceDown.size(), stock);
+}
+
+TEST_F(KeyboardPlayTest, WithUndoSwitchedOffTheUndoAndRedoKeysTakeNothingBack) {
+    Press('d');
+    Press('d');
+    Press('u');  // one draw undone while undo is allowed, so there is a step to redo
+    ASSERT_TRUE(Game().CanRedo());
+    Preferences::Instance().SetAllowUndo(false);
+    const std::string drawn = Table();
+    for (char key : {'u', rt::Keys::Undo, 'r', rt::Keys::Redo}) {
+        Press(key);
+        EXPECT_EQ(Table(), drawn) << "key " << int(key);
+    }
+    Preferences::Instance().SetAllowUndo(true);
+    Press('u');
+    EXPECT_NE(Table(), drawn);
 }
 
 TEST_F(KeyboardPlayTest, TheFrameLeavesAtATouchOrAMouseMoveAndComesBackWithTheNextKey) {

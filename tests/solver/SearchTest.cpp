@@ -202,3 +202,34 @@ TEST(SolverSearch, AWonTableNeedsNoSteps) {
 }
 
 }  // namespace solitaire
+
+namespace solitaire {
+
+using namespace SolverTables;
+
+// The 9♥ could go home (both black eights are), but the 7♦ over the face-down 6♦ can leave only
+// onto a black eight brought back down onto that 9♥ (the 9♦ lies under the 6♦): sending the 9♥
+// home without a choice would lose a game that can be won. With the diamonds one higher, the 7♦
+// could go home itself, and the 9♥ is safe.
+TEST(SolverSearch, ACardIsNotSentHomeWhileTheOtherSuitOfItsColourLagsFourBehind) {
+    Layout layout;
+    layout.foundation = {8, 8, 5, 8};  // spades, hearts, diamonds, clubs
+    layout.down[0] = {C("9:2"), C("6:2")};
+    layout.up[0] = {C("7:2")};
+    layout.up[1] = {C("10:0"), C("9:1")};
+    for (const char* id : {"8:2", "10:2", "11:2", "12:2", "13:2", "10:1", "11:1", "12:1", "13:1", "9:0", "11:0",
+                           "12:0", "13:0", "9:3", "10:3", "11:3", "12:3", "13:3"})
+        layout.stock.push_back(C(id));
+    auto game = Lay(layout);
+    const solver::Position position = solver::Position::FromGame(*game);
+    solver::Result result = solver::Solve(position);
+    ASSERT_EQ(result.verdict, Verdict::Winnable);
+    EXPECT_TRUE(solver::Replay(*game, result.steps).Ok());
+
+    EXPECT_FALSE(solver::SafeToFoundation(position, solver::CardOf(1, 9)));
+    auto diamondHigher = position.foundation;
+    diamondHigher[2] = 6;
+    EXPECT_TRUE(solver::SafeToFoundation(diamondHigher, solver::CardOf(1, 9)));
+}
+
+}  // namespace solitaire
