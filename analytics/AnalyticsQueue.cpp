@@ -68,7 +68,48 @@ std::filesystem::path AnalyticsQueue::QueueFilePath() const { return env_.dataFo
 
 void AnalyticsQueue::LoadQueue(bool forceFlush) {
     LoadBinaryQueue(forceFlush);
-    if (env_.debugLogs) Logger::Info(LogGroups::System, fmt::format("Loaded {} events to queue", events.size()));
+    if (env_.debugLogs) Logger::Info(LogGroups::System, fmt::format("Loaded {} events to queue", Count()));
+}
+
+const std::deque<Stat>& AnalyticsQueue::Oldest(size_t n) {
+    n = std::min(n, Count());
+    if (n <= read_ || unread_ == 0 || !binaryQueue) return events_;
+    const int64_t wanted = std::min<int64_t>(unread_, int64_t(n - read_));
+    std::vector<Stat> stored;
+    try {
+        binaryQueue->ForEach([&stored](ByteReader& reader) { stored.push_back(Stat::Deserialize(reader)); },
+                             int64_t(read_), wanted);
+    } catch (...) {
+        auto error = std::current_exception();
+        Logger::Error(LogGroups::System, fmt::format("Analytics queue records could not be read, {} lost: {}", unread_,
+                                                     ExceptionMessage(error)));
+        unread_ = 0;
+        LogSaveQueueWarning(ExceptionWarning("Analytics_LoadQueue_Exception", error));
+        StartAfresh(binaryQueue->ForceFlush());
+        return events_;
+    }
+    events_.insert(events_.begin() + std::ptrdiff_t(read_), std::make_move_iterator(stored.begin()),
+                   std::make_move_iterator(stored.end()));
+    read_ += stored.size();
+    unread_ -= int64_t(stored.size());
+    return events_;
+}
+
+void AnalyticsQueue::StartAfresh(bool forceFlush) {
+    try {
+        binaryQueue.reset();
+        DeleteQueueFile();
+        binaryQueue = std::make_unique<BinaryQueue>(forceFlush, env_.dataFolder);
+        binaryQueue->Initialize();
+        for (const Stat& stat : events_)
+            if (!stat.WarningEvent) binaryQueue->Add(stat.Serialize());
+        binaryQueue->Flush();
+    } catch (...) {
+        // Not even a new file can be made: records live in memory for this run.
+        binaryQueue.reset();
+        DeleteQueueFile();
+        LogSaveQueueWarning(ExceptionWarning("Analytics_SaveQueue_Exception", std::current_exception()));
+    }
 }
 
 void AnalyticsQueue::LoadBinaryQueue(bool forceFlush) {
@@ -77,26 +118,19 @@ void AnalyticsQueue::LoadBinaryQueue(bool forceFlush) {
         DeleteOldCorruptedBinaryQueue();
         if (std::filesystem::exists(QueueFilePath())) {
             binaryQueue->Initialize();
-            binaryQueue->ForEach([this](ByteReader& reader) { events.push_back(Stat::Deserialize(reader)); });
+            unread_ = binaryQueue->ElementCount();
         } else {
             MigrateToBinaryQueue();
         }
     } catch (...) {
         auto error = std::current_exception();
-        events.clear();
+        events_.clear();
+        read_ = 0;
+        unread_ = 0;
         LogSaveQueueWarning(ExceptionWarning("Analytics_LoadQueue_Exception", error));
         Logger::Error(LogGroups::System,
                       fmt::format("Analytics queue could not be loaded, starting a new one: {}", ExceptionMessage(error)));
-        try {
-            binaryQueue.reset();
-            DeleteQueueFile();
-            binaryQueue = std::make_unique<BinaryQueue>(forceFlush, env_.dataFolder);
-            binaryQueue->Initialize();
-        } catch (...) {
-            // Not even a new file can be made: records live in memory for this run.
-            binaryQueue.reset();
-            LogSaveQueueWarning(ExceptionWarning("Analytics_SaveQueue_Exception", std::current_exception()));
-        }
+        StartAfresh(forceFlush);
     }
 }
 
@@ -123,11 +157,11 @@ std::vector<Stat> AnalyticsQueue::LoadJsonQueue() {
 }
 
 void AnalyticsQueue::MigrateToBinaryQueue() {
-    for (auto& stat : LoadJsonQueue()) events.push_back(std::move(stat));
+    for (auto& stat : LoadJsonQueue()) events_.push_back(std::move(stat));
     // The older queue goes only once its records are in the new file, so that a failure on
     // the way loses none of them (a second migration at worst sends some twice).
     binaryQueue->Initialize();
-    for (const auto& stat : events) binaryQueue->Add(stat.Serialize());
+    for (const auto& stat : events_) binaryQueue->Add(stat.Serialize());
     binaryQueue->Flush();
     if (env_.deleteJsonQueue) env_.deleteJsonQueue();
 }
@@ -138,18 +172,20 @@ void AnalyticsQueue::DeleteQueueFile() {
 }
 
 void AnalyticsQueue::Enqueue(Stat stat) {
-    events.push_back(std::move(stat));
-    const Stat& added = events.back();
+    events_.push_back(std::move(stat));
+    const Stat& added = events_.back();
     SaveQueue([&added](BinaryQueue& queue) { queue.Add(added.Serialize()); });
 }
 
 int64_t AnalyticsQueue::RemoveDelivered(size_t n) {
-    n = std::min(n, events.size());
+    Oldest(n);  // the n oldest in memory, so that they are the file's oldest too
+    n = std::min(n, events_.size());
     int64_t inFile = 0;
     for (size_t i = 0; i < n; ++i) {
-        if (!events.front().WarningEvent) ++inFile;
-        events.pop_front();
+        if (!events_.front().WarningEvent) ++inFile;
+        events_.pop_front();
     }
+    read_ -= std::min(read_, n);
     SaveQueue([inFile](BinaryQueue& queue) { queue.Dequeue(std::min(inFile, queue.ElementCount())); });
     return inFile;
 }
@@ -168,13 +204,13 @@ void AnalyticsQueue::SaveQueue(const std::function<void(BinaryQueue&)>& step) {
     }
     const double elapsed = env_.monotonicMs() - start;
     if (env_.debugLogs)
-        Logger::Info(LogGroups::System, fmt::format("Saving {} event queue took {} ms", events.size(), elapsed));
+        Logger::Info(LogGroups::System, fmt::format("Saving {} event queue took {} ms", Count(), elapsed));
     if (elapsed > TooMuchTimeMs) LogSaveQueueWarning(TooMuchTimeWarning(elapsed));
 }
 
 void AnalyticsQueue::LogSaveQueueWarning(Stat warning) {
     if (!reportOncePerSession.insert(warning.Message).second) return;
-    events.push_back(std::move(warning));
+    events_.push_back(std::move(warning));
 }
 
 Stat AnalyticsQueue::Warning(const std::string& message) const {
@@ -192,7 +228,7 @@ Stat AnalyticsQueue::ExceptionWarning(const std::string& message, const std::exc
     s.Payload = Payload{
         {"exception", ExceptionTypeName(error)},
         {"exception_message", ExceptionMessage(error)},
-        {"event_count", std::to_string(events.size())},
+        {"event_count", std::to_string(Count())},
         // C++ exceptions carry no stack; the place that caught the failure stands in for it.
         {"stack_trace", message == "Analytics_LoadQueue_Exception" ? "AnalyticsQueue::LoadBinaryQueue"
                                                                     : "AnalyticsQueue::SaveQueue"},
@@ -206,7 +242,7 @@ Stat AnalyticsQueue::ExceptionWarning(const std::string& message, const std::exc
 
 Stat AnalyticsQueue::TooMuchTimeWarning(double elapsedMs) const {
     Stat s = Warning("Analytics_SaveQueue_TooMuchTime");
-    s.Payload = Payload{{"ms", fmt::format("{}", elapsedMs)}, {"event_count", std::to_string(events.size())}};
+    s.Payload = Payload{{"ms", fmt::format("{}", elapsedMs)}, {"event_count", std::to_string(Count())}};
     return s;
 }
 

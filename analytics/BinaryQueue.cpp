@@ -84,13 +84,7 @@ void BinaryQueue::CreateFile() {
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) throw SystemError("creating the analytics queue file");
     try {
-        uint8_t header[HeaderSize];
-        StoreInt64(header + 0, bufferSize_);
-        StoreInt64(header + 8, firstElementStart_);
-        StoreInt64(header + 16, lastUnringedElementEnd_);
-        StoreInt64(header + 24, lastElementEnd_);
-        StoreInt64(header + 32, elementCount_);
-        WriteAt(fd, 0, header, sizeof header);
+        WriteHeaderTo(fd);
         WriteZeros(fd, HeaderSize, bufferSize_);
     } catch (...) {
         ::close(fd);
@@ -141,14 +135,18 @@ void BinaryQueue::CheckHeader(int64_t fileSize) const {
     if (elementCount_ == 0 && firstElementStart_ != lastElementEnd_) fail("no elements in a non-empty ring");
 }
 
-void BinaryQueue::WriteHeaderNow() {
+void BinaryQueue::WriteHeaderTo(int fd) {
     uint8_t header[HeaderSize];
     StoreInt64(header + 0, bufferSize_);
     StoreInt64(header + 8, firstElementStart_);
     StoreInt64(header + 16, lastUnringedElementEnd_);
     StoreInt64(header + 24, lastElementEnd_);
     StoreInt64(header + 32, elementCount_);
-    WriteAt(fd_, 0, header, sizeof header);
+    WriteAt(fd, 0, header, sizeof header);
+}
+
+void BinaryQueue::WriteHeaderNow() {
+    WriteHeaderTo(fd_);
     headerPending_ = false;
 }
 
@@ -232,27 +230,34 @@ int32_t BinaryQueue::ReadElementLength(int64_t offset, int64_t limit, ReadAhead*
     return length;
 }
 
-void BinaryQueue::ForEach(const std::function<void(ByteReader&)>& visitor) {
+void BinaryQueue::ForEach(const std::function<void(ByteReader&)>& visitor, int64_t skip, int64_t count) {
     RequireOpen();
     Flush();
+    if (count < 0) count = elementCount_ - skip;
+    if (skip < 0 || count < 0 || skip + count > elementCount_)
+        throw std::out_of_range(fmt::format("cannot read {} elements after {} of {}", count, skip, elementCount_));
     const bool ringed = Ringed();
+    const int64_t end = skip + count;
     int64_t pos = firstElementStart_;
     bool wrapped = !ringed;  // a contiguous queue is already in its last segment
+    ReadAhead ahead;         // the lengths of the elements skipped
     std::vector<uint8_t> record;
-    for (int64_t i = 0; i < elementCount_; ++i) {
+    for (int64_t i = 0; i < end; ++i) {
         if (!wrapped && pos == lastUnringedElementEnd_) {
             pos = HeaderSize;
             wrapped = true;
         }
         const int64_t limit = wrapped ? lastElementEnd_ : lastUnringedElementEnd_;
-        int32_t length = ReadElementLength(pos, limit);
-        record.resize(static_cast<size_t>(length));
-        ReadAt(pos + 4, record.data(), record.size());
-        ByteReader reader(record);
-        visitor(reader);
+        int32_t length = ReadElementLength(pos, limit, i < skip ? &ahead : nullptr);
+        if (i >= skip) {
+            record.resize(static_cast<size_t>(length));
+            ReadAt(pos + 4, record.data(), record.size());
+            ByteReader reader(record);
+            visitor(reader);
+        }
         pos += int64_t(length) + 4;
     }
-    if (pos != lastElementEnd_ || !wrapped)
+    if (end == elementCount_ && (pos != lastElementEnd_ || !wrapped))
         throw CorruptDataError("analytics queue elements do not end where the header says: " + GetDebugData());
 }
 

@@ -12,6 +12,9 @@ namespace solitaire::analytics {
 
 // The crash-safe analytics queue: a ring buffer of length-prefixed records in one file.
 //
+// Opening reads only the header: the records are read when they are wanted (ForEach), so a
+// long queue costs nothing at start-up.
+//
 // Layout (all integers little-endian):
 //   0  int64 bufferSize              size of the ring region
 //   8  int64 firstElementStart       file offset of the oldest element
@@ -45,8 +48,9 @@ public:
     void Initialize();
     void Add(std::span<const uint8_t> record);
     // Calls the visitor once per element, oldest first, with a reader over that element's
-    // record bytes only.
-    void ForEach(const std::function<void(ByteReader&)>& visitor);
+    // record bytes only: `count` elements (all the rest when negative) after the `skip` oldest.
+    // Reading to the last element also checks that the elements end where the header says.
+    void ForEach(const std::function<void(ByteReader&)>& visitor, int64_t skip = 0, int64_t count = -1);
     // Removes the `count` oldest elements; count must lie in [0, ElementCount()].
     void Dequeue(int64_t count);
     // Writes a header change still held back (forceFlush off).
@@ -75,6 +79,7 @@ private:
     void CheckHeader(int64_t fileSize) const;
     void WriteHeader();
     void WriteHeaderNow();
+    void WriteHeaderTo(int fd);
     void Expand();
     void WriteZeros(int fd, int64_t offset, int64_t count);
     void WriteAt(int fd, int64_t offset, const uint8_t* data, size_t size);

@@ -190,12 +190,14 @@ rt::Task<bool> ZendroAnalyticsTracker::SendBatch(size_t n, const std::string& to
         request.token = token;
         services::NetworkReachability reach = device_.reachability ? device_.reachability() : services::NetworkReachability::ViaLocalAreaNetwork;
         request.wifi = reach != services::NetworkReachability::ViaCarrierDataNetwork;
-        for (size_t i = 0; i < n; ++i) request.events.push_back(GameServerStat::Convert(queue_.events[i]));
+        const std::deque<Stat>& oldest = queue_.Oldest(n);
+        for (size_t i = 0; i < n; ++i) request.events.push_back(GameServerStat::Convert(oldest[i]));
         answer = co_await Connection()->ServiceClient().SendAsync<StatsController::Create::Response>(
             "/api/v1/events/log", network::HttpMethod::POST, request);
     } else {
         StatsController::Create::Request request;
-        request.stats.assign(queue_.events.begin(), queue_.events.begin() + std::ptrdiff_t(n));
+        const std::deque<Stat>& oldest = queue_.Oldest(n);
+        request.stats.assign(oldest.begin(), oldest.begin() + std::ptrdiff_t(n));
         answer = co_await StatsController::CreateAsync(ServiceClient(), &request);
     }
     if (network::Answered(answer, 200)) co_return true;
@@ -208,7 +210,7 @@ rt::Task<bool> ZendroAnalyticsTracker::SendBatch(size_t n, const std::string& to
 }
 
 rt::Task<void> ZendroAnalyticsTracker::SendLoop() {
-    while (!queue_.events.empty()) {
+    while (queue_.Count() > 0) {
         bool delivered = false;
         try {
             std::string token;
@@ -218,7 +220,7 @@ rt::Task<void> ZendroAnalyticsTracker::SendLoop() {
                 co_await CreateSession();
                 co_await rt::WaitRealSeconds(AfterSessionSeconds);
             }
-            size_t n = std::min(queue_.events.size(), MaxBatch);
+            size_t n = std::min(queue_.Oldest(MaxBatch).size(), MaxBatch);
             Trace(fmt::format("Sending {} events to server", n));
             if (n > 0 && !options_.EmulateNoInternet && co_await SendBatch(n, token)) {
                 queue_.RemoveDelivered(n);  // exactly the n oldest; later records stay behind them

@@ -1,5 +1,6 @@
 #include "persistence/Connection.h"
 
+#include "persistence/CleanShutdown.h"
 #include "persistence/DatabaseErrors.h"
 #include "persistence/Schema.h"
 #include "platform/Log.h"
@@ -147,7 +148,8 @@ Connection::Connection() {
 }
 
 Connection::~Connection() {
-    Shutdown();
+    // Thread-local connections may be gone by now: no note of a clean shutdown from here.
+    StopWriter();
     liveInstance = nullptr;
 }
 
@@ -156,19 +158,30 @@ void Connection::ShutdownIfRunning() {
 }
 
 void Connection::Shutdown() {
+    if (IsWriterThread() || !StopWriter()) return;
+    // Closed here, the file is as the next start will find it unless something changes it.
+    threadConnection.Close();
+    const std::string path = DatabasePath();
+    if (!path.empty()) cleanshutdown::Note(path);
+}
+
+bool Connection::StopWriter() {
 #ifdef SOLITAIRE_NO_THREADS
     // What the writer thread would still run before it stops.
-    if (IsWriterThread()) return;
+    if (IsWriterThread()) return false;
     RunScheduledPass();
-    std::lock_guard lock(mutex_);
-    stopped_ = true;
-    done_.notify_all();
+    {
+        std::lock_guard lock(mutex_);
+        stopped_ = true;
+        done_.notify_all();
+    }
 #else
-    if (IsWriterThread() || !writer_.joinable()) return;
+    if (IsWriterThread() || !writer_.joinable()) return false;
     writer_.request_stop();
     wake_.notify_all();
-    writer_.join();
+    writer_.join();  // its connection closes as it ends
 #endif
+    return true;
 }
 
 void Connection::SetPersistentDataPath(const std::string& folder) {
@@ -234,14 +247,22 @@ void Connection::OpenCurrent() {
     // The threads of this process open one after another: two first connections to a new file
     // would otherwise both try to switch it to WAL at the same moment (see EnterWal).
     std::lock_guard opening(openMutex);
+    // The whole-file check reads every page: a file left exactly as a clean shutdown left it
+    // does without (and the note goes, so that a later kill is not taken for clean). Asked
+    // before opening, which makes a journal.
+    const bool toCheck = !IsWriterThread() && checkedGeneration_.load() != generation;
+    const bool leftClean = toCheck && cleanshutdown::Take(path);
     int wait = WaitLimitMs();
     auto db = std::make_unique<SQLite::Database>(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, wait);
     EnterWal(*db, wait);
     // NORMAL sync in WAL mode loses nothing when the process is killed, only (possibly) on
     // power loss.
     db->exec("PRAGMA synchronous=NORMAL");
-    if (!IsWriterThread() && checkedGeneration_.load() != generation) {
-        CheckIntegrity(*db);
+    if (toCheck) {
+        if (!leftClean) {
+            CheckIntegrity(*db);
+            ++integrityChecks_;
+        }
         checkedGeneration_ = generation;
     }
     Schema::SetUp(*db);
@@ -309,6 +330,8 @@ void Connection::Schedule(Work work) {
         if (!stopped_) {
             pending_.push_back(Item{std::move(work)});
             ++scheduled_;
+            // An idle writer sleeps until there is work: the first item wakes it.
+            if (pending_.size() == 1) wake_.notify_all();
             return;
         }
     }
@@ -449,7 +472,14 @@ void Connection::WriterLoop(std::stop_token stop) {
             continue;
         }
         std::unique_lock lock(mutex_);
-        wake_.wait_for(lock, stop, pause, [&] { return hurry_; });
+        if (deferral == Deferral::None && pending_.empty()) {
+            // Nothing to write: no wake-ups at all while the game stands still. Once an item
+            // comes, the pass waits its interval still, so that a step's writes go together.
+            wake_.wait(lock, stop, [&] { return hurry_ || !pending_.empty(); });
+            if (!hurry_) wake_.wait_for(lock, stop, pause, [&] { return hurry_; });
+        } else {
+            wake_.wait_for(lock, stop, pause, [&] { return hurry_; });
+        }
         hurry_ = false;
     }
 }

@@ -88,7 +88,8 @@ public:
 
     // Runs what is still scheduled and ends the writer thread. A database that stays busy or
     // unavailable is tried for about one busy time-out; what cannot be written by then is
-    // logged as lost. Programs call it (through ShutdownIfRunning) before they return from
+    // logged as lost. Then closes the calling thread's connection and notes the file as cleanly
+    // closed (cleanshutdown), which spares the next start the whole-file check. Programs call it (through ShutdownIfRunning) before they return from
     // main, while everything the work items use still exists.
     void Shutdown();
     static void ShutdownIfRunning();
@@ -102,6 +103,8 @@ public:
 #else
     bool IsWriterThread() const { return std::this_thread::get_id() == writerId_.load(); }
 #endif
+    // Whole-file integrity checks run at opening (a clean shutdown spares the next one).
+    uint64_t IntegrityCheckCount() const { return integrityChecks_.load(); }
     // Items dropped because they failed for what they write.
     uint64_t FailedWorkCount() const { return failed_.load(); }
     // Passes that could not write because the database was busy or unavailable.
@@ -131,6 +134,8 @@ private:
     void NoteWritten();
     int WaitLimitMs() const;
     void OpenCurrent();
+    // Ends the writer after its last pass; false when it had ended (or this is the writer).
+    bool StopWriter();
 
     mutable std::mutex mutex_;
     std::condition_variable_any wake_;
@@ -145,6 +150,7 @@ private:
     bool hurry_ = false;      // someone waits: start the next pass now
     bool stopped_ = false;    // the writer has ended: Schedule runs work at once
     std::atomic<uint64_t> failed_{0};
+    std::atomic<uint64_t> integrityChecks_{0};
     std::atomic<uint64_t> deferred_{0};
     // Held by the writer for the whole of each pass, so that the file can be set aside between.
     std::mutex passMutex_;

@@ -656,6 +656,8 @@ void SolitaireSessionScript::OnGameWon(std::shared_ptr<Entities::Game> record) {
     gameOver_ = true;
     SwitchTouchAreas(false);
     RemoveGlow();
+    // The score with the win's time bonus, the one the win screen shows.
+    if (toolbar && game) toolbar->SetScoreText(SessionTexts::Score(game->Score));
     TableAnim::Timer(Owner(), 0.25f, [this, record] { WinSequence(record); });
 }
 

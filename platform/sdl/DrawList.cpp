@@ -95,7 +95,7 @@ DrawList::Corners DrawList::RotatedCorners(SDL_FPoint c, SDL_FPoint h, float deg
     return {at(-h.x, -h.y), at(h.x, -h.y), at(h.x, h.y), at(-h.x, h.y)};
 }
 
-bool DrawList::TryCopy(SDL_Renderer* renderer, const Quad& quad, ScaledCopyCache* cache) {
+bool DrawList::TryCopy(SDL_Renderer* renderer, const Quad& quad, ScaledCopyCache* cache, bool& stretchedUnderClip) {
     const auto& v = quad.vertices;
     // Corners top left, top right, bottom right, bottom left with matching texture corners.
     if (v[0].position.y != v[1].position.y || v[2].position.y != v[3].position.y || v[0].position.x != v[3].position.x ||
@@ -141,7 +141,13 @@ bool DrawList::TryCopy(SDL_Renderer* renderer, const Quad& quad, ScaledCopyCache
         SDL_GetRendererOutputSize(renderer, &targetWidth, &targetHeight);
         if ((width != source.w || height != source.h) && dest.x >= 0 && dest.y >= 0 &&
             int(dest.x) + width <= targetWidth && int(dest.y) + height <= targetHeight) {
-            ScaledCopyCache::Picture picture = cache->Find(renderer, source, width, height);
+            // Under a clip the picture is needed at once: a clipped stretch samples elsewhere.
+            // Making it draws into a target of its own, which makes SDL forget the clip.
+            const bool clipped = SDL_RenderIsClipEnabled(renderer) == SDL_TRUE;
+            SDL_Rect clip{};
+            SDL_RenderGetClipRect(renderer, &clip);
+            ScaledCopyCache::Picture picture = cache->Find(renderer, source, width, height, clipped);
+            if (clipped) SDL_RenderSetClipRect(renderer, &clip);
             if (picture.texture) {
                 bool plain = picture.opaque && c.a == 255;
                 if (plain) SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_NONE);
@@ -155,6 +161,8 @@ bool DrawList::TryCopy(SDL_Renderer* renderer, const Quad& quad, ScaledCopyCache
             }
         }
     }
+    if ((int(dest.w) != source.w || int(dest.h) != source.h) && SDL_RenderIsClipEnabled(renderer))
+        stretchedUnderClip = true;
     SDL_SetTextureColorMod(quad.texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(quad.texture, c.a);
     SDL_RenderCopyExF(renderer, quad.texture, &source, &dest, 0.0, nullptr, SDL_RendererFlip(flip));
@@ -171,8 +179,9 @@ int DrawList::Submit(SDL_Renderer* renderer, bool copyRectangles, ScaledCopyCach
 
     int calls = 0;
     size_t i = 0;
+    stretchedUnderClip_ = false;
     while (i < sorted_.size()) {
-        if (copyRectangles && TryCopy(renderer, *sorted_[i], cache)) {
+        if (copyRectangles && TryCopy(renderer, *sorted_[i], cache, stretchedUnderClip_)) {
             ++i;
             ++calls;
             continue;

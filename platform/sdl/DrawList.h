@@ -48,6 +48,9 @@ public:
     // quad on an accelerated renderer, go out as batched geometry. A cache, when given, supplies
     // ready-stretched pictures for the rectangles that are scaled copies of its texture.
     int Submit(SDL_Renderer* renderer, bool copyRectangles = false, ScaledCopyCache* cache = nullptr);
+    // Whether the last Submit stretched a copy while the renderer clipped: the software renderer
+    // then samples the picture a little off, so the clipped part differs from a whole frame's.
+    bool StretchedUnderClip() const { return stretchedUnderClip_; }
 
     // The same quads, textures, corners, colours and depths, in the same order: drawing either
     // gives the same picture.
@@ -72,7 +75,7 @@ public:
 private:
     struct Quad;
     // Draws an upright, unrotated quad as a copy; false when it is not one.
-    static bool TryCopy(SDL_Renderer* renderer, const Quad& quad, ScaledCopyCache* cache);
+    static bool TryCopy(SDL_Renderer* renderer, const Quad& quad, ScaledCopyCache* cache, bool& stretchedUnderClip);
 
     struct Quad {
         SDL_Texture* texture;
@@ -84,6 +87,7 @@ private:
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     std::vector<const Quad*> sorted_;
+    bool stretchedUnderClip_ = false;
 };
 
 }  // namespace solitaire

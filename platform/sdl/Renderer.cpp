@@ -2,12 +2,16 @@
 
 #include <SDL_image.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <vector>
+
+#include <unistd.h>
 
 namespace solitaire {
 
@@ -78,12 +82,15 @@ Renderer::Renderer(const RendererOptions& options) : headless_(options.headless)
         renderer_.reset(SDL_CreateSoftwareRenderer(headlessBacking_.get()));
         if (!renderer_) Fail("cannot create the software renderer");
     } else {
-        window_.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                       options.width, options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
-        if (!window_) Fail("cannot open the window");
-        renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE));
-        if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
-        if (!renderer_) Fail("cannot create a renderer for the window");
+        const WindowRenderer choice = ChooseWindowRenderer(options.renderer);
+        OpenWindow(options, choice);
+        if (choice == WindowRenderer::Automatic && !software_ && DrawsWithoutGpu()) {
+            // The accelerated renderer turned out to be a software rasteriser behind OpenGL: SDL's
+            // own software renderer draws the same pictures for a fraction of the work and memory.
+            renderer_.reset();
+            window_.reset();
+            OpenWindow(options, WindowRenderer::Software);
+        }
         SDL_Point size = WindowOutputSize();
         width_ = size.x;
         height_ = size.y;
@@ -91,6 +98,32 @@ Renderer::Renderer(const RendererOptions& options) : headless_(options.headless)
     SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_BLEND);
     software_ = RendererName() == "software";
     CreateScreenTarget();
+}
+
+void Renderer::OpenWindow(const RendererOptions& options, WindowRenderer choice) {
+    window_.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                   options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    if (!window_) Fail("cannot open the window");
+    if (choice != WindowRenderer::Software)
+        renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE));
+    // SDL backs a software renderer's window with an OpenGL texture unless told not to: that
+    // would bring back the very rasteriser (and its start-up and memory) the choice avoids.
+    // The window system's own shared-memory pictures take the pixels instead.
+    if (!renderer_) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+    if (!renderer_) Fail("cannot create a renderer for the window");
+    software_ = RendererName() == "software";
+}
+
+bool Renderer::DrawsWithoutGpu() const {
+    const std::string name = RendererName();
+    if (name.rfind("opengl", 0) != 0) return false;
+    // The renderer's context is current: ask OpenGL who rasterises.
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int GlRenderer = 0x1F01;
+    const unsigned char* text = getString ? getString(GlRenderer) : nullptr;
+    return text && IsSoftwareRasteriser(reinterpret_cast<const char*>(text));
 }
 
 Renderer::~Renderer() {
@@ -155,6 +188,9 @@ void Renderer::MinimizeWindow() {
 
 void Renderer::BeginFrame(SDL_Color clear, const SDL_Rect* part) {
     scaled_.EndFrame();
+    if (!part) damageWhole_ = true;
+    else if (damage_.w <= 0) damage_ = *part;
+    else SDL_UnionRect(&damage_, part, &damage_);
     SDL_SetRenderTarget(renderer_.get(), screen_.get());
     SDL_SetRenderDrawColor(renderer_.get(), clear.r, clear.g, clear.b, clear.a);
     if (!part) {
@@ -178,11 +214,68 @@ int Renderer::Draw(DrawList& list, RenderTarget* target) {
 }
 
 void Renderer::EndFrame() {
+    const SDL_Rect damage = damage_;
+    const bool whole = damageWhole_ || damage.w <= 0;  // nothing drawn: the last frame again
+    damage_ = {};
+    damageWhole_ = false;
     if (headless_) return;
     SDL_SetRenderTarget(renderer_.get(), nullptr);
-    SDL_RenderCopy(renderer_.get(), screen_.get(), nullptr, nullptr);
-    SDL_RenderPresent(renderer_.get());
+    SDL_Point window = WindowOutputSize();
+    if (software_ && !whole && window.x == width_ && window.y == height_) {
+        // The software renderer draws into the window's own pixels: only the rectangle that
+        // changed is copied there and sent to the window system.
+        SDL_RenderCopy(renderer_.get(), screen_.get(), &damage, &damage);
+        SDL_RenderFlush(renderer_.get());
+        SDL_UpdateWindowSurfaceRects(window_.get(), &damage, 1);
+    } else {
+        SDL_RenderCopy(renderer_.get(), screen_.get(), nullptr, nullptr);
+        SDL_RenderPresent(renderer_.get());
+    }
     SDL_SetRenderTarget(renderer_.get(), screen_.get());
+}
+
+bool IsSoftwareRasteriser(const std::string& glRenderer) {
+    for (const char* name : {"llvmpipe", "softpipe", "swiftshader", "software rasterizer", "swrast"}) {
+        std::string lower = glRenderer;
+        for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+        if (lower.find(name) != std::string::npos) return true;
+    }
+    return false;
+}
+
+WindowRenderer ChooseWindowRenderer(WindowRenderer asked, const std::function<const char*(const char*)>& environment,
+                                    const std::function<bool(const char*)>& exists) {
+    if (asked != WindowRenderer::Automatic) return asked;
+    if (const char* value = environment("SOLITAIRE_RENDERER"); value && *value) {
+        const std::string v = value;
+        if (v == "software") return WindowRenderer::Software;
+        if (v == "accelerated") return WindowRenderer::Accelerated;
+        std::fprintf(stderr, "SOLITAIRE_RENDERER=%s is neither \"software\" nor \"accelerated\": ignored\n", value);
+    }
+    auto set = [&](const char* name) {
+        const char* value = environment(name);
+        return value && *value && std::string(value) != "0";
+    };
+    // SDL's own choice, when someone made it, stands.
+    if (set("SDL_RENDER_DRIVER")) return WindowRenderer::Accelerated;
+    const char* gallium = environment("GALLIUM_DRIVER");
+    if (set("LIBGL_ALWAYS_SOFTWARE") || (gallium && IsSoftwareRasteriser(gallium))) return WindowRenderer::Software;
+#ifdef __linux__
+    // Without a graphics device node OpenGL can only rasterise on the processor.
+    bool device = false;
+    for (const char* node : {"/dev/dri/renderD128", "/dev/dri/card0", "/dev/dri/card1", "/dev/nvidiactl"})
+        device = device || exists(node);
+    if (!device) return WindowRenderer::Software;
+#else
+    (void)exists;
+#endif
+    return WindowRenderer::Automatic;
+}
+
+WindowRenderer ChooseWindowRenderer(WindowRenderer asked) {
+    return ChooseWindowRenderer(
+        asked, [](const char* name) { return std::getenv(name); },
+        [](const char* path) { return ::access(path, F_OK) == 0; });
 }
 
 SurfacePtr Renderer::ReadPixels() const {

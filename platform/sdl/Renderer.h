@@ -3,19 +3,38 @@
 #include "platform/sdl/RenderTarget.h"
 #include "platform/sdl/ScaledCopyCache.h"
 
+#include <functional>
 #include <string>
 
 namespace solitaire {
+
+// How a window draws: as asked, or (Automatic) accelerated where the machine has a graphics
+// processor and with SDL's software renderer where OpenGL would rasterise on the processor.
+enum class WindowRenderer { Automatic, Accelerated, Software };
 
 struct RendererOptions {
     bool headless = false;
     int width = 540;
     int height = 960;
     std::string title = "Solitaire";
+    WindowRenderer renderer = WindowRenderer::Automatic;
 };
 
-// The picture the game draws into: a resizable window with an accelerated renderer where one
-// exists, or, headless, the software renderer drawing into an off-screen screen-sized target
+// Whether an OpenGL renderer string names a rasteriser that runs on the processor.
+bool IsSoftwareRasteriser(const std::string& glRenderer);
+// The renderer a window starts with. Automatic takes SOLITAIRE_RENDERER ("software" or
+// "accelerated") from the environment, leaves the choice to SDL (Accelerated) when
+// SDL_RENDER_DRIVER is set, and picks Software where OpenGL would rasterise on the processor
+// (LIBGL_ALWAYS_SOFTWARE, a software GALLIUM_DRIVER, no graphics device at all). Otherwise it
+// stays Automatic: the accelerated renderer, replaced by the software one when OpenGL names a
+// software rasteriser once it runs (Renderer).
+WindowRenderer ChooseWindowRenderer(WindowRenderer asked);
+// The same with the environment and the file system given (tests).
+WindowRenderer ChooseWindowRenderer(WindowRenderer asked, const std::function<const char*(const char*)>& environment,
+                                    const std::function<bool(const char*)>& exists);
+
+// The picture the game draws into: a resizable window with an accelerated renderer where the
+// machine has a graphics processor and SDL's software renderer where it has none, or, headless, the software renderer drawing into an off-screen screen-sized target
 // (no display needed; the same frames give byte-identical pixels). SDL's video subsystem must be
 // initialised first (SdlSystem).
 class Renderer {
@@ -53,14 +72,14 @@ public:
     // cleared and drawn until EndPart().
     void BeginFrame(SDL_Color clear, const SDL_Rect* part = nullptr);
     void EndPart();
-    // Whether drawing clipped to a rectangle gives there exactly the pixels of a whole frame:
-    // an accelerated renderer clips pixel by pixel; the software one shifts stretched pictures
-    // it clips, so it always draws whole frames.
-    bool DrawsPartsExactly() const { return !software_; }
+    // Whether the renderer draws into the window's own pixels on the processor.
+    bool Software() const { return software_; }
     // Draws a list into the screen, or into a target when one is given.
     int Draw(DrawList& list, RenderTarget* target = nullptr);
     // Shows the frame (window) - headless frames simply stay in the screen target. Also shows
-    // the last frame again when the window's picture was lost (uncovered, restored).
+    // the last frame again when the window's picture was lost (uncovered, restored): that is
+    // what it does when nothing was drawn since the last call. With the software renderer only
+    // the rectangles drawn since then go to the window system.
     void EndFrame();
 
     // The last drawn frame's pixels (ARGB8888). Throws std::runtime_error when SDL fails.
@@ -70,6 +89,8 @@ public:
 
 private:
     void CreateScreenTarget();
+    void OpenWindow(const RendererOptions& options, WindowRenderer choice);
+    bool DrawsWithoutGpu() const;
     SDL_Point WindowOutputSize() const;
 
     bool headless_;
@@ -81,6 +102,8 @@ private:
     RendererPtr renderer_;
     TexturePtr screen_;  // what every frame is drawn into; a window shows it scaled to its size
     uint64_t screenGeneration_ = 0;
+    SDL_Rect damage_{};  // drawn since the last EndFrame, when only parts were
+    bool damageWhole_ = false;
     ScaledCopyCache scaled_;  // software renderer only
 };
 

@@ -18,13 +18,14 @@ void ScaledCopyCache::SetSource(SDL_Texture* texture, uint64_t generation) {
     generation_ = generation;
 }
 
-ScaledCopyCache::Picture ScaledCopyCache::Find(SDL_Renderer* renderer, const SDL_Rect& part, int width, int height) {
+ScaledCopyCache::Picture ScaledCopyCache::Find(SDL_Renderer* renderer, const SDL_Rect& part, int width, int height,
+                                               bool atOnce) {
     if (!source_ || width <= 0 || height <= 0) return {};
     Entry& entry = entries_[Key{part.x, part.y, part.w, part.h, width, height}];
     entry.lastFrame = frame_;
     if (!entry.texture) {
         // Once is not a pattern: a card growing through an animation is drawn at a new size each frame.
-        if (++entry.uses < 2 || !Make(renderer, part, width, height, entry)) return {};
+        if ((++entry.uses < 2 && !atOnce) || !Make(renderer, part, width, height, entry)) return {};
     }
     return {entry.texture.get(), entry.opaque};
 }

@@ -24,9 +24,10 @@ public:
     void SetSource(SDL_Texture* texture, uint64_t generation);
     bool IsSource(const SDL_Texture* texture) const { return texture && texture == source_; }
 
-    // The part of the source stretched to width x height, made on its second use; null before
-    // that (draw it directly) or when SDL cannot make it. Leaves the renderer's target as it was.
-    Picture Find(SDL_Renderer* renderer, const SDL_Rect& part, int width, int height);
+    // The part of the source stretched to width x height, made on its second use (or at once);
+    // null before that (draw it directly) or when SDL cannot make it. Leaves the renderer's
+    // target as it was.
+    Picture Find(SDL_Renderer* renderer, const SDL_Rect& part, int width, int height, bool atOnce = false);
 
     // Ends a frame: forgets the pictures that were not drawn in the last few seconds of frames.
     void EndFrame();

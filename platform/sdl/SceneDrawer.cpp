@@ -117,11 +117,14 @@ SceneDrawer::Change SceneDrawer::Compare(SDL_Rect& part) const {
     for (size_t i = 0; i < passCount_; ++i) {
         const Pass& now = passes_[i];
         const Pass& before = drawn_[i];
-        // A picture that keeps its drawing grows with every frame drawn into it.
-        if (now.keepsDrawing || now.target != before.target || now.keepsDrawing != before.keepsDrawing ||
-            !same(now.clear, before.clear))
+        if (now.target != before.target || now.keepsDrawing != before.keepsDrawing || !same(now.clear, before.clear))
             return Change::Whole;
-        if (!now.target.empty()) {
+        // A picture that keeps its drawing grows with every frame drawn into it, unless the
+        // frame would paint it with exactly what it painted last time (the trails once the
+        // cards have come to rest): then it is left as it is.
+        if (now.keepsDrawing) {
+            if (!KeptPictureStands(i)) return Change::Whole;
+        } else if (!now.target.empty()) {
             // What a target shows may be anywhere on the screen.
             if (!now.list.SameAs(before.list)) return Change::Whole;
         } else if (!now.list.AddChangedArea(before.list, area)) {
@@ -138,11 +141,18 @@ SceneDrawer::Change SceneDrawer::Compare(SDL_Rect& part) const {
     return Change::Part;
 }
 
+bool SceneDrawer::KeptPictureStands(size_t pass) const {
+    if (invalid_ || passCount_ != drawnCount_ || pass >= drawnCount_) return false;
+    const Pass& now = passes_[pass];
+    const Pass& before = drawn_[pass];
+    return now.keepsDrawing && before.keepsDrawing && now.target == before.target && now.list.SameAs(before.list);
+}
+
 void SceneDrawer::Submit(const SDL_Rect* part) {
     stats_ = {};
     for (size_t i = 0; i < passCount_; ++i) {
         Pass& pass = passes_[i];
-        if (pass.target.empty()) continue;
+        if (pass.target.empty() || KeptPictureStands(i)) continue;
         RenderTarget& target = Target(pass.target);
         target.BeginDrawing(pass.clear);
         stats_.quads += pass.list.Size();
@@ -176,13 +186,20 @@ bool SceneDrawer::DrawFrameIfChanged(rt::Scene& scene) {
     SDL_Rect part{};
     switch (Compare(part)) {
         case Change::None: return false;
-        case Change::Part:
-            if (renderer_.DrawsPartsExactly()) {
-                Submit(&part);
+        case Change::Part: {
+            Submit(&part);
+            bool exact = true;
+            for (size_t i = 0; i < drawnCount_; ++i) exact = exact && !drawn_[i].list.StretchedUnderClip();
+            if (exact) {
                 ++partialFrames_;
                 return true;
             }
+            // Drawn again whole, as a picture stretched under the clip came out shifted. The
+            // frame compared with is the one just drawn: the same quads.
+            std::swap(passes_, drawn_);
+            std::swap(passCount_, drawnCount_);
             break;
+        }
         case Change::Whole: break;
     }
     Submit();

@@ -25,9 +25,10 @@ namespace solitaire {
 //
 // A frame is first collected (every layer's quads), then drawn. DrawFrameIfChanged compares the
 // collection with the last drawn one and draws only when the picture would differ, so a table
-// where nothing moves costs no drawing; a layer that keeps its drawing is drawn every frame
-// (each frame adds to it). When only some quads changed (a clock's text) and the renderer draws
-// clipped parts exactly (an accelerated one), only the rectangle around them is drawn again.
+// where nothing moves costs no drawing; a layer that keeps its drawing is drawn whenever its
+// quads moved (each frame adds to it), and left alone when they stand still. When only some quads changed (a clock's text) and the renderer draws
+// clipped parts exactly (always an accelerated one; the software one unless a picture had to be
+// stretched under the clip), only the rectangle around them is drawn again.
 class SceneDrawer {
 public:
     SceneDrawer(Renderer& renderer, Atlas& atlas, TextCache& text) : renderer_(renderer), atlas_(atlas), text_(text) {}
@@ -67,6 +68,8 @@ private:
     // How this frame differs from the last drawn one; for a Part, the screen rectangle.
     Change Compare(SDL_Rect& part) const;
     void Submit(const SDL_Rect* part = nullptr);
+    // A pass into a picture that keeps its drawing would paint what it painted last frame.
+    bool KeptPictureStands(size_t pass) const;
     Pass& NextPass();
     void CollectLayer(rt::Scene& scene, int layer, const rt::Camera& camera, DrawList& list);
     void AddSprite(DrawList& list, const rt::SpriteRenderer& sprite, const rt::Affine2& toScreen, bool yUp);

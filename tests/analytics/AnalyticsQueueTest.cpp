@@ -67,17 +67,17 @@ protected:
 
 TEST_F(AnalyticsQueueTest, RecordsSurviveARestart) {
     auto q = Loaded();
-    EXPECT_TRUE(q->events.empty());
+    EXPECT_TRUE(q->Events().empty());
     EXPECT_EQ(settings.GetInt("ORVAnalytics_BinaryQueueVersion"), 8);
     for (auto name : {"a", "b", "c"}) q->Enqueue(Named(name));
     q.reset();
 
     auto again = Loaded();
-    EXPECT_EQ(Names(again->events), (std::vector<std::string>{"a", "b", "c"}));
-    EXPECT_EQ(again->events[1], Named("b"));
+    EXPECT_EQ(Names(again->Events()), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(again->Events()[1], Named("b"));
     EXPECT_EQ(again->RemoveDelivered(2), 2);
     again.reset();
-    EXPECT_EQ(Names(Loaded()->events), (std::vector<std::string>{"c"}));
+    EXPECT_EQ(Names(Loaded()->Events()), (std::vector<std::string>{"c"}));
 }
 
 TEST_F(AnalyticsQueueTest, AnOlderFormatVersionDiscardsTheFileAndMigratesTheJsonQueue) {
@@ -92,13 +92,13 @@ TEST_F(AnalyticsQueueTest, AnOlderFormatVersionDiscardsTheFileAndMigratesTheJson
         older[1]["type"] = 1;  // the older queue wrote the type as a number too
         jsonQueue = older;
         auto q = Loaded();
-        EXPECT_EQ(Names(q->events), (std::vector<std::string>{"old1", "old2"}));
-        EXPECT_EQ(q->events[1].Type, StatType::UserProperty);
+        EXPECT_EQ(Names(q->Events()), (std::vector<std::string>{"old1", "old2"}));
+        EXPECT_EQ(q->Events()[1].Type, StatType::UserProperty);
         EXPECT_FALSE(jsonQueue);
         EXPECT_EQ(settings.GetInt("ORVAnalytics_BinaryQueueVersion"), 8);
         EXPECT_EQ(q->binaryQueue->ElementCount(), 2);
         q.reset();
-        EXPECT_EQ(Names(Loaded()->events), (std::vector<std::string>{"old1", "old2"}));
+        EXPECT_EQ(Names(Loaded()->Events()), (std::vector<std::string>{"old1", "old2"}));
         std::filesystem::remove(File());
     }
 }
@@ -112,7 +112,7 @@ TEST_F(AnalyticsQueueTest, AMissingFormatVersionKeepsASoundQueueFile) {
     }
     settings.DeleteAll();
     auto q = Loaded();
-    EXPECT_EQ(Names(q->events), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(Names(q->Events()), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(settings.GetInt("ORVAnalytics_BinaryQueueVersion"), 8);
     EXPECT_EQ(jsonDeletes, 1);  // no second migration
 
@@ -123,13 +123,13 @@ TEST_F(AnalyticsQueueTest, AMissingFormatVersionKeepsASoundQueueFile) {
     WriteBytes(File(), bytes);
     settings.DeleteAll();
     auto damaged = Loaded();
-    EXPECT_EQ(Names(damaged->events), (std::vector<std::string>{"Analytics_LoadQueue_Exception"}));
+    EXPECT_EQ(Names(damaged->Events()), (std::vector<std::string>{"Analytics_LoadQueue_Exception"}));
     EXPECT_EQ(damaged->binaryQueue->ElementCount(), 0);
 }
 
 TEST_F(AnalyticsQueueTest, MigrationWithoutAnOlderQueueStartsEmpty) {
     auto q = Loaded();
-    EXPECT_TRUE(q->events.empty());
+    EXPECT_TRUE(q->Events().empty());
     EXPECT_TRUE(std::filesystem::exists(File()));
     EXPECT_EQ(jsonDeletes, 1);
 }
@@ -145,8 +145,8 @@ TEST_F(AnalyticsQueueTest, ADamagedFileIsReplacedWithOneWarning) {
     WriteBytes(File(), bytes);
 
     auto q = Loaded();
-    ASSERT_EQ(q->events.size(), 1u);
-    const Stat& w = q->events.front();
+    ASSERT_EQ(q->Events().size(), 1u);
+    const Stat& w = q->Events().front();
     EXPECT_EQ(w.Message, "Analytics_LoadQueue_Exception");
     EXPECT_TRUE(w.WarningEvent);
     EXPECT_EQ(w.Type, StatType::Event);
@@ -173,7 +173,7 @@ TEST_F(AnalyticsQueueTest, ADamagedFileIsReplacedWithOneWarning) {
 TEST_F(AnalyticsQueueTest, ADamagedOlderJsonQueueIsRecoveredToo) {
     jsonQueue = nlohmann::json::object({{"not", "a list"}});
     auto q = Loaded();
-    ASSERT_EQ(Names(q->events), (std::vector<std::string>{"Analytics_LoadQueue_Exception"}));
+    ASSERT_EQ(Names(q->Events()), (std::vector<std::string>{"Analytics_LoadQueue_Exception"}));
     EXPECT_TRUE(q->binaryQueue);
 }
 
@@ -184,14 +184,14 @@ TEST_F(AnalyticsQueueTest, AFailingStepMovesTheQueueIntoMemoryForTheRun) {
         q->SaveQueue([](BinaryQueue&) { throw std::runtime_error("disk full"); });
     EXPECT_FALSE(q->binaryQueue);
     EXPECT_FALSE(std::filesystem::exists(File()));
-    EXPECT_EQ(Names(q->events), (std::vector<std::string>{"a", "Analytics_SaveQueue_Exception"}));
-    EXPECT_EQ(q->events.back().Payload->at("exception"), "std::runtime_error");
-    EXPECT_EQ(q->events.back().Payload->at("exception_message"), "disk full");
+    EXPECT_EQ(Names(q->Events()), (std::vector<std::string>{"a", "Analytics_SaveQueue_Exception"}));
+    EXPECT_EQ(q->Events().back().Payload->at("exception"), "std::runtime_error");
+    EXPECT_EQ(q->Events().back().Payload->at("exception_message"), "disk full");
 
     q->Enqueue(Named("b"));  // memory only now
-    EXPECT_EQ(q->events.size(), 3u);
+    EXPECT_EQ(q->Events().size(), 3u);
     EXPECT_EQ(q->RemoveDelivered(3), 2);
-    EXPECT_TRUE(q->events.empty());
+    EXPECT_TRUE(q->Events().empty());
 }
 
 TEST_F(AnalyticsQueueTest, ASlowStepWarnsOncePerProcess) {
@@ -199,12 +199,12 @@ TEST_F(AnalyticsQueueTest, ASlowStepWarnsOncePerProcess) {
     stepCostMs = 150;
     q->Enqueue(Named("a"));
     q->Enqueue(Named("b"));
-    ASSERT_EQ(Names(q->events), (std::vector<std::string>{"a", "Analytics_SaveQueue_TooMuchTime", "b"}));
-    EXPECT_EQ(q->events[1].Payload, (Payload{{"ms", "150"}, {"event_count", "1"}}));
+    ASSERT_EQ(Names(q->Events()), (std::vector<std::string>{"a", "Analytics_SaveQueue_TooMuchTime", "b"}));
+    EXPECT_EQ(q->Events()[1].Payload, (Payload{{"ms", "150"}, {"event_count", "1"}}));
     stepCostMs = 100;  // not more than 100 ms
     auto fresh = Loaded();
     fresh->Enqueue(Named("c"));
-    EXPECT_EQ(fresh->events.size(), 3u);  // a, b (from file) and c; no warning
+    EXPECT_EQ(fresh->Events().size(), 3u);  // a, b (from file) and c; no warning
 }
 
 TEST_F(AnalyticsQueueTest, WarningsAreQueuedOncePerMessage) {
@@ -212,8 +212,8 @@ TEST_F(AnalyticsQueueTest, WarningsAreQueuedOncePerMessage) {
     q->LogSaveQueueWarning(q->TooMuchTimeWarning(101));
     q->LogSaveQueueWarning(q->TooMuchTimeWarning(102));
     q->LogSaveQueueWarning(q->ExceptionWarning("Analytics_SaveQueue_Exception", nullptr));
-    EXPECT_EQ(Names(q->events), (std::vector<std::string>{"Analytics_SaveQueue_TooMuchTime", "Analytics_SaveQueue_Exception"}));
-    EXPECT_EQ(q->events[1].Payload->at("debug_data"), "");
+    EXPECT_EQ(Names(q->Events()), (std::vector<std::string>{"Analytics_SaveQueue_TooMuchTime", "Analytics_SaveQueue_Exception"}));
+    EXPECT_EQ(q->Events()[1].Payload->at("debug_data"), "");
 }
 
 // Random and mutated files: loading ends with a usable queue every time, never a crash.
@@ -254,12 +254,12 @@ TEST_F(AnalyticsQueueTest, FuzzedFilesAlwaysLoadOrRecover) {
         auto q = Loaded();
         ASSERT_TRUE(q->binaryQueue) << round;
         size_t warnings = 0;
-        for (const auto& e : q->events) warnings += e.WarningEvent ? 1 : 0;
+        for (const auto& e : q->Events()) warnings += e.WarningEvent ? 1 : 0;
         EXPECT_LE(warnings, 1u);
         // Whatever was loaded, the queue keeps working and mirrors the memory list.
         q->Enqueue(Named("after"));
-        EXPECT_EQ(q->binaryQueue->ElementCount(), static_cast<int64_t>(q->events.size() - warnings)) << round;
-        q->RemoveDelivered(q->events.size());
+        EXPECT_EQ(q->binaryQueue->ElementCount(), static_cast<int64_t>(q->Events().size() - warnings)) << round;
+        q->RemoveDelivered(q->Events().size());
         EXPECT_EQ(q->binaryQueue->ElementCount(), 0) << round;
     }
 }
@@ -275,7 +275,7 @@ TEST_F(AnalyticsQueueTest, ByDefaultTheOlderQueueIsReadFromSimpleStorageInTheDat
     env.settings = &settings;
     AnalyticsQueue q(env);
     q.LoadQueue(true);
-    EXPECT_EQ(Names(q.events), (std::vector<std::string>{"x", "y"}));
+    EXPECT_EQ(Names(q.Events()), (std::vector<std::string>{"x", "y"}));
     EXPECT_FALSE(std::filesystem::exists(storedFile));
     EXPECT_TRUE(std::filesystem::exists(File()));
     SimpleStorage::Instance().SetPersistentDataPath(".");
@@ -291,7 +291,7 @@ TEST_F(AnalyticsQueueTest, AnOlderQueueNestedTooDeepIsUnreadableAndTheNewQueueSt
     env.settings = &settings;
     AnalyticsQueue q(env);
     q.LoadQueue(true);
-    EXPECT_TRUE(q.events.empty());
+    EXPECT_TRUE(q.Events().empty());
     EXPECT_FALSE(std::filesystem::exists(storedFile));
     EXPECT_TRUE(std::filesystem::exists(File()));
     SimpleStorage::Instance().SetPersistentDataPath(".");
@@ -305,14 +305,45 @@ TEST_F(AnalyticsQueueTest, AMigrationThatFailsKeepsTheOlderQueue) {
     auto q = Loaded();
     EXPECT_TRUE(jsonQueue) << "the older queue must survive a failed migration";
     EXPECT_EQ(jsonDeletes, 0);
-    ASSERT_FALSE(q->events.empty());
-    EXPECT_EQ(q->events.front().Message, "Analytics_LoadQueue_Exception");
+    ASSERT_FALSE(q->Events().empty());
+    EXPECT_EQ(q->Events().front().Message, "Analytics_LoadQueue_Exception");
 
     EXPECT_FALSE(q->binaryQueue);  // memory only for this run
     std::filesystem::remove_all(blocker);
     auto retry = Loaded();
-    EXPECT_EQ(Names(retry->events), std::vector<std::string>{"keep"});
+    EXPECT_EQ(Names(retry->Events()), std::vector<std::string>{"keep"});
     EXPECT_FALSE(jsonQueue);
+}
+
+}  // namespace solitaire
+
+namespace solitaire {
+
+TEST_F(AnalyticsQueueTest, StoredRecordsAreReadWhenWantedAndKeepTheirPlaceBeforeNewOnes) {
+    {
+        auto q = Loaded();
+        for (auto name : {"a", "b", "c", "d"}) q->Enqueue(Named(name));
+    }
+    // A record damaged past the first two: a start reads none of them, so nothing is noticed.
+    auto bytes = ReadBytes(File());
+    const size_t third = 40 + 2 * (4 + Named("a").Serialize().size());
+    StoreInt32(bytes.data() + third, 1 << 30);
+    WriteBytes(File(), bytes);
+    auto q = Loaded();
+    EXPECT_EQ(q->Count(), 4u);
+    q->Enqueue(Named("e"));
+    EXPECT_EQ(q->Count(), 5u);
+    EXPECT_EQ(Names(q->Oldest(2)), (std::vector<std::string>{"a", "b", "e"}));
+    EXPECT_EQ(q->RemoveDelivered(1), 1);
+    EXPECT_EQ(q->binaryQueue->ElementCount(), 4);  // b, c, d, e
+    EXPECT_EQ(Names(q->Oldest(1)), (std::vector<std::string>{"b", "e"}));
+
+    // Reading on meets the damage: the unread records are lost, the rest goes on in a new file.
+    EXPECT_EQ(Names(q->Oldest(3)), (std::vector<std::string>{"b", "e", "Analytics_LoadQueue_Exception"}));
+    EXPECT_EQ(q->Count(), 3u);
+    EXPECT_EQ(q->binaryQueue->ElementCount(), 2);
+    q.reset();
+    EXPECT_EQ(Names(Loaded()->Events()), (std::vector<std::string>{"b", "e"}));
 }
 
 }  // namespace solitaire

@@ -292,3 +292,28 @@ TEST_F(BinaryQueueTest, AFileLongerThanItsRingStillLoadsAndGrowsOverTheExtra) {
 }
 
 }  // namespace solitaire
+
+namespace solitaire {
+
+TEST_F(BinaryQueueTest, APartOfTheElementsCanBeReadAfterSkippingTheOldest) {
+    // Wrapped round: the oldest elements lie at the end of the ring, the newest at its start.
+    auto q = Open();
+    for (uint8_t tag = 0; tag < 8; ++tag) q->Add(Record(20000, tag));
+    q->Dequeue(5);
+    for (uint8_t tag = 8; tag < 11; ++tag) q->Add(Record(20000, tag));
+    ASSERT_TRUE(q->Ringed());
+    struct Case {
+        int64_t skip, count;
+        std::vector<uint8_t> tags;
+    };
+    const Case cases[] = {{0, 2, {5, 6}}, {2, 3, {7, 8, 9}}, {3, -1, {8, 9, 10}}, {6, 0, {}}, {0, -1, {5, 6, 7, 8, 9, 10}}};
+    for (const Case& c : cases) {
+        std::vector<uint8_t> tags;
+        q->ForEach([&](ByteReader& r) { tags.push_back(r.ReadByte()); }, c.skip, c.count);
+        EXPECT_EQ(tags, c.tags) << "skip " << c.skip << " count " << c.count;
+    }
+    EXPECT_THROW(q->ForEach([](ByteReader&) {}, 4, 3), std::out_of_range);
+    EXPECT_THROW(q->ForEach([](ByteReader&) {}, -1, 1), std::out_of_range);
+}
+
+}  // namespace solitaire

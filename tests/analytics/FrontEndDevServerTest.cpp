@@ -119,7 +119,7 @@ TEST(FrontEndDevServer, StartUpEventsAndAWinReachTheServerAndTheSdks) {
         EXPECT_EQ(row["body"]["app_version"], "3.1.4");
         EXPECT_EQ(row["body"]["type"], "0");
     }
-    EXPECT_TRUE(zendro->Queue().events.empty());
+    EXPECT_TRUE(zendro->Queue().Events().empty());
     EXPECT_EQ(zendro->Queue().binaryQueue->ElementCount(), 0);
 
     // The attribution SDK knows the user the analytics server named.

@@ -5,6 +5,7 @@
 #include "platform/runtime/Scene.h"
 #include "platform/sdl/Backend.h"
 #include "platform/sdl/HostLoop.h"
+#include "tests/support/Pixels.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -45,6 +46,14 @@ struct HeadlessGame {
         app.reset();
         backend.reset();
         rt::Scene::Instance().EndOfFrame();
+    }
+
+    // What the screen shows is what drawing the scene afresh gives: no frame was left undrawn.
+    bool ScreenShowsTheSceneAsItIs() {
+        SurfacePtr shown = backend->GetRenderer().ReadPixels();
+        host->Draw();
+        SurfacePtr fresh = backend->GetRenderer().ReadPixels();
+        return testsupport::DifferentPixels(shown.get(), fresh.get()) == 0;
     }
 
     std::unique_ptr<Backend> backend;

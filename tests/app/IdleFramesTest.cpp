@@ -7,7 +7,6 @@
 #include "table/CardScript.h"
 #include "table/SolitaireSessionScript.h"
 #include "tests/app/HeadlessGame.h"
-#include "tests/support/Pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -33,12 +32,6 @@ protected:
         Launch(dataDir, 3.0);
         app->session->game->DealCardsFromWasteStack();
         host->Advance(1.0);
-    }
-    bool ScreenShowsTheSceneAsItIs() {
-        SurfacePtr shown = backend->GetRenderer().ReadPixels();
-        host->Draw();
-        SurfacePtr fresh = backend->GetRenderer().ReadPixels();
-        return testsupport::DifferentPixels(shown.get(), fresh.get()) == 0;
     }
     fs::path dataDir;
 };

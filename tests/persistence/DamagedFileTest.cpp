@@ -1,11 +1,13 @@
 // A database file found damaged is set aside, and the game goes on with a new one.
 #include "TestSupport.h"
 
+#include "persistence/CleanShutdown.h"
 #include "persistence/GameStateStore.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <fstream>
+#include <functional>
 
 namespace solitaire {
 
@@ -76,6 +78,46 @@ TEST_F(DamagedFileTest, DamageFoundWhenTheFileIsFirstReadIsSetAsideAndTheNewFile
     EXPECT_EQ(read.outcome, GameStateStore::LoadResult::Outcome::None) << read.error;
     EXPECT_TRUE(std::filesystem::exists(File(Connection::DamagedSuffix)));
     EXPECT_EQ(GameStateStore::GetLastGame(), nullptr);
+}
+
+}  // namespace solitaire
+
+namespace solitaire {
+
+class CleanShutdownTest : public DamagedFileTest {
+protected:
+    // This process lets go of the file (as a program that ends does), a clean close is noted,
+    // `between` happens, and the file is opened again: true when the whole file was checked.
+    bool CheckedAtOpenAfter(const std::function<void()>& between) {
+        auto away = testsupport::FreshFolder("clean-away");
+        Connection::Instance().SetPersistentDataPath(away.string());
+        Connection::Instance().GetSqliteConnection();
+        Connection::Instance().Schedule([] {});
+        Sync();
+        EXPECT_TRUE(cleanshutdown::Note(File().string()));
+        between();
+        Connection::Instance().SetPersistentDataPath(folder.string());
+        std::filesystem::remove_all(away);
+        const uint64_t before = Connection::Instance().IntegrityCheckCount();
+        EXPECT_NE(GameStateStore::GetLastGame(), nullptr);
+        return Connection::Instance().IntegrityCheckCount() != before;
+    }
+};
+
+TEST_F(CleanShutdownTest, OnlyAFileChangedSinceItsCleanCloseIsCheckedWholeAtOpening) {
+    NewGame(13);
+    Sync();
+    namespace fs = std::filesystem;
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"left as it was", [] {}},
+        {"touched since", [&] { fs::last_write_time(File(), fs::last_write_time(File()) + std::chrono::seconds(1)); }},
+        {"a journal appeared", [&] { std::ofstream(File("-wal"), std::ios::binary) << std::string(32, '\0'); }},
+        {"the note gone", [&] { fs::remove(File(".clean")); }},
+        {"the note garbled", [&] { std::ofstream(File(".clean")) << "12 34\n"; }},
+    };
+    for (const auto& [what, between] : cases) EXPECT_EQ(CheckedAtOpenAfter(between), std::string(what) != "left as it was") << what;
+    // The note is used once: a start that is killed leaves none behind.
+    EXPECT_FALSE(fs::exists(File(".clean")));
 }
 
 }  // namespace solitaire

@@ -223,13 +223,17 @@ TEST_F(SceneDrawerTest, OnlyAChangedPictureIsDrawnAgain) {
     EXPECT_TRUE(SameColor(PixelAt(1, 1), SDL_Color{0, 90, 0, 255}));
 }
 
-TEST_F(SceneDrawerTest, ALayerThatKeepsItsDrawingIsDrawnEveryFrame) {
+TEST_F(SceneDrawerTest, ALayerThatKeepsItsDrawingIsDrawnWhileItsQuadsMoveAndLeftAloneWhenTheyStop) {
     rt::Camera& table = scene.CameraFor(rt::Layers::Table);
     table.renderTarget = "trails";
     table.clear = false;
-    Card(0, 0);
+    rt::SceneObject& card = Card(0, 0);
     EXPECT_TRUE(drawer->DrawFrameIfChanged(scene));
-    EXPECT_TRUE(drawer->DrawFrameIfChanged(scene));  // each frame paints over the earlier ones
+    for (float x : {4.0f, 8.0f}) {
+        card.SetLocalPosition({x, 0, 0});
+        EXPECT_TRUE(drawer->DrawFrameIfChanged(scene)) << "each move paints over the earlier frames";
+    }
+    EXPECT_FALSE(drawer->DrawFrameIfChanged(scene)) << "the same quads again would paint the same picture";
     table.clear = true;
     EXPECT_TRUE(drawer->DrawFrameIfChanged(scene));
     EXPECT_FALSE(drawer->DrawFrameIfChanged(scene));

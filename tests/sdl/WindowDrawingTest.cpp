@@ -1,5 +1,5 @@
-// Drawing in a real window, under a virtual X server, with the accelerated renderer there is:
-// a frame drawn again only around what changed has the pixels of the whole frame, and the
+// Drawing in a real window, under a virtual X server, with either renderer: a frame drawn again
+// only around what changed has the pixels of the whole frame, and the
 // window's output size follows the window (not the picture it draws into).
 #include "platform/sdl/SceneDrawer.h"
 #include "platform/sdl/SdlSystem.h"
@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -36,11 +37,20 @@ bool RunUnderVirtualDisplay(const std::string& test) {
     return true;
 }
 
+void DrawPartsAgain(Renderer& renderer);
+
+// Both renderers: the software one draws into the window's pixels and shows only the parts.
 TEST(WindowDrawingTest, SlowAFrameDrawnAgainInPartHasThePixelsOfTheWholeFrame) {
     if (RunUnderVirtualDisplay("WindowDrawingTest.SlowAFrameDrawnAgainInPartHasThePixelsOfTheWholeFrame")) return;
     SdlSystem sdl(false);
-    Renderer renderer(RendererOptions{false, 160, 120, "partial frames"});
-    if (!renderer.DrawsPartsExactly()) GTEST_SKIP() << "no accelerated renderer here: " << renderer.RendererName();
+    for (WindowRenderer kind : {WindowRenderer::Accelerated, WindowRenderer::Software}) {
+        Renderer renderer(RendererOptions{false, 160, 120, "partial frames", kind});
+        SCOPED_TRACE(renderer.RendererName());
+        DrawPartsAgain(renderer);
+    }
+}
+
+void DrawPartsAgain(Renderer& renderer) {
     Atlas atlas;
     atlas.Add("face", SolidSurface(8, 8, {200, 30, 30, 255}));
     atlas.Add("back", SolidSurface(8, 8, {30, 30, 200, 255}));
@@ -68,6 +78,7 @@ TEST(WindowDrawingTest, SlowAFrameDrawnAgainInPartHasThePixelsOfTheWholeFrame) {
     clock.fontSize = 14;
     clock.color = rt::Color::White();
     drawer.DrawFrame(scene);
+    renderer.EndFrame();
 
     const std::pair<const char*, std::function<void()>> changes[] = {
         {"the clock's text", [&] { clock.text = "00:02"; }},
@@ -79,10 +90,35 @@ TEST(WindowDrawingTest, SlowAFrameDrawnAgainInPartHasThePixelsOfTheWholeFrame) {
         change();
         ASSERT_TRUE(drawer.DrawFrameIfChanged(scene)) << what;
         SurfacePtr part = renderer.ReadPixels();
+        renderer.EndFrame();
+        // What the window shows: the old picture with the new part copied in.
+        if (renderer.Software()) {
+            // The window has no alpha channel: colours only.
+            SurfacePtr shown(SDL_ConvertSurfaceFormat(SDL_GetWindowSurface(renderer.Window()), SDL_PIXELFORMAT_RGB24, 0));
+            SurfacePtr drawn(SDL_ConvertSurfaceFormat(part.get(), SDL_PIXELFORMAT_RGB24, 0));
+            EXPECT_EQ(testsupport::DifferentPixels(drawn.get(), shown.get()), 0) << what;
+        }
         drawer.DrawFrame(scene);
         EXPECT_EQ(testsupport::DifferentPixels(part.get(), renderer.ReadPixels().get()), 0) << what;
+        renderer.EndFrame();
     }
     EXPECT_EQ(drawer.PartialFrames(), 4u);
+}
+
+// The software renderer's window takes the window system's own pictures: no OpenGL (a software
+// rasteriser would bring back its start-up time and memory) is even loaded.
+TEST(WindowDrawingTest, SlowTheSoftwareRenderersWindowLoadsNoOpenGl) {
+    if (RunUnderVirtualDisplay("WindowDrawingTest.SlowTheSoftwareRenderersWindowLoadsNoOpenGl")) return;
+    SdlSystem sdl(false);
+    Renderer renderer(RendererOptions{false, 160, 120, "software", WindowRenderer::Software});
+    ASSERT_TRUE(renderer.Software());
+    renderer.BeginFrame({20, 90, 40, 255});
+    renderer.EndFrame();
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        for (const char* library : {"libGL", "libEGL", "_dri.so", "libgallium"})
+            EXPECT_EQ(line.find(library), std::string::npos) << line;
 }
 
 TEST(WindowDrawingTest, SlowTheOutputSizeFollowsTheWindow) {

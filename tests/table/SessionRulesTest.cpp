@@ -1,4 +1,5 @@
 #include "TableFixture.h"
+#include "table/SessionTexts.h"
 
 #include "engine/Solitaire.h"
 #include "persistence/Preferences.h"
@@ -406,6 +407,8 @@ TEST_F(SessionPlayTest, AWinnableDealPlaysThroughToTheWin) {
     EXPECT_TRUE(s.game->Won);
     for (auto& f : s.game->Foundations) EXPECT_EQ(f->Size(), 13);
     EXPECT_EQ(toolbar.winScreens, 1);
+    // The toolbar ends on the score the win screen shows, time bonus and all.
+    EXPECT_EQ(toolbar.score, SessionTexts::Score(s.game->Score));
     EXPECT_FALSE(toolbar.bottomButtons);  // watch-only since the autocomplete run
 }
 

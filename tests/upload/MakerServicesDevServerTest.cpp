@@ -132,7 +132,7 @@ TEST_F(MakerServicesDevServerTest, ShippedConfigurationMakesNoTraffic) {
         traffic = traffic || network::HttpTransport::Instance().InFlight() > 0;
     }
     EXPECT_FALSE(traffic);
-    EXPECT_EQ(services->Tracker().Queue().events.size(), 1u);  // kept for a build with a server
+    EXPECT_EQ(services->Tracker().Queue().Events().size(), 1u);  // kept for a build with a server
     EXPECT_EQ(services->Config().GetIntWithExplicitDefaultValue("analytics_batching_delay", 0), 15000);
     EXPECT_TRUE(Received("requests").empty());
     services.reset();

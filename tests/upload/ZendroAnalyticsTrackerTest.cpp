@@ -49,7 +49,7 @@ TEST_F(ZendroAnalyticsTrackerTest, RecordsTravelInTheirWireForm) {
               R"({"message":"","game_type":null,"screen_name":null,"argument_type":null,"argument_value":null,"subgame":null,)"
               R"("payload":{"tier":"gold )" "\xC3\xA9" R"("},"created_at":")" + DateTime::ToRoundTrip(now) +
                   R"(","app_version":"3.1.0","type":"1","offline":false,"session_id":0}]})");
-    EXPECT_TRUE(t.Queue().events.empty());
+    EXPECT_TRUE(t.Queue().Events().empty());
 }
 
 TEST_F(ZendroAnalyticsTrackerTest, BatchesOfFiftyBackToBack) {
@@ -68,7 +68,7 @@ TEST_F(ZendroAnalyticsTrackerTest, BatchesOfFiftyBackToBack) {
     EXPECT_EQ(batches[2]["stats"].size(), 20u);
     EXPECT_EQ(batches[0]["stats"][0]["message"], "E0");
     EXPECT_EQ(batches[2]["stats"][19]["message"], "E119");
-    EXPECT_TRUE(t.Queue().events.empty());
+    EXPECT_TRUE(t.Queue().Events().empty());
     EXPECT_EQ(t.Queue().binaryQueue->ElementCount(), 0);
 }
 
@@ -85,7 +85,7 @@ TEST_F(ZendroAnalyticsTrackerTest, FailedUploadKeepsEverythingAndRetriesAfterThi
     Log("A");
     Log("B");
     ASSERT_TRUE(RunUntil(scheduler, [&] { return Batches().size() == 1 && HttpTransportIdle(); }));
-    EXPECT_EQ(t.Queue().events.size(), 2u);
+    EXPECT_EQ(t.Queue().Events().size(), 2u);
     EXPECT_EQ(t.Queue().binaryQueue->ElementCount(), 2);
     Log("C");
     RunFor(scheduler, 29);
@@ -131,7 +131,7 @@ TEST_F(ZendroAnalyticsTrackerTest, UnauthorisedUploadReopensTheSession) {
     EXPECT_EQ(uploads.load(), 1);
     ASSERT_TRUE(RunUntil(scheduler, [&] { return !t.SendLoopIsActive(); }));
     EXPECT_EQ(uploads.load(), 2);
-    EXPECT_TRUE(t.Queue().events.empty());
+    EXPECT_TRUE(t.Queue().Events().empty());
 }
 
 TEST_F(ZendroAnalyticsTrackerTest, BannerImpressionsWaitForAnotherRecord) {
@@ -158,7 +158,7 @@ TEST_F(ZendroAnalyticsTrackerTest, EmulatedNoInternetSendsNothing) {
     Log("A");
     RunFor(scheduler, 120);
     EXPECT_EQ(server.Count("/api/stats.json"), 0u);
-    EXPECT_EQ(t.Queue().events.size(), 1u);
+    EXPECT_EQ(t.Queue().Events().size(), 1u);
     EXPECT_GE(log.Count("Sending 1 events to server"), 3u);
     EXPECT_TRUE(log.Contains("ZendroAnalytics - logging event \"A\" offline: False \npayload:null"));
 }
@@ -168,7 +168,7 @@ TEST_F(ZendroAnalyticsTrackerTest, OfflineFlagFollowsReachability) {
     auto& t = Make(true);
     t.Initialize();
     Log("A");
-    EXPECT_TRUE(t.Queue().events.back().Offline);
+    EXPECT_TRUE(t.Queue().Events().back().Offline);
 }
 
 TEST_F(ZendroAnalyticsTrackerTest, ConcurrentSessionCallersShareOneRequest) {
@@ -217,7 +217,7 @@ TEST_F(ZendroAnalyticsTrackerTest, WarningRecordsAreSentButNotCountedInTheFile) 
     });
     ASSERT_TRUE(RunUntil(scheduler, [&] { return uploads == 2 && HttpTransportIdle(); }));
     EXPECT_EQ(Batches()[0]["stats"].size(), 50u);
-    EXPECT_EQ(t.Queue().events.size(), 7u);
+    EXPECT_EQ(t.Queue().Events().size(), 7u);
     EXPECT_EQ(t.Queue().binaryQueue->ElementCount(), 7);  // 50 sent, 48 of them from the file
 }
 
@@ -232,7 +232,7 @@ TEST_F(ZendroAnalyticsTrackerTest, GameServerPathUploadsWithTheToken) {
     e.Name = "Resume";
     e.GameType = "Solitaire";
     t.LogEvent(e, DateTime::FromUtc(2026, 5, 6, 7, 8, 9));
-    ASSERT_EQ(t.Queue().events.size(), 1u);
+    ASSERT_EQ(t.Queue().Events().size(), 1u);
     ASSERT_TRUE(RunUntil(scheduler, [&] { return !t.SendLoopIsActive(); }));
     EXPECT_EQ(server.Count("/api/sessions.json"), 0u);
     EXPECT_EQ(server.Count("/api/stats.json"), 0u);
@@ -264,7 +264,7 @@ TEST_F(ZendroAnalyticsTrackerTest, RecordsSurviveARestartAndAreSentThen) {
     tracker.reset();
     auto& second = Make();
     second.Initialize();
-    EXPECT_EQ(second.Queue().events.size(), 2u);
+    EXPECT_EQ(second.Queue().Events().size(), 2u);
     ASSERT_TRUE(RunUntil(scheduler, [&] { return !second.SendLoopIsActive(); }));
     auto batches = Batches();
     ASSERT_EQ(batches.size(), 1u);
