@@ -9,6 +9,8 @@ namespace {
 
 // How many places earlier or later a move is tried.
 constexpr size_t kShift = 8;
+// The most changes tried, which keeps the work within a few milliseconds.
+constexpr int kMostTrials = 2000;
 
 // A way to the win: the card moves, and the position before each with the steps made so far,
 // so that a change from move m on is replayed from there.
@@ -72,9 +74,11 @@ std::vector<Step> Shorten(const Position& start, const std::vector<Step>& steps)
         if (step.kind == Step::Kind::Move) moves.push_back(step);
     std::optional<Way> best = Replay(start, nullptr, 0, moves, steps.size() + 1);
     if (!best) return steps;
-    for (bool shorter = true; shorter;) {
+    int trials = 0;
+    for (bool shorter = true; shorter && trials < kMostTrials;) {
         shorter = false;
         auto take = [&](size_t from, std::vector<Step> changed) {
+            if (++trials > kMostTrials) return false;
             std::optional<Way> tried = Replay(start, &*best, from, std::move(changed), best->steps.size());
             if (!tried) return false;
             best = std::move(tried);

@@ -135,7 +135,7 @@ export async function friendsDeal(context) {
       });
       await tab.navigate(`${server.url}?seed=4242&deal=31337&draw=3`);
       await play.waitForDealtTable(tab);
-      const desktop = desktopTable(width, height, ['--deal', '31337', '--draw', '3']);
+      const desktop = desktopTable(width, height, 1, ['--deal', '31337', '--draw', '3']);
       const misplaced = misplacedCards((await play.tableState(tab)).objects, desktop.objects);
       expect(misplaced.length === 0, `not the desktop's deal 31337: ${misplaced.join(', ')}`);
       expect(!(await tab.evaluate('location.search')).includes('deal'), 'the address keeps the deal: a reload would deal it again');
