@@ -1,6 +1,7 @@
 // Serves the site scripts/web makes (build/web/site) as a host should: the Brotli or gzip copy a
 // browser accepts, with its Content-Encoding; files whose names carry a content hash cached for a
-// year, everything else checked anew on every visit (the page, the service worker, the manifest).
+// year, everything else checked anew on every visit (the page, the service worker, the manifest)
+// and answered "not modified" when unchanged.
 //
 //   node scripts/web-serve.mjs SITE_DIR PORT
 import fs from 'node:fs';
@@ -44,13 +45,22 @@ export function sendFile(request, response, root, name) {
       break;
     }
   }
+  const bodyStat = fs.statSync(body);
+  // A file checked anew answers "not modified" while it is the one the browser has.
+  const tag = `"${bodyStat.size.toString(36)}-${Math.round(bodyStat.mtimeMs).toString(36)}${encoding ? '-' + encoding : ''}"`;
   const headers = {
     'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-    'Content-Length': fs.statSync(body).size,
     'Cache-Control': isHashed(path.basename(file)) ? 'public, max-age=31536000, immutable' : 'no-cache',
+    ETag: tag,
     Vary: 'Accept-Encoding',
   };
   if (encoding) headers['Content-Encoding'] = encoding;
+  if (request.headers['if-none-match'] === tag) {
+    response.writeHead(304, headers);
+    response.end();
+    return true;
+  }
+  headers['Content-Length'] = bodyStat.size;
   response.writeHead(200, headers);
   if (request.method === 'HEAD') response.end();
   else fs.createReadStream(body).pipe(response);

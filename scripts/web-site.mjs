@@ -48,8 +48,9 @@ const icons = iconSizes.map((size) => {
   write(name, drawIcon(size));
   return { name, size };
 });
-const touchIcon = `icons/touch-icon-180.png`;
-write(touchIcon, drawIcon(180));
+const touchPicture = drawIcon(180);
+const touchIcon = `icons/touch-icon-180.${hashOf(touchPicture)}.png`;
+write(touchIcon, touchPicture);
 
 const manifest = JSON.stringify({
   name: 'Solitaire',
@@ -76,7 +77,8 @@ const version = hashOf(scriptName, programName, template, workerTemplate, manife
 write('index.html', fill(template, {
   version, script: scriptName, program: programName, programSize: String(program.length), touchIcon,
 }, 'index.html'));
-const stored = ['./', scriptName, programName, 'manifest.webmanifest', touchIcon, ...icons.map((i) => i.name)];
+// What an offline start needs; the browser keeps an installed app's icons itself.
+const stored = ['./', scriptName, programName, 'manifest.webmanifest'];
 write('sw.js', fill(workerTemplate, { version, files: JSON.stringify(stored) }, 'sw.js'));
 
 // Compressed copies for servers that send them as they are (scripts/web --serve does).
