@@ -66,17 +66,8 @@ Stat Stat::Deserialize(ByteReader& r) {
 
 GameServerStat GameServerStat::Convert(const Stat& stat) {
     GameServerStat g;
+    static_cast<StatFields&>(g) = stat;
     g.Name = stat.Message;
-    g.CreatedAt = stat.CreatedAt;
-    g.AppVersion = stat.AppVersion;
-    g.Offline = stat.Offline;
-    g.SessionNumber = stat.SessionNumber;
-    g.GameType = stat.GameType;
-    g.ScreenName = stat.ScreenName;
-    g.ArgumentType = stat.ArgumentType;
-    g.ArgumentValue = stat.ArgumentValue;
-    g.Subgame = stat.Subgame;
-    g.Payload = stat.Payload;
     return g;
 }
 

@@ -27,11 +27,9 @@ struct Event {
 // Stat.Type: written on the wire as the strings "0" and "1".
 enum class StatType : uint8_t { Event = 0, UserProperty = 1 };
 
-// One queued analytics record.
-struct Stat {
-    static constexpr uint8_t RecordVersion = 4;
-
-    std::string Message;  // the empty text for a user property
+// What a queued record carries in every form it takes, besides its name: where in the game it
+// happened, its pairs, when and by which version it was made, offline or not, and the session.
+struct StatFields {
     std::optional<std::string> GameType;
     std::optional<std::string> ScreenName;
     std::optional<std::string> ArgumentType;
@@ -40,9 +38,18 @@ struct Stat {
     std::optional<analytics::Payload> Payload;
     std::string CreatedAt;  // ISO 8601 round-trip text
     std::string AppVersion;
-    StatType Type = StatType::Event;
     bool Offline = false;
     int32_t SessionNumber = 0;
+
+    bool operator==(const StatFields&) const = default;
+};
+
+// One queued analytics record.
+struct Stat : StatFields {
+    static constexpr uint8_t RecordVersion = 4;
+
+    std::string Message;  // the empty text for a user property
+    StatType Type = StatType::Event;
     bool WarningEvent = false;  // the queue's own warnings: never on the wire, never in the file
 
     // One binary record (always the current record version).
@@ -58,18 +65,8 @@ struct Stat {
 };
 
 // The form in which a Stat travels to the game server.
-struct GameServerStat {
+struct GameServerStat : StatFields {
     std::string Name;
-    std::string CreatedAt;
-    std::string AppVersion;
-    bool Offline = false;
-    int32_t SessionNumber = 0;
-    std::optional<std::string> GameType;
-    std::optional<std::string> ScreenName;
-    std::optional<std::string> ArgumentType;
-    std::optional<std::string> ArgumentValue;
-    std::optional<std::string> Subgame;
-    std::optional<analytics::Payload> Payload;
 
     static GameServerStat Convert(const Stat& stat);
 };
@@ -90,18 +87,23 @@ Json PayloadJson(const std::optional<Payload>& payload) {
     return object;
 }
 std::optional<std::string> ReadOptionalText(const nlohmann::json& j, const char* key);
+// The game's context of the event and its pairs, in the order both wire forms give them.
+template <typename Json>
+void WriteContext(Json& j, const StatFields& s) {
+    j["game_type"] = OptionalText<Json>(s.GameType);
+    j["screen_name"] = OptionalText<Json>(s.ScreenName);
+    j["argument_type"] = OptionalText<Json>(s.ArgumentType);
+    j["argument_value"] = OptionalText<Json>(s.ArgumentValue);
+    j["subgame"] = OptionalText<Json>(s.Subgame);
+    j["payload"] = PayloadJson<Json>(s.Payload);
+}
 }
 
 template <typename Json>
 void to_json(Json& j, const Stat& s) {
     j = Json::object();
     j["message"] = s.Message;
-    j["game_type"] = detail::OptionalText<Json>(s.GameType);
-    j["screen_name"] = detail::OptionalText<Json>(s.ScreenName);
-    j["argument_type"] = detail::OptionalText<Json>(s.ArgumentType);
-    j["argument_value"] = detail::OptionalText<Json>(s.ArgumentValue);
-    j["subgame"] = detail::OptionalText<Json>(s.Subgame);
-    j["payload"] = detail::PayloadJson<Json>(s.Payload);
+    detail::WriteContext(j, s);
     j["created_at"] = s.CreatedAt;
     j["app_version"] = s.AppVersion;
     j["type"] = StatTypeWireText(s.Type);
@@ -117,12 +119,7 @@ void to_json(Json& j, const GameServerStat& s) {
     j["app_version"] = s.AppVersion;
     j["offline"] = s.Offline;
     j["session_id"] = s.SessionNumber;
-    j["game_type"] = detail::OptionalText<Json>(s.GameType);
-    j["screen_name"] = detail::OptionalText<Json>(s.ScreenName);
-    j["argument_type"] = detail::OptionalText<Json>(s.ArgumentType);
-    j["argument_value"] = detail::OptionalText<Json>(s.ArgumentValue);
-    j["subgame"] = detail::OptionalText<Json>(s.Subgame);
-    j["payload"] = detail::PayloadJson<Json>(s.Payload);
+    detail::WriteContext(j, s);
 }
 
 // Reads a Stat object of the older JSON queue: missing keys keep their defaults, and `type`

@@ -4,6 +4,7 @@
 #include "services/GameServerConnection.h"
 #include "services/IdfaHelper.h"
 #include "services/RemoteConfig.h"
+#include "services/SharedCall.h"
 
 #include <fmt/format.h>
 
@@ -156,29 +157,21 @@ Session ZendroAnalyticsTracker::BuildSession() const {
 }
 
 rt::Task<bool> ZendroAnalyticsTracker::CreateSession() {
-    if (sessionCreatedTCS_) {
-        auto shared = *sessionCreatedTCS_;
-        co_return co_await shared;
-    }
-    rt::Completion<bool> created;
-    sessionCreatedTCS_ = created;
+    auto [created, first] = network::JoinOrStart(sessionCreatedTCS_);
+    if (!first) co_return co_await created;
     SessionsController::Create::Request request;
     request.session = BuildSession();
     request.session.ad_id = co_await services::IDFAHelper::Get(device_);
-    SessionsController::Create::Response answer;
+    std::optional<SessionsController::Create::Response> answer;
     for (;;) {
-        bool readable = true;
-        try {
-            answer = co_await SessionsController::CreateAsync(ServiceClient(), &request);
-        } catch (const std::exception& e) {
-            readable = false;
-            Trace(std::string("ZendroAnalytics - session answer could not be read: ") + e.what());
-        }
-        if (readable && network::Answered(answer, 200)) break;
+        answer = co_await network::ReadableAnswer(SessionsController::CreateAsync(ServiceClient(), &request),
+                                                  [this](const std::string& why) { Trace(why); },
+                                                  "ZendroAnalytics - session answer");
+        if (answer && network::Answered(*answer, 200)) break;
         co_await rt::WaitRealSeconds(SessionRetrySeconds);
     }
     needToCreateSession_ = false;
-    userId_ = answer.orv_user_id;
+    userId_ = answer->orv_user_id;
     if (!created.IsFinished()) created.SetResult(true);
     co_return true;
 }

@@ -6,11 +6,8 @@
 
 namespace solitaire {
 
-namespace {
-// Faster than std::hypot and std::lround, which dominate the start-up drawing otherwise.
-inline float Length(float x, float y) { return std::sqrt(x * x + y * y); }
-inline long RoundToInt(float v) { return static_cast<long>(v < 0 ? v - 0.5f : v + 0.5f); }
-}  // namespace
+using CanvasMath::Length;
+using CanvasMath::RoundToInt;
 
 Canvas::Canvas(int width, int height) : surface_(CreateRgbaSurface(width, height)), width_(width), height_(height) {}
 

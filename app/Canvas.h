@@ -1,9 +1,17 @@
 #pragma once
 #include "platform/sdl/SdlHandles.h"
 
+#include <cmath>
 #include <string>
 
 namespace solitaire {
+
+// The arithmetic of the code-drawn images: faster than std::hypot and std::lround, which
+// dominate the start-up drawing otherwise.
+namespace CanvasMath {
+inline float Length(float x, float y) { return std::sqrt(x * x + y * y); }
+inline long RoundToInt(float v) { return static_cast<long>(v < 0 ? v - 0.5f : v + 0.5f); }
+}  // namespace CanvasMath
 
 // Paints shapes and text into a 32-bit surface with alpha, blending "over" with straight alpha.
 // Shapes are anti-aliased by their coverage of each pixel, so the code-drawn cards keep soft

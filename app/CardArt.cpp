@@ -6,18 +6,13 @@
 
 #include <array>
 #include <cmath>
-#include <fmt/format.h>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
 namespace solitaire {
 
-namespace {
-// Faster than std::hypot and std::lround, which dominate the start-up drawing otherwise.
-inline float Length(float x, float y) { return std::sqrt(x * x + y * y); }
-inline long RoundToInt(float v) { return static_cast<long>(v < 0 ? v - 0.5f : v + 0.5f); }
-}  // namespace
+using CanvasMath::Length;
 
 namespace CardArt {
 namespace {
@@ -34,20 +29,6 @@ float Noise(int x, int y, int salt) {
 SurfacePtr Finish(Canvas& c) { return c.Release(); }
 
 }  // namespace
-
-std::string FaceSpriteName(const Card& card) {
-    return fmt::format("face_{}_{}", static_cast<int>(card.Denomination), static_cast<int>(card.Suit));
-}
-
-std::string BackSpriteName(int index) {
-    if (index < 0 || index >= CardBackCount) index = 0;
-    return fmt::format("back_{}", index);
-}
-
-std::string TableSpriteName(int index) {
-    if (index < 0 || index >= TableDesignCount) index = 0;
-    return fmt::format("table_{}", index);
-}
 
 SDL_Color TableColour(int index) {
     static constexpr std::array<SDL_Color, TableDesignCount> colours{
@@ -163,7 +144,7 @@ SurfacePtr DrawMark(const std::string& name, int width) {
     const int height = CardHeightFor(width);
     const float W = static_cast<float>(width), H = static_cast<float>(height), k = W / 128.0f;
     const float radius = std::max(2.0f, CornerRadius * W);
-    if (name == GlowSprite) {
+    if (name == SpriteNames::Glow) {
         const int pad = std::max(2, static_cast<int>(std::lround(12 * k)));
         Canvas c(width + 2 * pad, height + 2 * pad);
         for (int ring = 0; ring < pad; ++ring) {
@@ -177,14 +158,14 @@ SurfacePtr DrawMark(const std::string& name, int width) {
     Canvas c(width, height);
     c.FillRoundedRect(1, 1, W - 2, H - 2, radius, SDL_Color{0, 0, 0, 40});
     c.StrokeRoundedRect(1, 1, W - 2, H - 2, radius, std::max(1.0f, 3 * k), white);
-    if (name == RecycleSprite) {
+    if (name == SpriteNames::Recycle) {
         c.StrokeCircle(cx, cy, 30 * k, stroke, white);
         c.Line(cx + 30 * k, cy - 4 * k, cx + 18 * k, cy - 18 * k, stroke, white);
         c.Line(cx + 30 * k, cy - 4 * k, cx + 42 * k, cy - 18 * k, stroke, white);
-    } else if (name == BlockedSprite) {
+    } else if (name == SpriteNames::Blocked) {
         c.StrokeCircle(cx, cy, 30 * k, stroke, white);
         c.Line(cx - 20 * k, cy + 20 * k, cx + 20 * k, cy - 20 * k, stroke, white);
-    } else if (name != SlotSprite) {
+    } else if (name != SpriteNames::Slot) {
         throw std::invalid_argument("unknown table mark: " + name);
     }
     return Finish(c);
@@ -196,11 +177,11 @@ const std::vector<CardSizedImage>& CardSizedImages() {
         for (int s = 0; s < 4; ++s)
             for (int d = 2; d <= 14; ++d) {
                 Card card(static_cast<Suit>(s), static_cast<Denomination>(d));
-                list.push_back({FaceSpriteName(card), [card](int width, Fonts& fonts) { return DrawFace(card, width, fonts); }});
+                list.push_back({SpriteNames::Face(card), [card](int width, Fonts& fonts) { return DrawFace(card, width, fonts); }});
             }
         for (int i = 0; i < CardBackCount; ++i)
-            list.push_back({BackSpriteName(i), [i](int width, Fonts&) { return DrawBack(i, width); }});
-        for (const char* mark : {SlotSprite, RecycleSprite, BlockedSprite, GlowSprite})
+            list.push_back({SpriteNames::Back(i), [i](int width, Fonts&) { return DrawBack(i, width); }});
+        for (const char* mark : {SpriteNames::Slot, SpriteNames::Recycle, SpriteNames::Blocked, SpriteNames::Glow})
             list.push_back({mark, [name = std::string(mark)](int width, Fonts&) { return DrawMark(name, width); }});
         return list;
     }();
@@ -208,7 +189,7 @@ const std::vector<CardSizedImage>& CardSizedImages() {
 }
 
 void AddTables(Atlas& atlas) {
-    for (int i = 0; i < TableDesignCount; ++i) atlas.Add(TableSpriteName(i), DrawTable(i));
+    for (int i = 0; i < TableDesignCount; ++i) atlas.Add(SpriteNames::Table(i), DrawTable(i));
 }
 
 void AddAll(Atlas& atlas, int cardWidth, Fonts& fonts) {

@@ -2,6 +2,7 @@
 #include "app/Canvas.h"
 #include "cards/Card.h"
 #include "platform/sdl/SdlHandles.h"
+#include "table/SpriteNames.h"
 
 #include <functional>
 #include <string>
@@ -13,11 +14,11 @@ class Atlas;
 
 // The card faces, card backs, table designs and table marks, drawn by code into surfaces for
 // the one texture atlas. Everything a card shows is drawn at the pixel size the table shows
-// cards at, so nothing is stretched; the sprite names are what the table's drawables ask for.
+// cards at, so nothing is stretched; each image is named as table/SpriteNames.h says.
 namespace CardArt {
 
-constexpr int CardBackCount = 6;
-constexpr int TableDesignCount = 5;
+constexpr int CardBackCount = SpriteNames::CardBackCount;
+constexpr int TableDesignCount = SpriteNames::TableDesignCount;
 constexpr int TableWidth = 270;  // a table design is stretched over the whole screen
 constexpr int TableHeight = 480;
 
@@ -34,16 +35,6 @@ struct Fonts {
 
 // The height in pixels of a card image of this width (the table's card proportions).
 int CardHeightFor(int width);
-
-std::string FaceSpriteName(const Card& card);  // "face_14_0" for the ace of spades
-std::string BackSpriteName(int index);         // "back_0".."back_5"; out of range reads back 0
-std::string TableSpriteName(int index);        // "table_0".."table_4"; out of range reads table 0
-// Marks of the table: the outline of an empty place, the stock place that can be turned over,
-// the stock place that can no longer be turned over, and the glow put on a hinted card.
-inline constexpr const char* SlotSprite = "slot";
-inline constexpr const char* RecycleSprite = "slot_recycle";
-inline constexpr const char* BlockedSprite = "slot_blocked";
-inline constexpr const char* GlowSprite = "glow";
 
 // The colour a table design is tinted towards at its edges (also used for the screen's bars).
 SDL_Color TableColour(int index);

@@ -51,23 +51,23 @@ std::string BuildType() {
 void FillDesignCatalogue(screens::CustomizationManager& catalogue) {
     catalogue.CardBacks.clear();
     for (int i = 0; i < CardArt::CardBackCount; ++i) {
-        std::string sprite = CardArt::BackSpriteName(i);
+        std::string sprite = SpriteNames::Back(i);
         catalogue.CardBacks.push_back({sprite, sprite, rt::Color::White()});
     }
     // The table image is drawn in the portrait screen's shape: it serves as its own thumbnail.
     catalogue.TableBackgrounds.clear();
     for (int i = 0; i < CardArt::TableDesignCount; ++i) {
-        std::string sprite = CardArt::TableSpriteName(i);
+        std::string sprite = SpriteNames::Table(i);
         catalogue.TableBackgrounds.push_back({sprite, sprite, rt::Color::White()});
     }
     auto& skin = catalogue.Skin;
     for (int d = 2; d <= 14; ++d) {
         auto index = static_cast<size_t>(d - 2);
         auto denomination = static_cast<Denomination>(d);
-        skin.spadesCards[index] = CardArt::FaceSpriteName(Card(Suit::Spades, denomination));
-        skin.heartsCards[index] = CardArt::FaceSpriteName(Card(Suit::Hearts, denomination));
-        skin.diamondsCards[index] = CardArt::FaceSpriteName(Card(Suit::Diamonds, denomination));
-        skin.clubsCards[index] = CardArt::FaceSpriteName(Card(Suit::Clubs, denomination));
+        skin.spadesCards[index] = SpriteNames::Face(Card(Suit::Spades, denomination));
+        skin.heartsCards[index] = SpriteNames::Face(Card(Suit::Hearts, denomination));
+        skin.diamondsCards[index] = SpriteNames::Face(Card(Suit::Diamonds, denomination));
+        skin.clubsCards[index] = SpriteNames::Face(Card(Suit::Clubs, denomination));
     }
 }
 

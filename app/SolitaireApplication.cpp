@@ -573,6 +573,7 @@ void SolitaireApplication::MakeNewSession(const Deck& deck) {
     session = ConfigureNewSolitaireSession();
     session->NewGame(deck);
     session->AnimateCardDeal();
+    if (uiManager_) uiManager_->UpdateStatusLabel();  // it names the deal now dealt
 }
 
 // ---------------------------------------------------------------- starting games

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/Promise.h"
 #include "platform/Saturating.h"
 
 namespace solitaire {
@@ -235,6 +236,14 @@ bool Solitaire::CanMergeWithFoundationOrWaste(const Stack& stack, const Stack& d
 
 void Solitaire::MoveCardOntoStack(const Card& card, Stack& targetStack) {
     Stack& source = GetStackByCard(card);
+    Promise("a move goes onto another pile", [&] { return &source != &targetStack; });
+    Promise("a card leaves the waste or a foundation only from the top", [&] {
+        return !(IsWaste(source) || IsFoundation(source)) || (!source.FaceUp.empty() && source.FaceUp.back() == card);
+    });
+    Promise("the moved run fits its target (CanMergeStacks)", [&] {
+        auto run = source.GetSubStack(card);
+        return run && CanMergeStacks(*run, targetStack);
+    });
     auto batch = std::make_shared<Batch>();
     // Column to column and foundation to foundation score nothing.
     std::optional<RewardCode> code;

@@ -31,8 +31,9 @@ namespace solitaire {
 // piles and raise their events, but store nothing, keep no history and run no autocomplete
 // checks after actions.
 //
-// The model trusts its callers: MoveCardOntoStack does not re-check the rules. Asking for a
-// card in no pile or an unknown pile name throws.
+// The model trusts its callers: MoveCardOntoStack does not re-check the rules (the debug
+// builds check that promise and stop at a broken one). Asking for a card in no pile or an
+// unknown pile name throws.
 class Solitaire : public Game {
 public:
     // A new game (no record: one is created, the game scores Standard), or the shell of a

@@ -56,22 +56,8 @@ void Save(Entities::Game& r) {
     auto& s = Connection::Instance().Prepared(
         "INSERT OR REPLACE INTO Game (Id, FinishedAt, GameId, Kind, Won, Duration, Moves, Undos, Score, WinStreak, "
         "LoseStreak, DeckSeed, DeckIsWinnable, Hints) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-    BindId(s, 1, r.Id);
-    s.bind(2, DateTime::ToDatabase(r.FinishedAt));
-    s.bind(3, r.GameId);
-    s.bind(4, r.Kind);
-    s.bind(5, r.Won ? 1 : 0);
-    s.bind(6, r.Duration);
-    s.bind(7, r.Moves);
-    s.bind(8, r.Undos);
-    s.bind(9, r.Score);
-    s.bind(10, r.WinStreak);
-    s.bind(11, r.LoseStreak);
-    s.bind(12, r.DeckSeed);
-    s.bind(13, r.DeckIsWinnable ? 1 : 0);
-    s.bind(14, r.Hints);
-    s.exec();
-    if (r.Id == 0) r.Id = db.getLastInsertRowid();
+    SaveRow(db, s, r.Id, DateTime::ToDatabase(r.FinishedAt), r.GameId, r.Kind, r.Won, r.Duration, r.Moves, r.Undos,
+            r.Score, r.WinStreak, r.LoseStreak, r.DeckSeed, r.DeckIsWinnable, r.Hints);
 }
 
 // The first record the query finds for its one bound value, or none.

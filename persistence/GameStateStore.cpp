@@ -23,20 +23,9 @@ void Save(GameState::Game& game) {
         "INSERT OR REPLACE INTO GameStateGame (Id, Kind, Deck, SecondsOfGameTime, ScoreType, Score, "
         "WastePileFlipCount, MoveCount, FoundationStreak, UndoCount, HintsCount, RedoBatches) "
         "VALUES (?,?,?,?,?,?,?,?,?,?,?,?)");
-    BindId(s, 1, game.Id);
-    s.bind(2, game.Kind);
-    s.bind(3, game.Deck);
-    s.bind(4, game.SecondsOfGameTime);
-    s.bind(5, game.ScoreType);
-    s.bind(6, game.Score);
-    s.bind(7, game.WastePileFlipCount);
-    s.bind(8, game.MoveCount);
-    s.bind(9, game.FoundationStreak);
-    s.bind(10, game.UndoCount);
-    s.bind(11, game.HintsCount);
-    BindTextOrNull(s, 12, RedoText::Encode(game.RedoBatches));
-    s.exec();
-    if (game.Id == 0) game.Id = db.getLastInsertRowid();
+    SaveRow(db, s, game.Id, game.Kind, game.Deck, game.SecondsOfGameTime, game.ScoreType, game.Score,
+            game.WastePileFlipCount, game.MoveCount, game.FoundationStreak, game.UndoCount, game.HintsCount,
+            TextOrNull{RedoText::Encode(game.RedoBatches)});
 }
 
 std::shared_ptr<GameState::Game> GetLastGame() {
@@ -140,14 +129,7 @@ void Save(GameState::Stack& stack) {
     auto& db = Connection::Instance().GetSqliteConnection();
     auto& s = Connection::Instance().Prepared(
         "INSERT OR REPLACE INTO GameStateStack (Id, GameId, Kind, Uid, FaceDown, FaceUp) VALUES (?,?,?,?,?,?)");
-    BindId(s, 1, stack.Id);
-    s.bind(2, stack.GameId);
-    s.bind(3, stack.Kind);
-    s.bind(4, stack.Uid);
-    s.bind(5, stack.FaceDown);
-    s.bind(6, stack.FaceUp);
-    s.exec();
-    if (stack.Id == 0) stack.Id = db.getLastInsertRowid();
+    SaveRow(db, s, stack.Id, stack.GameId, stack.Kind, stack.Uid, stack.FaceDown, stack.FaceUp);
 }
 
 std::vector<std::shared_ptr<GameState::Stack>> AllStacks(RowId gameId) {
@@ -174,11 +156,7 @@ void Save(GameState::Batch& batch) {
     if (batch.GameId == 0) throw NotImplementedError("GameState::Batch::Save: the batch has no GameId");
     auto& db = Connection::Instance().GetSqliteConnection();
     auto& s = Connection::Instance().Prepared("INSERT OR REPLACE INTO GameStateBatch (Id, Uid, GameId) VALUES (?,?,?)");
-    BindId(s, 1, batch.Id);
-    s.bind(2, batch.Uid);
-    s.bind(3, batch.GameId);
-    s.exec();
-    if (batch.Id == 0) batch.Id = db.getLastInsertRowid();
+    SaveRow(db, s, batch.Id, batch.Uid, batch.GameId);
     for (auto& action : batch.Actions) {
         action->BatchId = batch.Id;
         Save(*action);
@@ -221,16 +199,8 @@ void Save(GameState::Action& action) {
     auto& s = Connection::Instance().Prepared(
         "INSERT OR REPLACE INTO GameStateAction (Id, BatchId, Kind, Card, SourceStack, DestinationStack, FlipCount, "
         "ScoreReward) VALUES (?,?,?,?,?,?,?,?)");
-    BindId(s, 1, action.Id);
-    s.bind(2, action.BatchId);
-    s.bind(3, action.Kind);
-    BindTextOrNull(s, 4, action.Card);
-    s.bind(5, action.SourceStack);
-    BindTextOrNull(s, 6, action.DestinationStack);
-    s.bind(7, action.FlipCount);
-    s.bind(8, action.ScoreReward);
-    s.exec();
-    if (action.Id == 0) action.Id = db.getLastInsertRowid();
+    SaveRow(db, s, action.Id, action.BatchId, action.Kind, TextOrNull{action.Card}, action.SourceStack,
+            TextOrNull{action.DestinationStack}, action.FlipCount, action.ScoreReward);
 }
 
 void Destroy(const GameState::Action& action) {

@@ -13,6 +13,7 @@
 #include "screens/DealNumberPad.h"
 #include "screens/INavigation.h"
 #include "screens/ParticleBurst.h"
+#include "screens/ScreenFrame.h"
 
 #include <fmt/format.h>
 
@@ -31,6 +32,7 @@ rt::SceneObject& Dialog(rt::SceneObject& root, rt::Vec2 size) {
     // The backdrop takes the touches meant for the table behind it.
     dim.Owner().Add<rt::TouchArea>().size = {4000, 4000};
     auto& panel = ui::Widgets::MakeImage(root, "Panel", size, {}, ui::Widgets::PanelColor());
+    panel.Owner().Add<FitOnScreen>();
     return panel.Owner();
 }
 

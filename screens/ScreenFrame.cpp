@@ -1,5 +1,7 @@
 #include "screens/ScreenFrame.h"
 
+#include <algorithm>
+
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/TouchArea.h"
 #include "platform/ui/Animator.h"
@@ -71,6 +73,16 @@ void ShapeFollower::Follow() {
     if (room.x == last_.x && room.y == last_.y) return;
     last_ = room;
     if (arrange) arrange(room);
+}
+
+void FitOnScreen::LateUpdate(double) {
+    auto* canvas = ui::Canvas::Of(Owner());
+    auto* rect = Owner().Get<UIRect>();
+    if (!canvas || !rect || rect->sizeDelta.x <= 0 || rect->sizeDelta.y <= 0) return;
+    const rt::Rect safe = canvas->SafeArea();
+    const float scale = std::min({1.0f, (safe.w - 2 * margin) / rect->sizeDelta.x, (safe.h - 2 * margin) / rect->sizeDelta.y});
+    const rt::Vec3 now = Owner().LocalScale();
+    if (scale > 0 && now.x != scale) Owner().SetLocalScale({scale, scale, 1});
 }
 
 }  // namespace solitaire::screens

@@ -46,6 +46,17 @@ private:
     rt::Vec2 last_{-1, -1};
 };
 
+// Scales its element (a dialog's panel, anchored at the middle of the screen) down, never up,
+// so that it fits inside the safe area with a margin: a dialog drawn for a phone held upright
+// stays whole on a phone on its side.
+class FitOnScreen : public rt::Component {
+public:
+    float margin = 8;  // interface units on each side
+
+protected:
+    void LateUpdate(double) override;
+};
+
 // Colours and sizes the full screens share.
 struct ScreenStyle {
     static constexpr float HeaderHeight = 64;

@@ -13,6 +13,7 @@
 #include "screens/BackgroundUIScript.h"
 #include "screens/DailyChallengeScreenScript.h"
 #include "screens/DailyStatsPanel.h"
+#include "screens/DealNumber.h"
 #include "screens/DealNumberPad.h"
 #include "screens/GameScreens.h"
 #include "screens/INavigation.h"
@@ -53,11 +54,11 @@ float UIManager::PixelsPerPoint() const { return std::max(0.25f, ORVScreen::Dens
 rt::Rect UIManager::TableRoom() const {
     const rt::Vec2 screen = rt::Scene::Instance().ScreenSize();
     const ui::Canvas* canvas = ui::Canvas::Of(Owner());
-    if (!canvas) return {0, TopBarHeight, screen.x, std::max(0.0f, screen.y - TopBarHeight - PortraitPanelHeight)};
+    if (!canvas) return {0, topBarUnits_, screen.x, std::max(0.0f, screen.y - topBarUnits_ - PanelUnits(Portrait()))};
     const float k = canvas->ScaleFactor();
     const rt::Rect safe = canvas->SafeArea();  // interface units, y up
-    const float top = screen.y - (safe.y + safe.h) * k + TopBarHeight * k;
-    const float bottom = screen.y - safe.y * k - (Portrait() ? PortraitPanelHeight : LandscapePanelHeight) * k;
+    const float top = screen.y - (safe.y + safe.h) * k + topBarUnits_ * k;
+    const float bottom = screen.y - safe.y * k - PanelUnits(Portrait()) * k;
     return {safe.x * k, top, safe.w * k, std::max(0.0f, bottom - top)};
 }
 
@@ -275,6 +276,7 @@ void UIManager::Start() {
     lastPortrait_ = Portrait();
     OrientationChangedHandler();
     ApplyTabBarOrder();
+    LayoutBars();
     started_ = true;
 }
 
@@ -284,6 +286,7 @@ void UIManager::OnDestroy() {
 }
 
 void UIManager::Update(double) {
+    LayoutBars();
     if (Portrait() != lastPortrait_) {
         lastPortrait_ = Portrait();
         OrientationChangedHandler();
@@ -316,9 +319,16 @@ void UIManager::OnStartGame() {
 
 void UIManager::UpdateStatusLabel() {
     if (!statusLabel) return;
-    statusLabel->SetText(!statusNotice_.empty()
-                             ? statusNotice_
-                             : gameName + " - " + Preferences::GameTypeName(Preferences::Instance().GameInfo()));
+    if (!statusNotice_.empty()) {
+        statusLabel->SetText(statusNotice_);
+        return;
+    }
+    const GameType type = Preferences::Instance().GameInfo();
+    std::string text = gameName + " - " + Preferences::GameTypeName(type);
+    // A winnable deal says its number, the one a player types to play it again.
+    const std::string deal = CurrentDealCaptionText();
+    if (type == GameType::Winnable && deal.rfind("Deal #", 0) == 0) text += " " + deal.substr(5);
+    statusLabel->SetText(text);
 }
 
 void UIManager::SetStatusNotice(const std::string& text) {
@@ -379,7 +389,7 @@ void UIManager::ShowNotice() {
         p.textNoMoreMoves->SetText(text);
         p.textNoMoreMoves->Owner().SetActive(shown);
         if (!p.undoToWinnableButton) return;
-        const float height = &p == &bottomPanelPortrait ? PortraitPanelHeight : LandscapePanelHeight;
+        const float height = PanelUnits(&p == &bottomPanelPortrait);
         const bool daily = p.dailyStats && p.dailyStats->Owner().ActiveSelf();
         const float rise = height / 2 + UndoToWinnableRise + (daily ? 44.0f : 0.0f);
         Place(p.undoToWinnableButton->Owner(), {0, rise});
@@ -458,10 +468,11 @@ void UIManager::ApplyTabBarOrder() {
     bool left = Preferences::Instance().LeftHandMode();
     ForBoth(*this, [left](BottomControlPanel& p) {
         const int count = static_cast<int>(p.tabBarButtons.size());
+        if (p.tabGap < 0) p.tabGap = TabGap;
         for (int i = 0; i < count; ++i) {
             int slot = left ? count - 1 - i : i;
             if (auto* rect = p.tabBarButtons[i]->Get<ui::UIRect>())
-                rect->anchoredPosition = {(slot - (count - 1) / 2.0f) * (TabWidth(size_t(count)) + TabGap), 0};
+                rect->anchoredPosition = {(slot - (count - 1) / 2.0f) * (rect->sizeDelta.x + p.tabGap), 0};
             p.tabBarButtons[i]->SetSiblingIndex(static_cast<size_t>(slot));
         }
     });

@@ -41,6 +41,7 @@ struct BottomControlPanel {
     ui::Button* newDealButton = nullptr;         // offered with the lost-deal notice
     rt::SceneObject* bottomBar = nullptr;
     std::vector<rt::SceneObject*> tabBarButtons;  // in build order
+    float tabGap = -1;                            // between two of them; below 0: TabGap
     ui::Label* timeText = nullptr;
     ui::Label* scoreText = nullptr;
     ui::Label* movesText = nullptr;
@@ -131,6 +132,11 @@ public:
     // The screen's rectangle left to the table, in pixels with y down: inside the safe area,
     // between the top bar and the bottom panel.
     rt::Rect TableRoom() const;
+    // Sizes the bars for the screen, in points (BarsLayout.cpp): every button a finger's size
+    // and inside the safe area, every caption fitting its button. Runs when the screen changes.
+    void LayoutBars();
+    float TopBarUnits() const { return topBarUnits_; }
+    float PanelUnits(bool portrait) const { return portrait ? portraitPanelUnits_ : landscapePanelUnits_; }
 
 protected:
     void Start() override;
@@ -142,6 +148,11 @@ private:
     void AddUndoLook(ui::Button& undo);
     void AddDailyStats(BottomControlPanel& panel, float height);
     void ShowNotice();
+    void LayoutPanel(BottomControlPanel& panel, bool portrait, float unitsPerPoint, float width);
+    float topBarUnits_ = TopBarHeight;
+    float portraitPanelUnits_ = PortraitPanelHeight, landscapePanelUnits_ = LandscapePanelHeight;
+    rt::Vec2 laidOutFor_{};  // the canvas size (units) and scale the bars were laid out for
+    float laidOutScale_ = 0;
     std::vector<Subscription<>> subscriptions_;
     std::string statusNotice_;
     bool lastPortrait_ = true;

@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 #include "services/IdfaHelper.h"
+#include "services/SharedCall.h"
 
 #include <fmt/format.h>
 
@@ -88,32 +89,23 @@ InstallCallRequest GameServerConnection::BuildInstallRequest() {
 }
 
 rt::Task<bool> GameServerConnection::InstallCall() {
-    if (installCallTCS_) {
-        auto shared = *installCallTCS_;
-        co_return co_await shared;
-    }
-    rt::Completion<bool> outcome;
-    installCallTCS_ = outcome;
+    auto [outcome, first] = network::JoinOrStart(installCallTCS_);
+    if (!first) co_return co_await outcome;
     ServiceClient();
     for (;;) {
         if (!Store().HasKey(InstallIdPrefsKey)) StoreForGood(InstallIdPrefsKey, services::NewGuid());
-        InstallCallResponse answer;
-        bool readable = true;
-        try {
-            answer = co_await ServiceClient().SendAsync<InstallCallResponse>(
-                fmt::format("/api/v{}/install", ApiLevel), network::HttpMethod::POST, BuildInstallRequest());
-        } catch (const std::exception& e) {
-            readable = false;
-            Trace(std::string("[GameServer] - install answer could not be read: ") + e.what());
-        }
-        if (readable && network::Answered(answer, 200)) {
-            StoreForGood(TokenPrefsKey, answer.token);
+        std::optional<InstallCallResponse> answer = co_await network::ReadableAnswer(
+            ServiceClient().SendAsync<InstallCallResponse>(fmt::format("/api/v{}/install", ApiLevel),
+                                                           network::HttpMethod::POST, BuildInstallRequest()),
+            [this](const std::string& why) { Trace(why); }, "[GameServer] - install answer");
+        if (answer && network::Answered(*answer, 200)) {
+            StoreForGood(TokenPrefsKey, answer->token);
             outcome.SetResult(true);
             co_return true;
         }
-        if (readable && network::Answered(answer, 422)) {
+        if (answer && network::Answered(*answer, 422)) {
             Logger::Error(LogGroups::System,
-                          fmt::format("[GameServer] /api/install failed. Code {} \"{}\"", answer.code, answer.message));
+                          fmt::format("[GameServer] /api/install failed. Code {} \"{}\"", answer->code, answer->message));
             // Given up for this process: everyone waiting for the token keeps waiting.
             co_return co_await outcome;
         }
@@ -145,43 +137,34 @@ void GameServerConnection::RaiseInitCallCompleted(const InitCallResponse& answer
 }
 
 rt::Task<bool> GameServerConnection::InitCall() {
-    if (initCallTCS_) {
-        auto shared = *initCallTCS_;
-        co_return co_await shared;
-    }
-    rt::Completion<bool> outcome;
-    initCallTCS_ = outcome;
+    auto [outcome, first] = network::JoinOrStart(initCallTCS_);
+    if (!first) co_return co_await outcome;
     ServiceClient();
     int retries = 0;
     for (;;) {
         std::string token = co_await Token();
         std::optional<std::string> idfa = co_await services::IDFAHelper::Get(device_);
-        InitCallResponse answer;
-        bool readable = true;
-        try {
-            answer = co_await ServiceClient().SendAsync<InitCallResponse>(
-                fmt::format("/api/v{}/init", ApiLevel), network::HttpMethod::POST, BuildInitRequest(token, idfa));
-        } catch (const std::exception& e) {
-            readable = false;
-            Trace(std::string("[GameServer] - init answer could not be read: ") + e.what());
-        }
-        if (readable && network::Answered(answer, 200)) {
+        std::optional<InitCallResponse> answer = co_await network::ReadableAnswer(
+            ServiceClient().SendAsync<InitCallResponse>(fmt::format("/api/v{}/init", ApiLevel), network::HttpMethod::POST,
+                                                        BuildInitRequest(token, idfa)),
+            [this](const std::string& why) { Trace(why); }, "[GameServer] - init answer");
+        if (answer && network::Answered(*answer, 200)) {
             initCallCompletedTime_ = DateTime::Now();
             SetShowForceUpdatePopup(false);
-            RaiseInitCallCompleted(answer);
+            RaiseInitCallCompleted(*answer);
             outcome.SetResult(true);
             co_return true;
         }
-        if (readable && network::Answered(answer, 422)) {
+        if (answer && network::Answered(*answer, 422)) {
             retries += 1;
             if (retries >= MaxInitRejections) {
                 Logger::Error(LogGroups::System, "[GameServer] /api/init failed for more than three times. No more retries");
                 co_return co_await outcome;  // given up for this process
             }
             Logger::Error(LogGroups::System,
-                          fmt::format("[GameServer] /api/init failed. Code {} \"{}\"", answer.code, answer.message));
-            if (answer.code == 2000 || answer.code == 2020) InvalidateToken();
-            if (answer.code == 3001) {
+                          fmt::format("[GameServer] /api/init failed. Code {} \"{}\"", answer->code, answer->message));
+            if (answer->code == 2000 || answer->code == 2020) InvalidateToken();
+            if (answer->code == 3001) {
                 SetShowForceUpdatePopup(true);
                 co_return co_await outcome;  // this version must be updated: no more tries
             }

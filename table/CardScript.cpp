@@ -2,30 +2,15 @@
 
 #include "persistence/Preferences.h"
 #include "platform/runtime/Scene.h"
-#include "table/ElementScript.h"
-#include "table/StackScript.h"
+#include "table/SpriteNames.h"
 #include "table/TableEnvironment.h"
 #include "table/TableMetrics.h"
 
-#include <fmt/format.h>
-
 namespace solitaire {
-
-namespace Fly {
-void BringToFront(rt::SceneObject& object, float extraValue, float bringToFrontZ) {
-    rt::Vec3 p = object.LocalPosition();
-    object.SetLocalPosition({p.x, p.y, bringToFrontZ + extraValue});
-}
-void SendToBack(rt::SceneObject& object) {
-    rt::Vec3 p = object.LocalPosition();
-    object.SetLocalPosition({p.x, p.y, 0});
-}
-}  // namespace Fly
 
 CardSprites& CardSprites::Default() {
     static CardSprites skin{
-        [](const solitaire::Card& c) { return fmt::format("face_{}_{}", static_cast<int>(c.Denomination), static_cast<int>(c.Suit)); },
-        [](int index) { return fmt::format("back_{}", index < 0 || index >= 6 ? 0 : index); },
+        [](const solitaire::Card& c) { return SpriteNames::Face(c); }, [](int index) { return SpriteNames::Back(index); },
         [] { return Preferences::Instance().CardBackground(); }};
     return skin;
 }
@@ -86,7 +71,7 @@ rt::SceneObject* CardScript::Element() const {
     return holder ? holder->Parent() : nullptr;
 }
 
-StackScript* CardScript::StackView() const { return Owner().GetInParent<StackScript>(); }
+CardHolder* CardScript::Holder() const { return Owner().GetInParent<CardHolder>(); }
 
 bool CardScript::InputLocked() const { return locks && locks->IsCardsLock(); }
 
@@ -95,8 +80,8 @@ void CardScript::Press(const rt::TouchEvent& e) {
     rt::SceneObject* element = Element();
     if (!element) return;
     offset_ = element->Position().XY() - e.world;
-    StackScript* stack = StackView();
-    nonTopmostWasteCard_ = stack && stack->IsNonTopmostWasteCard(*this);
+    CardHolder* holder = Holder();
+    nonTopmostWasteCard_ = holder && holder->IsNonTopmostWasteCard(*this);
     clicks_ = e.clicks;
     mouseButtonDown_ = true;
     DragIsActive = true;
@@ -110,8 +95,8 @@ void CardScript::Drag(const rt::TouchEvent& e) {
     rt::Vec3 p = element->Position();
     rt::Vec2 target = e.world + offset_;
     element->SetPosition({target.x, target.y, p.z});
-    auto* script = element->Get<ElementScript>();
-    Fly::BringToFront(*element, 0, script ? script->BringToFrontZ : BringToFrontZ);
+    auto* fly = element->Get<FlyScript>();
+    Fly::BringToFront(*element, 0, fly ? fly->BringToFrontZ : BringToFrontZ);
 }
 
 void CardScript::Release(const rt::TouchEvent&) {

@@ -4,6 +4,7 @@
 #include "platform/runtime/Drawables.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/TouchArea.h"
+#include "table/FlyScript.h"
 
 #include <functional>
 #include <memory>
@@ -11,14 +12,15 @@
 
 namespace solitaire {
 
-class StackScript;
+class CardScript;
 struct SessionLocks;
 
-// Depth control shared by card views and elements: lower depth is nearer the viewer.
-namespace Fly {
-void BringToFront(rt::SceneObject& object, float extraValue = 0, float bringToFrontZ = -500.0f);
-void SendToBack(rt::SceneObject& object);
-}  // namespace Fly
+// The stack view a card lies in, as the card sees it: asked when a press starts a drag.
+class CardHolder {
+public:
+    virtual ~CardHolder() = default;
+    virtual bool IsNonTopmostWasteCard(const CardScript& card) const = 0;
+};
 
 // Where a card design's images come from: the atlas sprite names of faces and backs.
 struct CardSprites {
@@ -31,10 +33,8 @@ struct CardSprites {
 // One card on the table: the face (seen after the half turn, yaw 180) and the back (yaw 0),
 // and the touch area. Presses, drags and releases are handled here and reported as a tap
 // (MouseClicked) or a drop (MouseReleased) to the session.
-class CardScript : public rt::Component {
+class CardScript : public FlyScript {
 public:
-    float BringToFrontZ = -500.0f;
-
     const solitaire::Card& Card() const { return card_; }
     void SetCard(const solitaire::Card& card);
     bool Flipped() const { return flipped_; }
@@ -71,7 +71,7 @@ private:
     void Press(const rt::TouchEvent& e);
     void Drag(const rt::TouchEvent& e);
     void Release(const rt::TouchEvent& e);
-    StackScript* StackView() const;
+    CardHolder* Holder() const;
     bool InputLocked() const;
 
     solitaire::Card card_;

@@ -1,7 +1,6 @@
 #include "table/ElementScript.h"
 
 #include "table/CardScript.h"
-#include "table/StackScript.h"
 
 #include <algorithm>
 
@@ -33,7 +32,7 @@ void ElementScript::Replace(ElementScript& substitute) {
 }
 
 void ElementScript::DetachFromStack() {
-    StackScript* stack = Owner().Parent() ? Owner().Parent()->GetInParent<StackScript>() : nullptr;
+    ElementChain* stack = Owner().Parent() ? Owner().Parent()->GetInParent<ElementChain>() : nullptr;
     if (!stack) return;
     std::vector<ElementScript*> chain;
     for (ElementScript* e = this; e; e = e->NextElement()) chain.push_back(e);

@@ -1,12 +1,22 @@
 #pragma once
 #include "platform/runtime/SceneObject.h"
+#include "table/FlyScript.h"
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace solitaire {
 
 class CardScript;
+class ElementScript;
+
+// The stack view above an element, as the element sees it: the chain's list, bottom first.
+class ElementChain {
+public:
+    virtual ~ElementChain() = default;
+    std::vector<ElementScript*> elements;
+};
 
 // How an element of a stack is built: its kind, the fan step to the next element, and the
 // horizontal place of its card by hand and orientation (the waste's face-up cards lie beside
@@ -26,12 +36,11 @@ struct ElementTemplate {
 
 // One card's place in a stack's chain: `current` holds the card, `next` is where the next
 // element hangs, so moving an element moves every card lying on it.
-class ElementScript : public rt::Component {
+class ElementScript : public FlyScript {
 public:
     std::string id;
     rt::SceneObject* current = nullptr;
     rt::SceneObject* next = nullptr;
-    float BringToFrontZ = -500.0f;
     ElementTemplate source;
 
     CardScript* Card() const;

@@ -3,12 +3,14 @@
 #include "engine/DealThreeSolitaire.h"
 #include "persistence/Preferences.h"
 #include "platform/Log.h"
+#include "platform/Promise.h"
 #include "platform/Random.h"
 #include "platform/runtime/Scene.h"
 #include "table/AnimationSettings.h"
 #include "table/Animations.h"
 #include "table/CardScript.h"
 #include "table/SessionTexts.h"
+#include "table/SpriteNames.h"
 #include "table/StackScript.h"
 #include "table/TableEnvironment.h"
 #include "table/TableScript.h"
@@ -157,7 +159,7 @@ void SolitaireSessionScript::UpdateWasteSprite() {
     if (!layout_ || !layout_->wasteSprite || !game) return;
     bool empty = game->Waste->FaceDown.empty();
     layout_->wasteSprite->SetEnabled(empty);
-    layout_->wasteSprite->sprite = game->CanRotateStack() ? "slot_recycle" : "slot_blocked";
+    layout_->wasteSprite->sprite = game->CanRotateStack() ? SpriteNames::Recycle : SpriteNames::Blocked;
 }
 
 bool SolitaireSessionScript::DealThree() const {
@@ -269,6 +271,18 @@ void SolitaireSessionScript::SubscribeToGame() {
             toolbar->SetAutocompleteButtonEnabled(false);
         }
     };
+    // The views follow each change at once (animations only move them): once the reactions
+    // above have run, the touched views must hold their piles' cards.
+    if constexpr (kPromisesChecked) {
+        auto matches = [this](Stack& s) {
+            if (auto* v = GetStackObject(s)) v->PromiseChainMatchesStack();
+        };
+        g.OnCardMoved += [matches](const Card&, Stack& target, Stack& source) { matches(target), matches(source); };
+        g.OnCardFlipped += [matches](Stack& s, int) { matches(s); };
+        g.OnCardUnFlipped += [matches](Stack& s, int) { matches(s); };
+        g.OnStackRotated += [matches](Stack& s) { matches(s); };
+        g.OnStackUnRotated += [matches](Stack& s) { matches(s); };
+    }
 }
 
 void SolitaireSessionScript::OnCardMoved(const Card& card, Stack& target, Stack& source) {
@@ -453,7 +467,7 @@ void SolitaireSessionScript::HintItem(rt::SceneObject& target) {
     rt::SceneObject& glow = target.CreateChild("Highlight");
     glow.SetLocalPosition({0, 0, -1});
     auto& sprite = glow.Add<rt::SpriteRenderer>();
-    sprite.sprite = "glow";
+    sprite.sprite = SpriteNames::Glow;
     sprite.size = {TableMetrics::CardWidth * 1.19f, TableMetrics::CardHeight * 1.14f};
     // The marker pulses, then takes itself away after 3 seconds.
     auto ref = glow.Ref();
@@ -656,6 +670,8 @@ void SolitaireSessionScript::OnGameWon(std::shared_ptr<Entities::Game> record) {
     gameOver_ = true;
     SwitchTouchAreas(false);
     RemoveGlow();
+    // The score with the win's time bonus, the one the win screen shows.
+    if (toolbar && game) toolbar->SetScoreText(SessionTexts::Score(game->Score));
     TableAnim::Timer(Owner(), 0.25f, [this, record] { WinSequence(record); });
 }
 

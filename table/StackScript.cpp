@@ -1,5 +1,6 @@
 #include "table/StackScript.h"
 
+#include "platform/Promise.h"
 #include "table/AnimationSettings.h"
 #include "table/Animations.h"
 #include "table/CardScript.h"
@@ -136,7 +137,33 @@ rt::Vec3 StackScript::LandingPoint(int n, int arriving) {
 }
 
 bool StackScript::IsNonTopmostWasteCard(const CardScript& card) const {
+    Promise("a stack view is asked only about a card of its own", [&] {
+        return std::any_of(elements.begin(), elements.end(), [&](ElementScript* e) { return e->Card() == &card; });
+    });
     return IsWaste && (elements.empty() || elements.back()->Card() != &card);
+}
+
+void StackScript::PromiseChainMatchesStack() const {
+    if (!Stack) return;
+    Promise("a stack view has one element for each card of its pile",
+            [&] { return static_cast<int>(elements.size()) == Stack->Size(); });
+    const rt::SceneObject* attachment = &Owner();
+    const size_t faceDown = Stack->FaceDown.size();
+    for (size_t i = 0; i < elements.size(); ++i) {
+        const ElementScript& e = *elements[i];
+        Promise("each element of a stack view hangs on the one below it",
+                [&] { return e.Owner().Parent() == attachment; });
+        Promise("each element holds exactly one card view", [&] {
+            const auto& held = e.current->Children();
+            return std::count_if(held.begin(), held.end(), [](rt::SceneObject* o) { return o->Get<CardScript>(); }) == 1;
+        });
+        Promise("each element shows its pile's card at its place, with its face", [&] {
+            const bool faceUp = i >= faceDown;
+            const Card& card = faceUp ? Stack->FaceUp[i - faceDown] : Stack->FaceDown[i];
+            return e.Card()->Card() == card && e.Card()->Flipped() == faceUp;
+        });
+        attachment = e.next;
+    }
 }
 
 void StackScript::AppendStack(CardScript& card, bool animateElement) {

@@ -5,6 +5,7 @@
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/TouchArea.h"
 #include "platform/runtime/Tween.h"
+#include "table/CardScript.h"
 #include "table/ElementScript.h"
 #include "table/StackLayout.h"
 
@@ -13,7 +14,6 @@
 
 namespace solitaire {
 
-class CardScript;
 class LandingParticles;
 
 // The element templates of one kind of stack view.
@@ -26,13 +26,12 @@ struct StackViewTemplate {
     bool landingParticles = false;            // sparks where a card lands (the foundations)
 };
 
-// The view of one stack: a chain of elements, one per card, bottom first; face-down elements
-// first, then the face-up ones. It fans, piles, turns and moves its cards.
-class StackScript : public rt::Component {
+// The view of one stack: a chain of elements (`elements`), one per card, bottom first; face-down
+// elements first, then the face-up ones. It fans, piles, turns and moves its cards.
+class StackScript : public rt::Component, public CardHolder, public ElementChain {
 public:
     StackViewTemplate templates;
     solitaire::Stack* Stack = nullptr;
-    std::vector<ElementScript*> elements;
     Event<rt::SceneObject&> MouseClicked;
     bool IsWaste = false;
     StackConfiguration stackConfiguration;
@@ -50,7 +49,10 @@ public:
     // fan steps beyond it. Unlike PositionFromTop it counts the fan the stack takes with the
     // cards it gains, and the card's own place in its element.
     rt::Vec3 LandingPoint(int removeCardFromTopCount, int arriving);
-    bool IsNonTopmostWasteCard(const CardScript& card) const;
+    bool IsNonTopmostWasteCard(const CardScript& card) const override;
+    // The debug builds' check of what the callers promise: the chain holds the pile's cards,
+    // bottom first, one card view an element, each with its face (see platform/Promise.h).
+    void PromiseChainMatchesStack() const;
     void AppendStack(CardScript& card, bool animateElement);
     void CondenseStack(float delay, bool animateCards);
     void UpdateStackOffsets();

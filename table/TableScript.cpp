@@ -1,5 +1,6 @@
 #include "table/TableScript.h"
 
+#include "table/SpriteNames.h"
 #include "table/TableMetrics.h"
 
 #include <string>
@@ -17,7 +18,7 @@ TableScript& TableScript::Instantiate(rt::SceneObject& parent, bool leftHand) {
     // Drawn behind the stock's cards: the waste view hangs under the anchor.
     auto& sprite = table.waste->Add<rt::SpriteRenderer>();
     sprite.size = {TableMetrics::CardWidth, TableMetrics::CardHeight};
-    sprite.sprite = "slot_recycle";
+    sprite.sprite = SpriteNames::Recycle;
     sprite.SetEnabled(false);
     table.wasteSprite = &sprite;
     return table;

@@ -1,6 +1,7 @@
 #include "table/TableTemplates.h"
 
 #include "table/TableMetrics.h"
+#include "table/SpriteNames.h"
 
 namespace solitaire::TableTemplates {
 namespace {
@@ -18,7 +19,7 @@ ElementTemplate Element(const char* id, rt::Vec3 nextOffset) {
 const StackViewTemplate& Tableau() {
     static const StackViewTemplate t{Element("regular", {0, -TableMetrics::FaceDownStep, 0}),
                                      Element("single", {0, -0.3f, 0}), Element("flipped", {0, -0.3f, 0}),
-                                     Element("condensed", {0, -0.3f, 0}), "slot"};
+                                     Element("condensed", {0, -0.3f, 0}), SpriteNames::Slot};
     return t;
 }
 
@@ -39,7 +40,7 @@ StackViewTemplate Waste(float pitch, bool dealThree) {
 
 const StackViewTemplate& Foundation() {
     static const StackViewTemplate t{Element("regular", {0, 0, 0}), Element("single", {0, 0, 0}),
-                                     Element("flipped", {0, 0, 0}), Element("condensed", {0, 0, 0}), "slot",
+                                     Element("flipped", {0, 0, 0}), Element("condensed", {0, 0, 0}), SpriteNames::Slot,
                                      true};
     return t;
 }

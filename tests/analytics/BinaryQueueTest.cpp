@@ -124,6 +124,51 @@ TEST_F(BinaryQueueTest, WrapsWhenTheTailIsExactlyUsed) {
     EXPECT_EQ(Contents(*q), (std::vector<std::vector<uint8_t>>{Record(200, 1), Record(4, 2)}));
 }
 
+TEST_F(BinaryQueueTest, TheRingIsNeverFilledCompletely) {
+    // A full ring would end its newest element where its oldest begins, which reads as empty:
+    // a record that would fill the free room exactly grows the file instead; one byte less fits.
+    const struct {
+        const char* what;
+        bool ringed;
+        int64_t spare;  // free bytes the record leaves
+        bool grows;
+    } cases[] = {
+        {"unringed, filled exactly", false, 0, true},
+        {"unringed, one byte spare", false, 1, false},
+        {"ringed, filled exactly", true, 0, true},
+        {"ringed, one byte spare", true, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(File());
+        auto q = Open();
+        std::deque<std::vector<uint8_t>> expected;
+        uint8_t tag = 0;
+        auto add = [&](size_t size) {
+            expected.push_back(Record(size, tag++));
+            q->Add(expected.back());
+        };
+        if (c.ringed) {
+            for (int i = 0; i < 900; ++i) add(100);
+            q->Dequeue(500);
+            expected.erase(expected.begin(), expected.begin() + 500);
+            while (!q->Ringed()) add(100);
+        } else {
+            add(100);
+        }
+        // The room left: between the newest and the oldest element when ringed, else the tail
+        // (the ring region's end less what the queue holds).
+        const int64_t room = c.ringed ? q->FirstElementStart() - q->LastElementEnd() : q->BufferSize() - q->UsedBytes();
+        add(static_cast<size_t>(room - c.spare - 4));
+        EXPECT_EQ(q->BufferSize(), c.grows ? 204800 : 102400);
+        EXPECT_LT(q->UsedBytes(), q->BufferSize());
+        EXPECT_EQ(q->ElementCount(), static_cast<int64_t>(expected.size()));
+        q.reset();
+        auto again = Open();
+        EXPECT_EQ(Contents(*again), std::vector<std::vector<uint8_t>>(expected.begin(), expected.end()));
+    }
+}
+
 TEST_F(BinaryQueueTest, GrowsByDoublingAndKeepsTheOrder) {
     auto q = Open();
     std::vector<std::vector<uint8_t>> expected;

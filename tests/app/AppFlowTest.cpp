@@ -7,6 +7,7 @@
 #include "platform/sdl/Backend.h"
 #include "platform/runtime/Scene.h"
 #include "platform/sdl/HostLoop.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/NativeDialogs.h"
 #include "screens/GameScreens.h"
 #include "screens/NavigationScreen.h"
@@ -158,7 +159,14 @@ TEST_F(AppFlowTest, TheWinScreenAndTheNewGameDialogAnswerTheKeys) {
     rt::Scene& scene = app->Scene();
     rt::SceneObject* newGame = win->Owner().FindDeep("NewGame");
     rt::SceneObject* replay = win->Owner().FindDeep("Replay");
-    ASSERT_TRUE(newGame && replay);
+    rt::SceneObject* title = win->Owner().FindDeep("Title");
+    ASSERT_TRUE(newGame && replay && title);
+    // On a phone on its side the whole dialog stays on the screen, its title and last button too.
+    host->Resize(844, 390);
+    host->Advance(0.2);
+    const float k = ui::Canvas::Of(*title)->ScaleFactor() * title->Parent()->LocalScale().y;
+    EXPECT_GE(title->Position().y - 35 * k, 0);
+    EXPECT_LE(replay->Position().y + 32 * k, 390);
     auto framed = [](rt::SceneObject* button) {
         rt::SceneObject* frame = button->Find("Focus frame");
         return frame && !frame->IsDestroyed();

@@ -121,12 +121,12 @@ TEST_F(CardArtTest, BacksAndMarksAreDrawnAtTheCardSize) {
             EXPECT_EQ(back->w, w);
             EXPECT_EQ(back->h, CardArt::CardHeightFor(w));
         }
-        for (const char* mark : {CardArt::SlotSprite, CardArt::RecycleSprite, CardArt::BlockedSprite}) {
+        for (const char* mark : {SpriteNames::Slot, SpriteNames::Recycle, SpriteNames::Blocked}) {
             SurfacePtr image = CardArt::DrawMark(mark, w);
             EXPECT_EQ(image->w, w);
             EXPECT_EQ(image->h, CardArt::CardHeightFor(w));
         }
-        SurfacePtr glow = CardArt::DrawMark(CardArt::GlowSprite, w);
+        SurfacePtr glow = CardArt::DrawMark(SpriteNames::Glow, w);
         EXPECT_GT(glow->w, w);
         EXPECT_EQ(glow->h - CardArt::CardHeightFor(w), glow->w - w);  // the same rim all round
     }
@@ -143,7 +143,7 @@ protected:
         CardArt::AddTables(atlas);
         atlas.Build(renderer.get());
     }
-    int FaceWidth() { return atlas.Get(CardArt::FaceSpriteName(Card(Suit::Hearts, Denomination::Queen))).Width(); }
+    int FaceWidth() { return atlas.Get(SpriteNames::Face(Card(Suit::Hearts, Denomination::Queen))).Width(); }
 
     SurfacePtr target;
     RendererPtr renderer;
@@ -156,8 +156,8 @@ TEST_F(CardAtlasTest, TheFirstSizeIsDrawnAtOnceALaterOneOverAFewFramesThenSwappe
     cards.Step(atlas, renderer.get());
     EXPECT_EQ(cards.ShownWidth(), 60);
     EXPECT_EQ(FaceWidth(), 60);
-    EXPECT_TRUE(atlas.Contains(CardArt::TableSpriteName(0)));  // the table designs stay
-    EXPECT_EQ(atlas.Get(CardArt::BackSpriteName(3)).Height(), CardArt::CardHeightFor(60));
+    EXPECT_TRUE(atlas.Contains(SpriteNames::Table(0)));  // the table designs stay
+    EXPECT_EQ(atlas.Get(SpriteNames::Back(3)).Height(), CardArt::CardHeightFor(60));
 
     const size_t images = CardArt::CardSizedImages().size();
     const size_t frames = (images + CardAtlas::ImagesPerFrame - 1) / CardAtlas::ImagesPerFrame;
@@ -171,7 +171,7 @@ TEST_F(CardAtlasTest, TheFirstSizeIsDrawnAtOnceALaterOneOverAFewFramesThenSwappe
     for (size_t frame = 0; frame < frames; ++frame) cards.Step(atlas, renderer.get());
     EXPECT_EQ(cards.ShownWidth(), 47);
     EXPECT_EQ(FaceWidth(), 47);
-    EXPECT_EQ(atlas.Get(CardArt::SlotSprite).Width(), 47);
+    EXPECT_EQ(atlas.Get(SpriteNames::Slot).Width(), 47);
     EXPECT_FALSE(cards.Pending());
 }
 

@@ -161,12 +161,14 @@ TEST_F(DealNumbersTest, TheDialogNamesTheDealBeingPlayed) {
     app->StartGameWinDeck(123456789);
     host->Advance(0.5);
     EXPECT_EQ(DialogCaption(), "Deal #123456789");
+    EXPECT_EQ(app->Toolbar()->statusLabel->Text(), "Solitaire - Winnable Deck #123456789");
     app->OnReplayGameClick();
     host->Advance(0.5);
     EXPECT_EQ(DialogCaption(), "Deal #123456789");
     app->StartGameRandomDeck();
     host->Advance(0.5);
     EXPECT_EQ(DialogCaption(), "");
+    EXPECT_EQ(app->Toolbar()->statusLabel->Text(), "Solitaire - Random Deck");
     app->StartChallenge({2025, 1, 5});
     host->Advance(0.5);
     EXPECT_EQ(DialogCaption(), "Daily challenge of January 5, 2025");

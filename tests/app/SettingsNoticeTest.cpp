@@ -30,7 +30,8 @@ TEST_F(SettingsNoticeTest, TheStatusLineSaysSoWhileTheSettingsCannotBeSaved) {
     // A folder where the temporary settings file should go: every write fails.
     fs::create_directories(dataDir / "settings.json.tmp" / "in the way");
     Launch(dataDir, 0.5);
-    EXPECT_EQ(StatusLine(), "Solitaire - Winnable Deck");
+    const std::string dealt = StatusLine();
+    EXPECT_EQ(dealt.rfind("Solitaire - Winnable Deck #", 0), 0u) << dealt;
     // Going to the background writes the settings at once.
     app->Pause();
     app->Resume();
@@ -42,7 +43,7 @@ TEST_F(SettingsNoticeTest, TheStatusLineSaysSoWhileTheSettingsCannotBeSaved) {
     fs::remove_all(dataDir / "settings.json.tmp");
     Settings::Instance().Flush();  // the retry the store would make on its own a little later
     host->Advance(0.1);
-    EXPECT_EQ(StatusLine(), "Solitaire - Winnable Deck");
+    EXPECT_EQ(StatusLine(), dealt);
     EXPECT_TRUE(fs::exists(dataDir / "settings.json"));
 }
 

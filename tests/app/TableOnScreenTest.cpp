@@ -59,6 +59,8 @@ protected:
     }
     SolitaireSessionScript& Session() { return *app->session; }
     Solitaire& Game() { return *app->session->game; }
+    // Lays a card where no rule would let it go (the table follows as for any move).
+    void Lay(const Card& card, Stack& target) { Move(Game(), card, target).Do(); }
 
     rt::Vec2 Screen() const { return app->Scene().ScreenSize(); }
     const rt::Camera& TableCamera() { return app->Scene().CameraFor(rt::Layers::Table); }
@@ -125,14 +127,14 @@ TEST_F(TableOnScreenTest, EveryColumnUpToTheLongestFitsAboveTheToolbarWithEachCo
         EXPECT_GE(left, 0);
         EXPECT_LE(right, shape.width);
 
-        // Column c has c face-down cards; the whole stock goes onto it one card at a time, up to
-        // a run of 13 face-up cards, and back.
+        // Column c has c face-down cards; the whole stock is laid onto it one card at a time, up
+        // to a run of 13 face-up cards, and back.
         while (!Game().Waste->FaceDown.empty()) Game().DealCardsFromWasteStack();
         Run(0.6, 0.3);
         for (int column = 0; column < 7; ++column) {
             Stack& stack = *Game().Tableau[column];
             for (int added = 1; added < TableMetrics::LongestRun; ++added) {
-                Game().MoveCardOntoStack(Game().Waste->FaceUp.back(), stack);
+                Lay(Game().Waste->FaceUp.back(), stack);
                 Run(0.6, 0.3);
                 const int faceDown = static_cast<int>(stack.FaceDown.size());
                 const int faceUp = static_cast<int>(stack.FaceUp.size());
@@ -151,7 +153,7 @@ TEST_F(TableOnScreenTest, EveryColumnUpToTheLongestFitsAboveTheToolbarWithEachCo
                     EXPECT_LT(strip, TableMetrics::MinFanStep * CardPixels() + 1.5f);
                 }
             }
-            while (stack.FaceUp.size() > 1) Game().MoveCardOntoStack(stack.FaceUp.back(), *Game().Waste);
+            while (stack.FaceUp.size() > 1) Lay(stack.FaceUp.back(), *Game().Waste);
             Run(0.6, 0.3);
         }
     }

@@ -43,6 +43,12 @@ std::string Lower(std::string s) {
     return s;
 }
 
+// The text the statistics screen shows for one figure.
+std::string StatisticsValue(const Dump& figures, const char* name) {
+    const auto* o = FindWhere(figures, [name](auto& x) { return x.value("name", "") == name && PathHas(x, "StatsScreenScript"); });
+    return o ? o->value("text", "") : std::string("(not shown)");
+}
+
 class CalendarAndStatisticsRunTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(fs::exists(e2e::Program())) << e2e::Program() << " is not built"; }
@@ -210,10 +216,7 @@ TEST_F(HandWrittenDailyRowsTest, WildStoredValuesAreNeverShownRaw) {
     std::ofstream(settingsFile) << stored.dump();
 
     Dump figures = Run(toSettings + e2e::TapAt(*statistics) + "wait 1\n");
-    auto value = [&](const char* name) {
-        const auto* o = FindWhere(figures, [name](auto& x) { return x.value("name", "") == name && PathHas(x, "StatsScreenScript"); });
-        return o ? o->value("text", "") : std::string("(not shown)");
-    };
+    auto value = [&](const char* name) { return StatisticsValue(figures, name); };
     EXPECT_EQ(value("wonValue"), "1");
     EXPECT_EQ(value("minDurationValue"), "05:00");
     EXPECT_EQ(value("maxDurationValue"), "05:00");
@@ -251,10 +254,7 @@ TEST_F(CalendarAndStatisticsRunTest, StatisticsShowTheFiguresOfAFinishedGame) {
     ASSERT_NE(statistics, nullptr) << "no statistics button on the settings screen";
 
     Dump figures = Run("wait 1\n" + toSettings + e2e::TapAt(*statistics) + "wait 1\n");
-    auto value = [&](const char* name) {
-        const auto* o = FindWhere(figures, [name](auto& x) { return x.value("name", "") == name && PathHas(x, "StatsScreenScript"); });
-        return o ? o->value("text", "") : std::string("(not shown)");
-    };
+    auto value = [&](const char* name) { return StatisticsValue(figures, name); };
     EXPECT_EQ(value("wonValue"), "1");
     EXPECT_EQ(value("lostValue"), "0");
     EXPECT_EQ(value("winWithoutUndoValue"), "1");

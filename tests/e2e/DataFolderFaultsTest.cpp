@@ -100,7 +100,9 @@ TEST_P(DamagedDatabaseTest, IsMovedAsideAndTheGameStartsOnANewOne) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     auto dump = e2e::LastDump(run.out);
     EXPECT_EQ(CardsOnTable(dump), 52);
-    EXPECT_TRUE(e2e::ShowsText(dump, "Solitaire - Winnable Deck"));
+    bool statusLine = false;  // a new winnable deal, with its number
+    for (const auto& object : dump) statusLine = statusLine || object.value("text", "").rfind("Solitaire - Winnable Deck #", 0) == 0;
+    EXPECT_TRUE(statusLine);
     EXPECT_NE(run.err.find("is damaged"), std::string::npos) << run.err;
     EXPECT_TRUE(KeptAsFound(ReadBytes(data / kAside), damaged)) << "the damaged file is not kept as it was";
     // The new file holds the new deal, and the next start resumes it.

@@ -113,7 +113,7 @@ TEST_P(DealNumberRunTest, TheKeypadOfTheNewGameDialogDealsTheWinnableDealOfAType
     const std::string caption = TextAt(dialog, std::string(DialogPanel) + "DealCaption");
     ASSERT_EQ(caption.rfind("Deal #", 0), 0u) << caption;  // the first start's winnable deal
     EXPECT_GT(std::stoll(caption.substr(6)), 999) << "a seed of the whole range, not a millisecond";
-    EXPECT_TRUE(e2e::ShowsText(dialog, "Solitaire - Winnable Deck"));  // the status line as it was
+    EXPECT_TRUE(e2e::ShowsText(dialog, "Solitaire - Winnable Deck " + caption.substr(5)));  // the deal's number
 
     script += TapOn(dialog, std::string(DialogPanel) + "PlayDealNumber") + "wait 1\n";
     const std::vector<json> pad = Play(script + Shot("keypad"));
@@ -135,7 +135,7 @@ TEST_P(DealNumberRunTest, TheKeypadOfTheNewGameDialogDealsTheWinnableDealOfAType
     const std::vector<json> dealt = Play(script);
     EXPECT_EQ(TextAt(dealt, std::string(DialogPanel) + "DealCaption"), "Deal #123456789");
     EXPECT_EQ(TableFromDump(dealt), DealtTable(123456789));
-    EXPECT_TRUE(e2e::ShowsText(dealt, "Solitaire - Winnable Deck"));
+    EXPECT_TRUE(e2e::ShowsText(dealt, "Solitaire - Winnable Deck #123456789"));  // the status line names it too
 }
 
 INSTANTIATE_TEST_SUITE_P(Orientations, DealNumberRunTest, ::testing::Values(false, true),

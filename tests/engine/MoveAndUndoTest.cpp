@@ -51,7 +51,8 @@ TEST(PlayerMove, RewardsByKindOfMove) {
     Lay(*game, "Tableau #0", {}, Cards({"14:1"}));
     Lay(*game, "Waste", {}, Cards({"13:0", "14:0"}));
     Lay(*game, "Foundation #2", {}, SuitRun(2, 14, 5));
-    Lay(*game, "Tableau #2", {}, Cards({"7:0"}));
+    Lay(*game, "Tableau #2", {}, Cards({"6:0"}));
+    Lay(*game, "Tableau #3", {}, Cards({"6:3"}));
     game->MoveCardOntoStack(C("14:1"), *game->Foundations[0]);  // column to foundation: +10
     EXPECT_EQ(game->Score, 10);
     game->MoveCardOntoStack(C("14:0"), *game->Foundations[1]);  // waste to foundation: +10

@@ -108,7 +108,11 @@ void Step(Solitaire& game, std::mt19937& random) {
     std::vector<std::pair<Card, Stack*>> moves;
     for (int s = 0; s < Solitaire::kStackCount; ++s) {
         Stack& from = game.StackAt(s);
-        for (const Card& card : from.FaceUp) {
+        // A player moves any face-up card of a column, but only the top card of the waste or
+        // of a foundation.
+        const size_t first = game.IsTableau(from) || from.FaceUp.empty() ? 0 : from.FaceUp.size() - 1;
+        for (size_t i = first; i < from.FaceUp.size(); ++i) {
+            const Card card = from.FaceUp[i];
             auto run = from.GetSubStack(card, 0);
             for (int t = 0; t < Solitaire::kStackCount; ++t) {
                 Stack& to = game.StackAt(t);

@@ -38,17 +38,35 @@ TEST(Scoring, OpeningScoresByMode) {
     }
 }
 
-TEST(Scoring, CumulativeScoreFollowsEveryChange) {
-    auto game = EmptyTable(false, Scoring(true, true, 100));
-    CarriedScore carried(*game, 48);
-    Lay(*game, "Tableau #0", {}, Cards({"14:1"}));
-    Lay(*game, "Tableau #1", {}, Cards({"13:1"}));
-    game->MoveCardOntoStack(C("14:1"), *game->Foundations[0]);
-    EXPECT_EQ(game->Score, 53);
-    EXPECT_EQ(carried.value, 53);
-    game->SetWatchOnly(true);
-    game->TriggerScoreReward(5);
-    EXPECT_EQ(carried.value, 53);
+TEST(Scoring, OnlyACumulativeVegasGameCarriesItsScore) {
+    // Every change of a cumulative Vegas game's score leaves it; the other modes, the
+    // cumulative switch left on included, never touch the carried score.
+    const struct {
+        bool vegas, cumulative;
+        int carriedAfterMove;
+    } cases[] = {
+        {true, true, 53},     // 100 carried, 52 charged, 5 for the ace
+        {true, false, 100},   // plain Vegas
+        {false, true, 100},   // Standard with the cumulative switch on
+        {false, false, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "vegas " << c.vegas << ", cumulative " << c.cumulative);
+        auto game = EmptyTable(false, Scoring(c.vegas, c.cumulative, 100));
+        CarriedScore carried(*game, 100);
+        Lay(*game, "Tableau #0", {}, Cards({"14:1"}));
+        Lay(*game, "Tableau #1", {}, Cards({"13:1"}));
+        game->MoveCardOntoStack(C("14:1"), *game->Foundations[0]);
+        game->TickSecond();
+        EXPECT_EQ(carried.value, c.carriedAfterMove);
+        game->Undo();
+        game->MoveCardOntoStack(C("14:1"), *game->Foundations[0]);
+        EXPECT_EQ(carried.value, c.cumulative && c.vegas ? game->Score : 100);
+        const int before = carried.value;
+        game->SetWatchOnly(true);
+        game->TriggerScoreReward(5);
+        EXPECT_EQ(carried.value, before);
+    }
 }
 
 TEST(Scoring, TwoGamesInOneProcessKeepTheirScoringAndTheirEvents) {

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 #include <unistd.h>
 
@@ -235,6 +236,36 @@ TEST_F(ProgramTest, SlowWindowOpensUnderAVirtualDisplay) {
     RunResult run = Run("--window-frames 20", VirtualDisplay());
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.err.find("Window opened: 540x960"), std::string::npos) << run.err;
+}
+
+// SIGTERM at a random moment while the window is being resized, the cards drawn again at each
+// new size: every run ends as a quit does (exit code 0), and the sanitizer build finds nothing.
+// Not labelled slow, so that the sanitizer build runs it too: a few runs of a few seconds.
+TEST_F(ProgramTest, SigtermAtRandomMomentsAfterResizesEndsCleanly) {
+    if (!HaveVirtualDisplay()) GTEST_SKIP() << "xvfb-run is not installed";
+    std::string resizes = "wait 0.4\n";
+    for (const char* size : {"960 540", "700 700", "540 960", "1000 600", "600 1000", "960 540", "540 960"})
+        resizes += std::string("resize ") + size + "\nwait 0.05\nkey h\nwait 0.05\n";
+    std::ofstream(dir / "resizes.txt") << resizes << "wait 5\n";
+    std::mt19937 random(2027);
+    std::uniform_int_distribution<int> milliseconds(300, 1500);
+    for (int run = 0; run < 4; ++run) {
+        const int delay = milliseconds(random);
+        SCOPED_TRACE("SIGTERM after " + std::to_string(delay) + " ms");
+        // Inside the virtual display: start the game, wait, send SIGTERM, report how it ended.
+        std::ofstream(dir / "stress.sh") << "'" << Program().string() << "' --seed " << run
+                                         << " --script resizes.txt --data-dir data" << run << " 2>err.txt &\n"
+                                         << "pid=$!\nsleep " << delay / 1000.0 << "\nkill -TERM $pid\nwait $pid\n"
+                                         << "echo \"ended $?\" > end.txt\n";
+        fs::remove(dir / "end.txt");
+        const std::string command = "cd '" + dir.string() + "' && " + VirtualDisplay() + " sh stress.sh";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        const std::string end = ReadFile(dir / "end.txt");
+        const std::string err = ReadFile(dir / "err.txt");
+        EXPECT_EQ(end, "ended 0\n") << err.substr(err.size() > 4000 ? err.size() - 4000 : 0);
+        EXPECT_EQ(err.find("Sanitizer"), std::string::npos) << err.substr(0, 4000);
+        if (HasFailure()) break;
+    }
 }
 
 // A window turned to landscape (or square) lays the table out for that shape, as headless

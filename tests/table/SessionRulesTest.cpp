@@ -1,4 +1,5 @@
 #include "TableFixture.h"
+#include "table/SessionTexts.h"
 
 #include "engine/Solitaire.h"
 #include "persistence/Preferences.h"
@@ -88,6 +89,39 @@ TEST_F(SessionRulesTest, TapOnAnyStockCardDrawsFromTheStock) {
     EXPECT_EQ(s.game->Waste->FaceUp.size(), 1u);
     const Card drawn = s.game->Waste->FaceUp.back();
     EXPECT_TRUE(s.GetCardObject(drawn)->Owner().ShowsReverse());  // turned face up
+}
+
+TEST_F(SessionRulesTest, TapOnAWasteCardUnderTheTopOneMovesNothing) {
+    // The seven of clubs would fit on the eight of hearts in column 2, but a card lying under
+    // the waste's top card is not in play: the tap shakes it and the piles stay as they are.
+    const struct {
+        bool drawThree;
+        int deckIndex;  // where the seven lies in the deck; the stock is dealt from index 51 down
+        int draws;
+    } cases[] = {
+        {true, 50, 1},   // the middle card of the fan of three
+        {true, 51, 1},   // the lowest card of the fan
+        {false, 51, 2},  // draw one: the card the second draw covered
+    };
+    const Card SevenClubs{Suit::Clubs, Denomination::Seven};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "draw three " << c.drawThree << ", deck index " << c.deckIndex);
+        Preferences::Instance().SetDealThreeCards(c.drawThree);
+        auto& s = StartSession(MakeDeck({{ColumnTop(2), EightHearts}, {c.deckIndex, SevenClubs}}));
+        for (int i = 0; i < c.draws; ++i) s.game->DealCardsFromWasteStack();
+        Frames(30);
+        ASSERT_TRUE(s.game->Waste->FaceUpContains(SevenClubs));
+        ASSERT_NE(s.game->Waste->FaceUp.back(), SevenClubs);
+        const CardList waste = s.game->Waste->FaceUp;
+        const int moves = s.game->MoveCount;
+        s.OnCardClicked(s.GetCardObject(SevenClubs)->Owner());
+        Frames(30);
+        EXPECT_EQ(s.LastClip(), "nomove");
+        EXPECT_EQ(s.game->Waste->FaceUp, waste);
+        EXPECT_EQ(s.game->Tableau[2]->FaceUp, CardList{EightHearts});
+        EXPECT_EQ(s.game->MoveCount, moves);
+        EndSession();
+    }
 }
 
 TEST_F(SessionRulesTest, WithTapToMoveOffATapMovesNoCardButTheStockAndDragsStillPlay) {
@@ -188,18 +222,31 @@ TEST_F(SessionRulesTest, TheClockCountsTheSameWhateverRanBeforeTheSession) {
     }
 }
 
-TEST_F(SessionRulesTest, ACumulativeVegasGameCarriesItsScoreInThePreferences) {
+TEST_F(SessionRulesTest, OnlyACumulativeVegasGameCarriesItsScoreInThePreferences) {
+    const struct {
+        bool vegas, cumulative;
+        ScoreType mode;
+        int afterDeal, afterMove;  // the stored carried score
+    } cases[] = {
+        {true, true, ScoreType::VegasCumulative, 48, 53},  // the 52 are charged with the deal; +5
+        {true, false, ScoreType::Vegas, 100, 100},
+        {false, true, ScoreType::Standard, 100, 100},  // the switch alone carries nothing
+    };
     Preferences& prefs = Preferences::Instance();
-    prefs.SetVegasScoring(true);
-    prefs.SetCumulativeVegasScoring(true);
-    prefs.SetCumulativeScore(100);
-    auto& s = StartSession(RulesDeck());
-    EXPECT_EQ(s.game->scoreType, ScoreType::VegasCumulative);
-    EXPECT_EQ(s.game->Score, 48);
-    EXPECT_EQ(prefs.CumulativeScore(), 48);  // the 52 are charged with the deal
-    Tap(AceHearts);                          // to a foundation: +5
-    Frames(2);
-    EXPECT_EQ(prefs.CumulativeScore(), 53);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "vegas " << c.vegas << ", cumulative " << c.cumulative);
+        prefs.SetVegasScoring(c.vegas);
+        prefs.SetCumulativeVegasScoring(c.cumulative);
+        prefs.SetCumulativeScore(100);
+        auto& s = StartSession(RulesDeck());
+        EXPECT_EQ(s.game->scoreType, c.mode);
+        EXPECT_EQ(prefs.CumulativeScore(), c.afterDeal);
+        Tap(AceHearts);  // to a foundation
+        Frames(2);
+        EXPECT_EQ(&s.game->GetStackByCard(AceHearts), s.game->Foundations[0].get());
+        EXPECT_EQ(prefs.CumulativeScore(), c.afterMove);
+        EndSession();
+    }
 }
 
 TEST_F(SessionRulesTest, TwoSessionsKeepTheirOwnPauseAndFreeze) {
@@ -406,6 +453,8 @@ TEST_F(SessionPlayTest, AWinnableDealPlaysThroughToTheWin) {
     EXPECT_TRUE(s.game->Won);
     for (auto& f : s.game->Foundations) EXPECT_EQ(f->Size(), 13);
     EXPECT_EQ(toolbar.winScreens, 1);
+    // The toolbar ends on the score the win screen shows, time bonus and all.
+    EXPECT_EQ(toolbar.score, SessionTexts::Score(s.game->Score));
     EXPECT_FALSE(toolbar.bottomButtons);  // watch-only since the autocomplete run
 }
 

@@ -73,9 +73,7 @@ protected:
         rt::Tweener::Instance().SetTimeScale(1.0);
     }
     void TearDown() override {
-        if (auto* o = sessionObject.Get()) o->Destroy();
-        if (auto* root = rt::Scene::Instance().Find("SessionTableRoot")) root->Destroy();
-        Frames(1);
+        EndSession();
         rt::Tweener::Instance().KillEverything();
         Settings::Install(nullptr);
     }
@@ -94,6 +92,14 @@ protected:
         if (animateDeal) s.AnimateCardDeal();
         session = &s;
         return s;
+    }
+
+    // Ends the session and its table (every test's end does it too).
+    void EndSession() {
+        if (auto* o = sessionObject.Get()) o->Destroy();
+        if (auto* root = rt::Scene::Instance().Find("SessionTableRoot")) root->Destroy();
+        Frames(1);
+        session = nullptr;
     }
 
     // One frame of `dt` seconds: scheduler, tweens, fixed step, update, end of frame.

@@ -1,0 +1,29 @@
+#pragma once
+#include "cards/Card.h"
+
+#include <string>
+#include <vector>
+
+// The names of the atlas's images: the application draws each image under its name here, and the
+// table (and every screen of the application) asks for images only through these, so that both
+// sides change together.
+namespace solitaire::SpriteNames {
+
+constexpr int CardBackCount = 6;
+constexpr int TableDesignCount = 5;
+
+std::string Face(const Card& card);  // "face_14_0" for the ace of spades
+std::string Back(int index);         // "back_0".."back_5"; out of range names back 0
+std::string Table(int index);        // "table_0".."table_4"; out of range names table 0
+
+// Marks of the table: the outline of an empty place, the stock place that can be turned over,
+// the stock place that can no longer be turned over, and the glow put on a hinted card.
+inline constexpr const char* Slot = "slot";
+inline constexpr const char* Recycle = "slot_recycle";
+inline constexpr const char* Blocked = "slot_blocked";
+inline constexpr const char* Glow = "glow";
+
+// Every name above: the faces, the backs, the table designs and the marks.
+std::vector<std::string> All();
+
+}  // namespace solitaire::SpriteNames
