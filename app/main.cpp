@@ -35,6 +35,7 @@ struct ProgramOptions {
     std::optional<int32_t> seed;
     int windowFrames = 0;  // window mode: quit after this many frames (0: run until closed)
     bool showcase = false;  // the engine layer's showcase screen instead of the game
+    float pixelRatio = 1;   // screen pixels per point, as a high-density phone's browser has them
 };
 
 std::filesystem::path DefaultDataDir() {
@@ -191,6 +192,7 @@ int Run(const ProgramOptions& options) {
         scene = &game->Scene();
     }
     HostLoop host(*backend, *app, *scene, std::cout);
+    ui::Screen::BuiltIn().dpi = 160 * options.pixelRatio;
     host.OnScreenSize += [](int width, int height) { ui::Screen::BuiltIn().Resize(width, height); };
     if (ads) ads->DefineScriptCommands(host.Commands());
 
@@ -237,6 +239,8 @@ int main(int argc, char** argv) {
     cli.add_flag("--showcase", options.showcase, "Show the engine layer's showcase screen instead of the game");
     cli.add_option("--window-frames", options.windowFrames, "Close the window after this many frames (smoke tests)")
         ->check(CLI::NonNegativeNumber);
+    cli.add_option("--pixel-ratio", options.pixelRatio, "Screen pixels per point (the interface's sizes), 1 by default")
+        ->check(CLI::Range(0.5f, 8.0f));
     CLI11_PARSE(cli, argc, argv);
     if (seedOption->count() > 0) options.seed = seed;
     try {

@@ -48,6 +48,7 @@ struct Page {
 // screen's safe area, which the interface and the table keep their controls and cards inside.
 void ApplyPageInsets() {
     ui::ManualScreenDevice& screen = ui::Screen::BuiltIn();
+    screen.dpi = 160 * ReadPixelRatio();  // the interface's points are CSS pixels
     const PageInsets insets = ReadPageInsets();
     const float width = float(screen.width), height = float(screen.height);
     screen.safeArea = ui::PixelRect{insets.left, insets.bottom, std::max(0.0f, width - insets.left - insets.right),

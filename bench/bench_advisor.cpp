@@ -10,6 +10,7 @@
 
 #include "engine/DealThreeSolitaire.h"
 #include "engine/Solitaire.h"
+#include "solver/CertifiedDeal.h"
 #include "solver/Search.h"
 #include "table/WinAdvisor.h"
 
@@ -73,6 +74,74 @@ void BM_AdvisorFollowUnchanged(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_AdvisorFollowUnchanged)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+}  // namespace solitaire
+
+namespace solitaire {
+
+namespace {
+
+// One step of the engine's own hint (false when it has none): the moves of a replayed game that
+// owe nothing to the solver.
+bool PlayEngineHint(Solitaire& game) {
+    ActionList hint = game.Hint();
+    if (hint.empty()) return false;
+    if (auto* move = dynamic_cast<Move*>(hint.front().get())) {
+        game.MoveCardOntoStack(move->GetCard(), move->Destination());
+    } else if (!game.Waste->FaceDown.empty()) {
+        game.DealCardsFromWasteStack();
+    } else {
+        return game.RotateWasteStack();
+    }
+    return true;
+}
+
+// A whole game replayed move by move at a player's pace: after each move the advisor gets up
+// to two seconds of frames (120 slices) before the next. Typical: certified deals 1 to 5 in
+// draw one; hard: random deal 20 in draw three. Reported: the slices that searched, the time
+// spent in them, and the positions searched.
+void AdvisorOverAGame(benchmark::State& state, bool hard) {
+    constexpr int kMoves = 80, kFramesPerMove = 120;
+    std::vector<Deck> decks;
+    if (hard)
+        decks.push_back(Deck::GetRandomDeck(20));
+    else
+        for (int seed = 1; seed <= 5; ++seed) decks.push_back(CertifiedDeals::GenerateDeck(seed, false));
+    double busyFrames = 0, ms = 0, positions = 0, searches = 0;
+    for (auto _ : state) {
+        busyFrames = ms = positions = searches = 0;
+        for (const Deck& deck : decks) {
+            auto shared = std::make_shared<const Deck>(deck);
+            std::unique_ptr<Solitaire> game = hard ? std::make_unique<DealThreeSolitaire>(shared, nullptr, false)
+                                                   : std::make_unique<Solitaire>(shared, nullptr, false);
+            game->DealCards();
+            WinAdvisor advisor;
+            for (int move = 0; move < kMoves && !game->Won; ++move) {
+                advisor.Follow(*game);
+                for (int frame = 0; frame < kFramesPerMove && advisor.Busy(); ++frame) {
+                    auto began = std::chrono::steady_clock::now();
+                    advisor.Step(*game);
+                    ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+                    ++busyFrames;
+                }
+                if (!PlayEngineHint(*game)) break;
+            }
+            positions += static_cast<double>(advisor.PositionsSearched());
+            searches += advisor.SearchesStarted();
+        }
+    }
+    state.counters["busy_frames"] = busyFrames;
+    state.counters["search_ms"] = ms;
+    state.counters["positions"] = positions;
+    state.counters["searches"] = searches;
+}
+
+void BM_AdvisorOverATypicalGame(benchmark::State& state) { AdvisorOverAGame(state, false); }
+void BM_AdvisorOverAHardGame(benchmark::State& state) { AdvisorOverAGame(state, true); }
+BENCHMARK(BM_AdvisorOverATypicalGame)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_AdvisorOverAHardGame)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

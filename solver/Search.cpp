@@ -1,5 +1,7 @@
 #include "solver/Search.h"
 
+#include "solver/Shorten.h"
+
 namespace solitaire::solver {
 
 const char* ToString(Verdict verdict) {
@@ -158,7 +160,7 @@ void Search::WriteSolution() {
         if (frame.entered) path.push_back(frame.entry.move);
         for (uint32_t i = frame.autoBegin; i < frame.autoEnd; ++i) path.push_back(autos_[i].move);
     }
-    solution_ = StepsFor(start_, path);
+    solution_ = Shorten(start_, StepsFor(start_, path));
 }
 
 Result Search::TakeResult() {

@@ -97,7 +97,7 @@ Fit FitTable(rt::Rect room, const Need& need, float fingerPixels) {
     fit.room = room;
     fit.room.h = std::max(50.0f, room.h);
     fit.room.w = std::max(50.0f, room.w);
-    float pitch = ColumnPitch;
+    float pitch = need.portrait ? ColumnPitch : LandscapeColumnPitch;
     float across = fit.room.w / TableWidth(need, pitch);
     if (need.portrait && across < fingerPixels) {
         pitch = NarrowColumnPitch;

@@ -21,7 +21,7 @@ inline constexpr float TopMargin = HintLift;
 inline constexpr float BottomMargin = 0.1f;
 inline constexpr float RowGap = 0.15f;   // portrait: between the top row and the columns
 inline constexpr float PileGap = 0.1f;   // landscape: between the piles at a side, one above the other
-inline constexpr float SideGap = 0.15f;  // landscape: between the columns and the piles at a side
+inline constexpr float SideGap = 0.05f;  // landscape: between the columns and the piles at a side
 
 // The card faces draw their rank at the top left and its suit at the top right above this line,
 // measured from the card's top edge: a covered card must show at least this much of itself.
@@ -45,9 +45,10 @@ inline constexpr int LongestColumn = LongestColumnFaceDown + LongestRun;
 
 // Neighbouring columns: a card and a gap apart; a narrow phone gives up some of the gap before
 // its cards become narrower than a finger.
-inline constexpr float ColumnPitch = 1.06f;
+inline constexpr float ColumnPitch = 1.055f;
 inline constexpr float NarrowColumnPitch = 1.03f;
-inline constexpr float SideMargin = 0.03f;
+inline constexpr float LandscapeColumnPitch = 1.035f;  // a wide table is as wide as the screen allows
+inline constexpr float SideMargin = 0.015f;
 inline constexpr float FingerWidth = 44;  // interface pixels
 
 // The cards of each column, as the fit needs them.

@@ -145,7 +145,11 @@ void WinAdvisor::Follow(const Solitaire& game) {
             return;
         }
     if (FollowsSolution(depth) || KnownAlready(entry)) return;
-    StartSearch(depth, /*avoidPassed=*/true, nextBudget_);
+    // A step off a solution the hints were showing: the new one must not lead back. (Off a
+    // position not known to be winnable there was no solution to lead back to, and a lost
+    // position is proven in one search instead of two.)
+    const bool offSolution = depth > 0 && entries_[depth - 1].known && entries_[depth - 1].verdict == solver::Verdict::Winnable;
+    StartSearch(depth, offSolution, nextBudget_);
 }
 
 void WinAdvisor::StartSearch(int depth, bool avoidPassed, uint64_t budget) {

@@ -21,6 +21,7 @@ EM_JS(void, solitaire_page_frame_done, (double startMs, double workMs), {
 });
 EM_JS(void, solitaire_page_stopped, (const char* reason), { Module.solitairePage.stopped(UTF8ToString(reason)); });
 EM_JS(double, solitaire_page_inset, (int side), { return Module.solitairePage.inset(side); });
+EM_JS(double, solitaire_page_pixel_ratio, (), { return window.devicePixelRatio || 1; });
 EM_JS(void, solitaire_page_set_open, (int open), { Module.solitairePage.setOpen(!!open); });
 EM_JS(void, solitaire_page_leave, (), { Module.solitairePage.leave(); });
 EM_JS(void, solitaire_page_console, (int level, const char* line), {
@@ -189,5 +190,7 @@ PageInsets ReadPageInsets() {
     return PageInsets{float(solitaire_page_inset(0)), float(solitaire_page_inset(1)), float(solitaire_page_inset(2)),
                       float(solitaire_page_inset(3))};
 }
+
+float ReadPixelRatio() { return float(solitaire_page_pixel_ratio()); }
 
 }  // namespace solitaire

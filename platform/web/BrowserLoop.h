@@ -72,5 +72,7 @@ struct PageInsets {
     float left = 0, top = 0, right = 0, bottom = 0;
 };
 PageInsets ReadPageInsets();
+// The page's screen pixels per CSS pixel (window.devicePixelRatio).
+float ReadPixelRatio();
 
 }  // namespace solitaire

@@ -344,6 +344,29 @@ TEST_F(SessionLayoutTest, LeftHandedPlayMirrorsTheColumnsWithoutLosingCards) {
     EXPECT_EQ(&s.game->GetStackByCard(AceHearts), s.game->Foundations[0].get());
 }
 
+// A new fan for the table (the room or the longest column changed) slides in over a few frames.
+TEST_F(SessionLayoutTest, ANewFanSlidesIntoPlace) {
+    auto& s = StartSession(RulesDeck());
+    Stack& column = *s.game->Tableau[1];
+    s.game->MoveCardOntoStack(ThreeClubs, column);  // a second face-up card on the seven
+    Frames(60);
+    auto step = [&] {
+        return s.GetCardObject(SevenSpades)->Owner().Position().y - s.GetCardObject(ThreeClubs)->Owner().Position().y;
+    };
+    StackScript& view = *s.GetStackObject(column);
+    const float before = step();
+    view.stackConfiguration = TableMetrics::TableauConfiguration(TableMetrics::MaxTightestFanStep, TableMetrics::ColumnPitch);
+    const float after = StackLayout::FanSpacing(view.stackConfiguration, true, static_cast<int>(view.elements.size()));
+    ASSERT_GT(after, before + 0.05f);
+    view.SlideStackOffsets(0.2f);
+    EXPECT_NEAR(step(), before, 1e-4) << "it starts where it was";
+    Frames(4);
+    EXPECT_GT(step(), before + 1e-3);
+    EXPECT_LT(step(), after - 1e-3);
+    Frames(30);
+    EXPECT_NEAR(step(), after, 1e-4);
+}
+
 TEST_F(SessionLayoutTest, DrawThreeWastePilesAllButTheTopThree) {
     Preferences::Instance().SetDealThreeCards(true);
     auto& s = StartSession(RulesDeck());

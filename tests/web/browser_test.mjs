@@ -68,12 +68,12 @@ function expect(condition, message) {
 
 // The desktop program's picture and scene of the same seed on a screen of this size: the dealt
 // table after three seconds.
-function desktopTable(w, h) {
+function desktopTable(w, h, ratio = 1) {
   const file = path.join(work, `desktop-${w}x${h}.png`);
   const data = path.join(work, `desktop-data-${w}x${h}`);
   fs.mkdirSync(data, { recursive: true });
   const resize = w === width && h === height ? '' : `resize ${w} ${h}\n`;
-  const run = spawnSync(program, ['--headless', '--seed', String(seed), '--data-dir', data], {
+  const run = spawnSync(program, ['--headless', '--seed', String(seed), '--data-dir', data, '--pixel-ratio', String(ratio)], {
     input: `${resize}wait 3\nscreenshot ${file}\ndump\nquit\n`,
     env: { ...process.env, SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy' },
     encoding: 'utf8',
@@ -87,10 +87,10 @@ function desktopTable(w, h) {
 // same places to the half pixel, and drawn alike. The browser draws with WebGL, the desktop with
 // SDL's software renderer: edges and blending round a little differently, and the toolbar's
 // clock may be a second apart.
-async function compareWithDesktop(browser, tab, w, h) {
+async function compareWithDesktop(browser, tab, w, h, ratio = 1) {
   const shot = await tab.screenshotPng();
   fs.writeFileSync(path.join(work, `browser-${w}x${h}.png`), shot);
-  const desktop = desktopTable(w, h);
+  const desktop = desktopTable(w, h, ratio);
   const misplaced = misplacedCards((await play.tableState(tab)).objects, desktop.objects);
   expect(misplaced.length === 0, `cards in other places than on the desktop: ${misplaced.join(', ')}`);
   const difference = await comparePictures(browser, shot, desktop.picture);
@@ -164,7 +164,7 @@ try {
 
   await check('a high-density screen draws the table at its full resolution', async () => {
     await resizePage(tab, width, height, 2);
-    await compareWithDesktop(browser, tab, width * 2, height * 2);
+    await compareWithDesktop(browser, tab, width * 2, height * 2, 2);
     // Back by way of landscape: the protocol's change of the pixel ratio alone reaches no page event.
     await resizePage(tab, height, width, 1);
     await resizePage(tab, width, height, 1);
