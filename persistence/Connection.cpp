@@ -473,10 +473,9 @@ void Connection::WriterLoop(std::stop_token stop) {
         }
         std::unique_lock lock(mutex_);
         if (deferral == Deferral::None && pending_.empty()) {
-            // Nothing to write: no wake-ups at all while the game stands still. Once an item
-            // comes, the pass waits its interval still, so that a step's writes go together.
+            // Nothing to write: no wake-ups at all while the game stands still; the first item
+            // (a whole step's writes) starts a pass at once.
             wake_.wait(lock, stop, [&] { return hurry_ || !pending_.empty(); });
-            if (!hurry_) wake_.wait_for(lock, stop, pause, [&] { return hurry_; });
         } else {
             wake_.wait_for(lock, stop, pause, [&] { return hurry_; });
         }
