@@ -54,6 +54,7 @@ GameConfig GameConfig::Parse(const std::string& text, const std::string& origin)
     Read(links, "termsAndConditions", config.links.termsAndConditions, origin);
     Read(links, "faq", config.links.faq, origin);
     Read(links, "storePage", config.storePage, origin);
+    Read(links, "webGame", config.webGame, origin);
     return config;
 }
 

@@ -5,7 +5,7 @@
 //   {"variant": {"isNormalModeOnly": false, "isVegasModeOnly": false,
 //                "is1CardOnly": false, "is3CardsOnly": false},
 //    "links": {"androidContactUs": "", "iosContactUs": "", "privacyPolicy": "",
-//              "termsAndConditions": "", "faq": "", "storePage": ""}}
+//              "termsAndConditions": "", "faq": "", "storePage": "", "webGame": ""}}
 #include "persistence/Preferences.h"
 #include "screens/SettingsServices.h"
 
@@ -18,6 +18,7 @@ struct GameConfig {
     Preferences::BuildFlags variant;
     screens::GameLinks links;
     std::string storePage;  // the rating request's store page
+    std::string webGame;    // the game's page in the browser: where a friend's challenge link points
 
     // Missing file or keys read as the defaults (every flag off, no address); a damaged file is
     // logged and read the same way. A value of the wrong type is logged and left at its default.

@@ -4,6 +4,7 @@
 #include "ads/StandInAdView.h"
 #include "analytics/SolitaireAnalytics.h"
 #include "app/CalendarAndStatsWiring.h"
+#include "app/ChallengeFriend.h"
 #include "app/CardArt.h"
 #include "app/GameSounds.h"
 #include "app/SdlAudioOutput.h"
@@ -126,6 +127,8 @@ SolitaireApplication::~SolitaireApplication() {
     screens::WinScript::OnReplayGameClick() = nullptr;
     screens::WinScript::DisableDontClearAnimation() = nullptr;
     screens::CurrentDealCaption() = nullptr;
+    screens::CanChallengeFriend() = nullptr;
+    screens::ChallengeFriend() = nullptr;
     app::UnwireCalendarAndStatistics();
     if (settingsStore_) settingsStore_->OnQuit();
     app::UnwireSettingsServices();
@@ -238,6 +241,7 @@ void SolitaireApplication::AppStart() {
     skin.backSprite = [](int index) { return screens::CustomizationManager::Instance().GetCardBack(index).sprite; };
     skin.cardBackground = [] { return Preferences::Instance().CardBackground(); };
     app::WireSettingsServices(*this, config, options_.dataDir, backend_.Headless());
+    webGame_ = config.webGame;
 
     SdlAudioOutput::CreateClips(backend_.Audio());
     audioOutput_ = std::make_unique<SdlAudioOutput>(backend_.Audio());
@@ -367,6 +371,8 @@ void SolitaireApplication::BuildScene() {
     screens::WinScript::OnReplayGameClick() = [this] { OnReplayGameClick(); };
     screens::WinScript::DisableDontClearAnimation() = [this] { DisableDontClearAnimation(); };
     screens::CurrentDealCaption() = [this] { return CurrentDealCaption(); };
+    screens::CanChallengeFriend() = [this] { return CanChallengeFriend(); };
+    screens::ChallengeFriend() = [this] { ChallengeFriend(); };
     ReserveBannerInset();
     FitTable();
 }
@@ -506,6 +512,12 @@ void SolitaireApplication::StartWithStoredGame(const GameStateStore::LoadResult&
     if (unread) GameStateStore::KeepStoredGame(true);
     else if (!session) GameStateStore::KeepStoredGame(false);
     std::shared_ptr<GameState::Game> last = read.game;
+    // A friend's link deals its deal in place of a first deal, or after the stored game is
+    // resumed (which then ends as any game left for a new one).
+    if (!last && !session && options_.linkDeal && TakeLinkDeal()) {
+        if (uiManager_) uiManager_->UpdateStatusLabel();
+        return;
+    }
     if (!last) {
         if (auto* a = Analytics()) a->TrackNewGame(true, false);
         Deck deck = WinnableDeck(NewDealSeed());
@@ -516,6 +528,7 @@ void SolitaireApplication::StartWithStoredGame(const GameStateStore::LoadResult&
         TrackEvent("Resume");
         session->ResumeGame(last);
     }
+    if (options_.linkDeal) TakeLinkDeal();
     if (uiManager_) uiManager_->UpdateStatusLabel();
     if (unread && uiManager_ && uiManager_->statusLabel)
         uiManager_->statusLabel->SetText(read.outcome == Outcome::Busy ? "Saved game busy: not saved"
@@ -561,6 +574,10 @@ SolitaireSessionScript* SolitaireApplication::ConfigureNewSolitaireSession() {
         ui::NativeDialogs::Instance().ShowDialog(title, text, {"OK"}, nullptr);
     };
     s.hooks.enableDontClearAnimation = [this] { EnableDontClearAnimation(); };
+    // The phone buzzes with the sound: both go with the sound switch.
+    s.hooks.buzz = [](int milliseconds) {
+        if (Preferences::Instance().SoundEnabled()) app::Vibrate(milliseconds);
+    };
     return &s;
 }
 

@@ -40,6 +40,10 @@ struct SolitaireAppOptions {
     // Where deals asked for with seed 0 take their seed from; a repeatable run (--seed) hands
     // in SeedClock::FromRandom().
     const SeedClock* seedClock = &SeedClock::Local();
+    // A friend's link: the winnable deal to deal at the start instead of the stored game, and
+    // its draw mode (none: the settings' draw mode).
+    std::optional<int32_t> linkDeal{};
+    std::optional<bool> linkDealThree{};
     // "Yes" on the leave question: empty minimises the window (the browser leaves the page).
     std::function<void()> sendToBackground{};
 };
@@ -119,6 +123,12 @@ private:
     // The deal being played as the new-game dialog and the win screen name it.
     std::string CurrentDealCaption() const;
     void HoldSessionUnderCover();
+    // "Challenge a friend": the deal being played can be handed on as a link, and is.
+    bool CanChallengeFriend() const;
+    void ChallengeFriend();
+    // The deal of a friend's link, dealt once at the start; false when it cannot be dealt (Vegas
+    // scoring has no winnable deals).
+    bool TakeLinkDeal();
     // The status line says so while moves or settings cannot be saved.
     void ShowSaveState();
     bool MovesHeldUp() const;
@@ -146,6 +156,7 @@ private:
     bool heldUnderCover_ = false;
     std::string saveNoticeShown_;
     StoredGameStart storedGameStart_;
+    std::string webGame_;  // the game's page, where a challenge link points
 };
 
 // What app/main.cpp runs instead of the showcase:

@@ -33,6 +33,8 @@ struct ProgramOptions {
     std::string configPath;  // the services configuration; empty: services.json of the build's config/
     std::string adsConfigPath;  // the ad configuration; empty: ads.json of the build's config/
     std::optional<int32_t> seed;
+    std::optional<int32_t> deal;  // a friend's link: deal this winnable deal
+    int draw = 0;                 // its draw mode, 1 or 3 (0: the settings')
     int windowFrames = 0;  // window mode: quit after this many frames (0: run until closed)
     bool showcase = false;  // the engine layer's showcase screen instead of the game
     float pixelRatio = 1;   // screen pixels per point, as a high-density phone's browser has them
@@ -181,6 +183,8 @@ int Run(const ProgramOptions& options) {
         appOptions.dataDir = dataDir;
         if (options.seed) appOptions.seedClock = &SeedClock::FromRandom();
         if (auto shipped = ShippedConfigFolder()) appOptions.configDir = *shipped;
+        appOptions.linkDeal = options.deal;
+        if (options.draw != 0) appOptions.linkDealThree = options.draw == 3;
         game = CreateSolitaireApplication(*backend, appOptions);
         ServicesHost::Options servicesOptions = ServicesOptions(options, dataDir);
         servicesOptions.appVersion = game->Version;
@@ -237,12 +241,18 @@ int main(int argc, char** argv) {
                    "Ad units and the stand-in ad SDK's behaviour (default: config/ads.json of the build)");
     auto* seedOption = cli.add_option("--seed", seed, "Fix the random seed (repeatable runs)");
     cli.add_flag("--showcase", options.showcase, "Show the engine layer's showcase screen instead of the game");
+    int32_t deal = 0;
+    auto* dealOption = cli.add_option("--deal", deal, "Deal this winnable deal (a friend's challenge link)")
+                           ->check(CLI::Range(1, 2147483647));
+    cli.add_option("--draw", options.draw, "The draw mode of --deal: 1 or 3 (default: the settings')")
+        ->check(CLI::IsMember({1, 3}));
     cli.add_option("--window-frames", options.windowFrames, "Close the window after this many frames (smoke tests)")
         ->check(CLI::NonNegativeNumber);
     cli.add_option("--pixel-ratio", options.pixelRatio, "Screen pixels per point (the interface's sizes), 1 by default")
         ->check(CLI::Range(0.5f, 8.0f));
     CLI11_PARSE(cli, argc, argv);
     if (seedOption->count() > 0) options.seed = seed;
+    if (dealOption->count() > 0) options.deal = deal;
     try {
         return Run(options);
     } catch (const std::exception& e) {

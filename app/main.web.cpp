@@ -55,13 +55,19 @@ void ApplyPageInsets() {
                                     std::max(0.0f, height - insets.top - insets.bottom)};
 }
 
-int Start(const std::filesystem::path& dataDir, std::optional<int32_t> seed, bool showcaseOnly) {
+// A friend's link (the page's ?deal=N&draw=3).
+struct LinkDeal {
+    std::optional<int32_t> deal;
+    int draw = 0;
+};
+
+int Start(const std::filesystem::path& dataDir, std::optional<int32_t> seed, bool showcaseOnly, LinkDeal link) {
     std::error_code error;
     std::filesystem::create_directories(dataDir, error);
     if (error) {
         std::string message = "cannot use the data folder " + dataDir.string() + ": " + error.message();
         Logger::Error(LogGroups::System, message);
-        ShowOnPage("The game could not start: " + message);
+        ShowStartFailure();
         return 1;
     }
     if (seed) Random::Seed(*seed);
@@ -81,6 +87,8 @@ int Start(const std::filesystem::path& dataDir, std::optional<int32_t> seed, boo
         appOptions.configDir = ConfigFolder;
         // A repeatable run also takes the seeds of its deals from the seeded generator.
         if (seed) appOptions.seedClock = &SeedClock::FromRandom();
+        appOptions.linkDeal = link.deal;
+        if (link.draw != 0) appOptions.linkDealThree = link.draw == 3;
         appOptions.sendToBackground = [] { LeavePage(); };
         page->game = CreateSolitaireApplication(*page->backend, appOptions);
         ServicesHost::Options services;
@@ -131,22 +139,28 @@ int main(int argc, char** argv) {
     cli.add_option("--data-dir", dataDir, "Folder of the game's database, settings and logs");
     auto* seedOption = cli.add_option("--seed", seed, "Fix the random seed (repeatable runs)");
     cli.add_flag("--showcase", showcase, "Show the engine layer's showcase screen instead of the game");
+    LinkDeal link;
+    int32_t deal = 0;
+    auto* dealOption = cli.add_option("--deal", deal, "Deal this winnable deal (a friend's challenge link)")
+                           ->check(CLI::Range(1, 2147483647));
+    cli.add_option("--draw", link.draw, "The draw mode of --deal: 1 or 3")->check(CLI::IsMember({1, 3}));
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         std::string message = std::string("The page's parameters are not understood: ") + e.what();
         Logger::Error(LogGroups::System, message);
-        ShowOnPage(message);
+        ShowStartFailure();
         return 2;
     }
     std::optional<int32_t> fixedSeed;
     if (seedOption->count() > 0) fixedSeed = seed;
+    if (dealOption->count() > 0) link.deal = deal;
     try {
-        return Start(dataDir, fixedSeed, showcase);
+        return Start(dataDir, fixedSeed, showcase, link);
     } catch (const std::exception& e) {
         std::string message = std::string("The game could not start: ") + e.what();
         Logger::Error(LogGroups::System, message);
-        ShowOnPage(message);
+        ShowStartFailure();
         return 1;
     }
 }

@@ -11,8 +11,8 @@ if(NOT EXISTS ${SOLITAIRE_WEB_DEPS}/.built)
   message(FATAL_ERROR "The web build's libraries are missing in ${SOLITAIRE_WEB_DEPS}: run scripts/web-deps (or scripts/web)")
 endif()
 
-# Debian's Emscripten ships a C++ library without <coroutine> and floating-point from_chars: the
-# compat folder supplies both (see its files). One thread: the database writer runs its passes
+# Debian's Emscripten ships a C++ library without <coroutine>, <source_location> and floating-point
+# from_chars: the compat folder supplies them (see its files). One thread: the database writer runs its passes
 # on the main loop. C++ exceptions are caught as on the desktop.
 add_compile_options(-fexceptions -mtail-call
                     "SHELL:-isystem ${CMAKE_SOURCE_DIR}/platform/web/compat"
@@ -54,11 +54,12 @@ target_link_options(CURL::libcurl INTERFACE -sFETCH=1 -sFETCH_SUPPORT_INDEXEDDB=
 function(solitaire_web_page target)
   set(web ${CMAKE_SOURCE_DIR}/platform/web)
   # The fonts go into the download with the characters the game can show (Latin, punctuation,
-  # arrows, shapes and the card suits' symbols), a quarter of their size; glyphs, metrics, hinting
-  # and kerning stay as they are, so text looks and measures as on the desktop. They keep their
-  # place in the file system, where the program looks for them.
+  # arrows, shapes and the card suits' symbols), a fifth of their size; glyphs, metrics, hinting
+  # and kerning stay as they are, so text looks and measures as on the desktop (glyph and font
+  # names, which nothing draws, go). They keep their place in the file system, where the program
+  # looks for them.
   set(font_dir /usr/share/fonts/truetype/dejavu)
-  set(characters "U+0020-007E,U+00A0-00FF,U+0131,U+0152-0153,U+2000-206F,U+20AC,U+2122,U+2190-21FF,U+2212,U+2215,U+25A0-25FF,U+2600-26FF,U+2700-27BF,U+FFFD")
+  set(characters "U+0020-007E,U+00A0-00FF,U+0131,U+0152-0153,U+2000-206F,U+20AC,U+2122,U+2190-21FF,U+2212,U+2215,U+25A0-25FF,U+2660-2667,U+FFFD")
   set(fonts)
   set(embedded)
   foreach(font IN ITEMS DejaVuSans.ttf DejaVuSans-Bold.ttf)
@@ -69,8 +70,8 @@ function(solitaire_web_page target)
     add_custom_command(OUTPUT ${subset} DEPENDS ${font_dir}/${font}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/fonts
       COMMAND /usr/bin/python3 -m fontTools.subset ${font_dir}/${font} --output-file=${subset}
-              --unicodes=${characters} --layout-features=* --legacy-kern --name-IDs=* --name-languages=*
-              --notdef-outline --glyph-names --drop-tables= --ignore-missing-unicodes
+              --unicodes=${characters} --layout-features=* --legacy-kern
+              --notdef-outline --drop-tables= --ignore-missing-unicodes
       COMMENT "Subsetting ${font} for the page (Debian package python3-fonttools)" VERBATIM)
     list(APPEND fonts ${subset})
     list(APPEND embedded "SHELL:--embed-file ${subset}@${font_dir}/${font}")
@@ -78,18 +79,19 @@ function(solitaire_web_page target)
   target_link_libraries(${target} PRIVATE web)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME index SUFFIX ".js"
                         RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
-                        LINK_DEPENDS "${web}/page.js;${web}/exceptions.js;${web}/library-functions.json;${fonts}")
+                        LINK_DEPENDS "${web}/page.js;${web}/audio.js;${web}/exceptions.js;${web}/library-functions.json;${fonts}")
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/index.html DEPENDS ${web}/index.html
                      COMMAND ${CMAKE_COMMAND} -E copy ${web}/index.html ${CMAKE_BINARY_DIR}/index.html)
   add_custom_target(${target}-page ALL DEPENDS ${CMAKE_BINARY_DIR}/index.html ${fonts})
   add_dependencies(${target} ${target}-page)
   target_link_options(${target} PRIVATE
-    -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
+    -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sMALLOC=emmalloc
     -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2 -lidbfs.js
     # SDL's browser audio calls Emscripten's JavaScript functions from its inline JavaScript,
     # where the linker cannot see them: they are named in this file.
     "SHELL:-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${web}/library-functions.json"
     "SHELL:--pre-js ${web}/page.js"
+    "SHELL:--pre-js ${web}/audio.js"
     "SHELL:--js-library ${web}/exceptions.js"
     ${embedded}
     "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/config/services.json@/config/services.json"

@@ -474,7 +474,8 @@ void Connection::WriterLoop(std::stop_token stop) {
         std::unique_lock lock(mutex_);
         if (deferral == Deferral::None && pending_.empty()) {
             // Nothing to write: no wake-ups at all while the game stands still. Once an item
-            // comes, the pass waits its interval still, so that a step's writes go together.
+            // comes, the pass still waits its interval, as a pass on the old beat would have:
+            // callers count on a write scheduled a moment ago not being under way yet.
             wake_.wait(lock, stop, [&] { return hurry_ || !pending_.empty(); });
             if (!hurry_) wake_.wait_for(lock, stop, pause, [&] { return hurry_; });
         } else {

@@ -59,4 +59,14 @@ std::function<std::string()>& CurrentDealCaption() {
 
 std::string CurrentDealCaptionText() { return CurrentDealCaption() ? CurrentDealCaption()() : ""; }
 
+std::function<bool()>& CanChallengeFriend() {
+    static std::function<bool()> can;
+    return can;
+}
+
+std::function<void()>& ChallengeFriend() {
+    static std::function<void()> challenge;
+    return challenge;
+}
+
 }  // namespace solitaire::screens

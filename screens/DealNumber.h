@@ -28,4 +28,9 @@ std::string DealCaption(const Deck& deck, GameType type, std::string_view playin
 std::function<std::string()>& CurrentDealCaption();
 std::string CurrentDealCaptionText();
 
+// "Challenge a friend" beside the deal's number: shown while the application can hand on a link
+// to the deal being played (a winnable deal, not a daily challenge); pressing it hands it on.
+std::function<bool()>& CanChallengeFriend();
+std::function<void()>& ChallengeFriend();
+
 }  // namespace solitaire::screens

@@ -55,6 +55,32 @@ constexpr float OptionsTitleGap = 20;
 constexpr float CaptionGap = 8;
 constexpr float CaptionHeight = 36;
 rt::Color CaptionColor() { return rt::Color::Rgba8(110, 110, 110); }
+constexpr rt::Vec2 ChallengeSize{200, 36};
+
+// "Challenge a friend", made hidden: it shows beside the deal's caption when the deal can be shared.
+ui::Button& MakeChallengeButton(rt::SceneObject& panel) {
+    auto& button = ui::Widgets::MakeButton(panel, "ChallengeFriend", "Challenge a friend", ChallengeSize,
+                                             rt::Color::Rgba8(25, 118, 210));
+    if (ui::Label* text = ui::Widgets::Caption(button)) text->Renderer().fontSize = 18;
+    button.OnClick += [] {
+        if (ChallengeFriend()) ChallengeFriend()();
+    };
+    button.Owner().SetActive(false);
+    return button;
+}
+
+// The caption of the deal being played, and the challenge button beside it when it can be shared:
+// the two side by side around `centre`, or the caption alone there.
+void ShowDealCaption(ui::Label* caption, ui::Button* challenge, rt::Vec2 centre) {
+    if (!caption) return;
+    const std::string text = CurrentDealCaptionText();
+    caption->SetText(text);
+    caption->Owner().SetActive(!text.empty());
+    const bool share = challenge && !text.empty() && CanChallengeFriend() && CanChallengeFriend()();
+    if (challenge) challenge->Owner().SetActive(share);
+    Place(caption->Owner(), share ? rt::Vec2{centre.x - ChallengeSize.x / 2, centre.y} : centre);
+    if (share) Place(challenge->Owner(), {centre.x + ChallengeSize.x / 2 + 10, centre.y});
+}
 
 }  // namespace
 
@@ -90,11 +116,7 @@ void GameOptionsScript::OnScreenLoaded() {
     if (winnableButton) winnableButton->Owner().SetActive(winnable);
     if (dealNumberButton) dealNumberButton->Owner().SetActive(winnable && Intent && Intent->playDeal);
     if (dailyButton) dailyButton->Owner().SetActive(DailyAvailable() && DailyAvailable()());
-    if (dealCaption) {
-        const std::string caption = screens::CurrentDealCaptionText();
-        dealCaption->SetText(caption);
-        dealCaption->Owner().SetActive(!caption.empty());
-    }
+    ShowDealCaption(dealCaption, challengeButton, {0, 0});
     landscape_ = -1;
     Update(0);
 }
@@ -132,7 +154,7 @@ void GameOptionsScript::Arrange(bool landscape) {
         const float x = columns == 1 ? 0 : (column - 0.5f) * (OptionWidth + ColumnGap);
         Place(*shown[i], {x, first - row * OptionStep});
     }
-    if (caption) Place(dealCaption->Owner(), {0, -height / 2 + OptionsPadding + CaptionHeight / 2});
+    if (caption) ShowDealCaption(dealCaption, challengeButton, {0, -height / 2 + OptionsPadding + CaptionHeight / 2});
 }
 
 void GameOptionsScript::OnPlayDealNumberClick() {
@@ -208,11 +230,7 @@ void WinScript::OnScreenLoaded() {
     bestTimeImage->SetActive(timeRecord);
     bestMovesLabel->Owner().SetActive(!movesRecord);
     bestMovesImage->SetActive(movesRecord);
-    if (dealCaption) {
-        const std::string caption = screens::CurrentDealCaptionText();
-        dealCaption->SetText(caption);
-        dealCaption->Owner().SetActive(!caption.empty());
-    }
+    ShowDealCaption(dealCaption, challengeButton, {0, -88});
     if (fxParticles) fxParticles->SetActive(true);
     if (cardParticles) cardParticles->SetActive(true);
 }
@@ -279,6 +297,7 @@ void RegisterGameScreens(UIScreenFactory& factory) {
                                                 CaptionColor());
         caption.Owner().SetActive(false);
         screen.dealCaption = &caption;
+        screen.challengeButton = &MakeChallengeButton(panel);
     });
 
     screens::DealNumberPad::Register(factory);
@@ -317,6 +336,7 @@ void RegisterGameScreens(UIScreenFactory& factory) {
         Place(caption.Owner(), {0, -88});
         caption.Owner().SetActive(false);
         screen.dealCaption = &caption;
+        screen.challengeButton = &MakeChallengeButton(panel);
         // Confetti from behind the title and the four aces thrown out from the panel's middle.
         rt::SceneObject& fx = ui::Widgets::Panel(panel, "FxParticles", {10, 10});
         Place(fx, {0, 220});

@@ -56,6 +56,7 @@ public:
     ui::Button* dealNumberButton = nullptr;
     ui::Button* dailyButton = nullptr;
     ui::Label* dealCaption = nullptr;
+    ui::Button* challengeButton = nullptr;  // beside the caption
 
 protected:
     void OnScreenLoaded() override;
@@ -84,6 +85,7 @@ public:
     ui::Label *scoreLabel = nullptr, *timeLabel = nullptr, *movesLabel = nullptr;
     ui::Label *bestScoreLabel = nullptr, *bestTimeLabel = nullptr, *bestMovesLabel = nullptr;
     ui::Label* dealCaption = nullptr;  // the deal's number, or the daily challenge's date
+    ui::Button* challengeButton = nullptr;  // beside the caption
     rt::SceneObject *bestScoreImage = nullptr, *bestTimeImage = nullptr, *bestMovesImage = nullptr;
     // Celebration effects, switched on when the screen shows its result.
     rt::SceneObject *fxParticles = nullptr, *cardParticles = nullptr;

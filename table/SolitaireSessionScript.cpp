@@ -28,6 +28,9 @@ AnimationSettingsScript& Settings() { return AnimationSettingsScript::Instance()
 Preferences& Prefs() { return Preferences::Instance(); }
 double Now() { return SessionLocks::Now(); }
 constexpr float Pi = 3.14159265358979f;
+// How long the phone buzzes: a short tick for a card sent back, a longer one for a win.
+constexpr int IllegalDropBuzzMs = 30;
+constexpr int WinBuzzMs = 120;
 constexpr const char* VegasRecycleMessage =
     "Because of Vegas Scoring, you can only go through the stock a limited number of times. "
     "You can change scoring type in settings";
@@ -397,7 +400,10 @@ void SolitaireSessionScript::MoveCardToStack(CardScript& view, StackScript& stac
         rt::Vec3 p = element->LocalPosition();
         TableAnim::MoveLocal(*element, {0, 0, p.z}, o);
     }
-    if (!locks_->IsCardsLock()) PlayRandom(clips.cannotMoveSounds);
+    if (!locks_->IsCardsLock()) {
+        PlayRandom(clips.cannotMoveSounds);
+        if (hooks.buzz) hooks.buzz(IllegalDropBuzzMs);
+    }
 }
 
 void SolitaireSessionScript::OnCardDropped(rt::SceneObject& cardObject) {
@@ -706,6 +712,7 @@ void SolitaireSessionScript::WinSequence(std::shared_ptr<Entities::Game> record)
         toolbar->ShowWinScreen(record);
     }
     PlayRandom(clips.winGameSounds);
+    if (hooks.buzz) hooks.buzz(WinBuzzMs);
 }
 
 // ---------------------------------------------------------------- frame steps

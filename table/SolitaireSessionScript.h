@@ -46,6 +46,8 @@ struct SessionHooks {
     std::function<void()> cleanupStoredGame;                                 // delete the stored game
     // Switches the keep-the-drawing surface on for the win animation.
     std::function<void()> enableDontClearAnimation;
+    // A short buzz of the phone (milliseconds): a card that cannot go where it was dropped, a win.
+    std::function<void(int)> buzz;
 };
 
 // Ties one running game to the table on screen: builds the views, turns touches into moves,

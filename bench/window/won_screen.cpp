@@ -33,6 +33,8 @@ int main(int argc, char** argv) {
             std::cerr << e.what() << "\n";
             result = 1;
         }
+        std::cerr << "frames: " << host.FrameCount() << " stepped, " << host.DrawnFrameCount() << " drawn, "
+                  << backend.Drawer().PartialFrames() << " of them in part\n";
     }
     Connection::ShutdownIfRunning();
     return result;

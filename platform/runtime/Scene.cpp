@@ -94,6 +94,7 @@ SceneObject& Scene::CreateObject(std::string name, SceneObject* parent, int laye
     SceneObject* target = parent ? parent : root_.get();
     auto object = std::make_shared<SceneObject>(*this, std::move(name));
     object->parent_ = target;
+    object->activeInHierarchy_ = target->activeInHierarchy_;
     object->layer_ = layer >= 0 ? layer : (parent ? parent->layer_ : Layers::Table);
     target->children_.push_back(object);
     return *object;
@@ -137,16 +138,25 @@ void Scene::SetScreenSize(Vec2 size) {
     for (int layer : {Layers::UI, Layers::Overlay}) cameras_[layer].position = {size.x / 2, size.y / 2};
 }
 
+namespace {
+struct DrawItem {
+    SceneObject* object;
+    float z;
+};
+// The active objects of a layer in tree order with their world depth, summed on the way down
+// (as WorldZ sums it on the way up).
+void CollectLayer(SceneObject& o, float parentZ, int layer, std::vector<DrawItem>& out) {
+    if (!o.ActiveSelf()) return;
+    const float z = parentZ + o.LocalPosition().z;
+    if (o.Layer() == layer) out.push_back({&o, z});
+    for (size_t i = 0; i < o.ChildCount(); ++i) CollectLayer(*o.Child(i), z, layer, out);
+}
+}  // namespace
+
 std::vector<SceneObject*> Scene::DrawList(int layer) const {
-    std::vector<SceneObject*> active;
-    for (size_t i = 0; i < root_->ChildCount(); ++i) CollectActive(*root_->Child(i), active);
-    struct Item {
-        SceneObject* object;
-        float z;
-    };
+    using Item = DrawItem;
     std::vector<Item> items;
-    for (auto* o : active)
-        if (o->Layer() == layer) items.push_back({o, o->WorldZ()});
+    for (size_t i = 0; i < root_->ChildCount(); ++i) CollectLayer(*root_->Child(i), 0.f, layer, items);
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.z > b.z; });
     std::vector<SceneObject*> out;
     out.reserve(items.size());

@@ -153,11 +153,6 @@ SceneObject* SceneObject::FindDeep(const std::string& name) const {
     return nullptr;
 }
 
-bool SceneObject::ActiveInHierarchy() const {
-    for (const SceneObject* o = this; o; o = o->parent_)
-        if (!o->active_) return false;
-    return true;
-}
 
 void SceneObject::SetActive(bool active) {
     if (active_ == active) return;
@@ -172,6 +167,8 @@ void SceneObject::SetLayer(int layer, bool includeChildren) {
 }
 
 void SceneObject::RefreshEnabledStates() {
+    // Top down, so that every object's parent is already up to date.
+    activeInHierarchy_ = active_ && (!parent_ || parent_->activeInHierarchy_);
     // Copy: OnEnable/OnDisable may add components.
     std::vector<Component*> components;
     for (auto& c : components_) components.push_back(c.get());

@@ -83,7 +83,9 @@ public:
     // Activity: an object takes part in update, drawing and touch only when it and all its
     // parents are active.
     bool ActiveSelf() const { return active_; }
-    bool ActiveInHierarchy() const;
+    // Kept up to date by every change of activity or parent: the frame's passes ask it of every
+    // component, and cards nest deep.
+    bool ActiveInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
 
     // Drawing layer (see Scene.h); children created under this object start on its layer.
@@ -196,6 +198,7 @@ private:
     std::vector<std::shared_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
     bool active_ = true;
+    bool activeInHierarchy_ = true;  // this one and every parent active
     bool destroyRequested_ = false;
     bool finalized_ = false;
     int layer_ = 0;

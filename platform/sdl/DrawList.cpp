@@ -171,10 +171,22 @@ bool DrawList::TryCopy(SDL_Renderer* renderer, const Quad& quad, ScaledCopyCache
     return true;
 }
 
-int DrawList::Submit(SDL_Renderer* renderer, bool copyRectangles, ScaledCopyCache* cache) {
+int DrawList::Submit(SDL_Renderer* renderer, bool copyRectangles, ScaledCopyCache* cache, const SDL_Rect* only) {
     sorted_.clear();
     sorted_.reserve(quads_.size());
-    for (const Quad& quad : quads_) sorted_.push_back(&quad);
+    auto reaches = [only](const Quad& quad) {
+        if (!only) return true;
+        float x0 = quad.vertices[0].position.x, x1 = x0, y0 = quad.vertices[0].position.y, y1 = y0;
+        for (const SDL_Vertex& v : quad.vertices) {
+            x0 = std::min(x0, v.position.x), x1 = std::max(x1, v.position.x);
+            y0 = std::min(y0, v.position.y), y1 = std::max(y1, v.position.y);
+        }
+        // A pixel of slack: a quad's edge may touch the pixel next to its corners.
+        return x1 + 1 >= float(only->x) && x0 - 1 <= float(only->x + only->w) && y1 + 1 >= float(only->y) &&
+               y0 - 1 <= float(only->y + only->h);
+    };
+    for (const Quad& quad : quads_)
+        if (reaches(quad)) sorted_.push_back(&quad);
     std::stable_sort(sorted_.begin(), sorted_.end(), [](const Quad* a, const Quad* b) { return a->depth > b->depth; });
 
     int calls = 0;

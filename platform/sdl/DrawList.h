@@ -47,7 +47,9 @@ public:
     // copies, which that renderer does many times faster than triangles; the rest, and every
     // quad on an accelerated renderer, go out as batched geometry. A cache, when given, supplies
     // ready-stretched pictures for the rectangles that are scaled copies of its texture.
-    int Submit(SDL_Renderer* renderer, bool copyRectangles = false, ScaledCopyCache* cache = nullptr);
+    // With `only`, quads wholly outside that rectangle are left out (a frame drawn in part).
+    int Submit(SDL_Renderer* renderer, bool copyRectangles = false, ScaledCopyCache* cache = nullptr,
+               const SDL_Rect* only = nullptr);
     // Whether the last Submit stretched a copy while the renderer clipped: the software renderer
     // then samples the picture a little off, so the clipped part differs from a whole frame's.
     bool StretchedUnderClip() const { return stretchedUnderClip_; }

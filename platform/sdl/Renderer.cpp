@@ -198,17 +198,22 @@ void Renderer::BeginFrame(SDL_Color clear, const SDL_Rect* part) {
         return;
     }
     // Clearing ignores the clip rectangle: the part is filled instead.
+    part_ = *part;
     SDL_RenderSetClipRect(renderer_.get(), part);
     SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_NONE);
     SDL_RenderFillRect(renderer_.get(), part);
     SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_BLEND);
 }
 
-void Renderer::EndPart() { SDL_RenderSetClipRect(renderer_.get(), nullptr); }
+void Renderer::EndPart() {
+    SDL_RenderSetClipRect(renderer_.get(), nullptr);
+    part_.reset();
+}
 
 int Renderer::Draw(DrawList& list, RenderTarget* target) {
     if (target) target->BeginDrawing();
-    int calls = list.Submit(renderer_.get(), software_, software_ ? &scaled_ : nullptr);
+    const SDL_Rect* part = !target && part_ ? &*part_ : nullptr;
+    int calls = list.Submit(renderer_.get(), software_, software_ ? &scaled_ : nullptr, part);
     if (target) target->EndDrawing();
     return calls;
 }

@@ -4,6 +4,7 @@
 #include "platform/sdl/ScaledCopyCache.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace solitaire {
@@ -103,6 +104,7 @@ private:
     TexturePtr screen_;  // what every frame is drawn into; a window shows it scaled to its size
     uint64_t screenGeneration_ = 0;
     SDL_Rect damage_{};  // drawn since the last EndFrame, when only parts were
+    std::optional<SDL_Rect> part_;  // the part being drawn (BeginFrame to EndPart)
     bool damageWhole_ = false;
     ScaledCopyCache scaled_;  // software renderer only
 };

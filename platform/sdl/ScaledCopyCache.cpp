@@ -47,8 +47,15 @@ bool ScaledCopyCache::Make(SDL_Renderer* renderer, const SDL_Rect& part, int wid
     SDL_SetTextureAlphaMod(source_, 255);
     SDL_Rect whole{0, 0, width, height};
     made = made && SDL_RenderCopy(renderer, source_, &part, &whole) == 0;
+#ifdef __EMSCRIPTEN__
+    // Reading pixels back stalls the browser's GPU: the copy is drawn blended, as if it had
+    // transparent pixels (an opaque picture blends to the same colours).
+    const bool opaque = false;
+#else
     std::vector<Uint32> pixels(size_t(width) * size_t(height));
     made = made && SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) == 0;
+    const bool opaque = made && std::all_of(pixels.begin(), pixels.end(), [](Uint32 p) { return (p >> 24) == 0xFF; });
+#endif
 
     SDL_SetTextureBlendMode(source_, blend);
     SDL_SetTextureColorMod(source_, r, g, b);
@@ -56,7 +63,7 @@ bool ScaledCopyCache::Make(SDL_Renderer* renderer, const SDL_Rect& part, int wid
     SDL_SetRenderTarget(renderer, previous);
     if (!made) return false;
 
-    entry.opaque = std::all_of(pixels.begin(), pixels.end(), [](Uint32 p) { return (p >> 24) == 0xFF; });
+    entry.opaque = opaque;
     SDL_SetTextureBlendMode(texture.get(), blend);
     entry.texture = std::move(texture);
     return true;

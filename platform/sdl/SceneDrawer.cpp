@@ -65,8 +65,17 @@ SceneDrawer::Pass& SceneDrawer::NextPass() {
     return pass;
 }
 
+const rt::Affine2& SceneDrawer::WorldOf(const rt::SceneObject& object) {
+    if (auto found = worlds_.find(&object); found != worlds_.end()) return found->second;
+    // As SceneObject::WorldMatrix multiplies, so the very same numbers come out.
+    const rt::SceneObject* parent = object.Parent();
+    rt::Affine2 world = parent ? WorldOf(*parent) * object.LocalMatrix() : object.LocalMatrix();
+    return worlds_.emplace(&object, world).first->second;
+}
+
 void SceneDrawer::Collect(rt::Scene& scene) {
     passCount_ = 0;
+    worlds_.clear();
     renderer_.KeepScaledPartsOf(atlas_.Texture(), atlas_.Generation());
     std::vector<int> layers = scene.LayerNumbers();
     std::sort(layers.begin(), layers.end());
@@ -210,7 +219,7 @@ void SceneDrawer::CollectLayer(rt::Scene& scene, int layer, const rt::Camera& ca
     const rt::Vec2 screen{float(renderer_.Width()), float(renderer_.Height())};
     const rt::Affine2 view = camera.ViewMatrix(screen);
     for (rt::SceneObject* object : scene.DrawList(layer)) {
-        const rt::Affine2 world = object->WorldMatrix();
+        const rt::Affine2 world = WorldOf(*object);
         const float determinant = world.Determinant();
         const rt::Affine2 toScreen = view * world;
         for (const auto& component : object->Components()) {

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace solitaire {
@@ -72,6 +73,9 @@ private:
     bool KeptPictureStands(size_t pass) const;
     Pass& NextPass();
     void CollectLayer(rt::Scene& scene, int layer, const rt::Camera& camera, DrawList& list);
+    // An object's world matrix, each parent's worked out once per frame however many children
+    // it has (cards nest deep).
+    const rt::Affine2& WorldOf(const rt::SceneObject& object);
     void AddSprite(DrawList& list, const rt::SpriteRenderer& sprite, const rt::Affine2& toScreen, bool yUp);
     void AddQuad(DrawList& list, const rt::QuadRenderer& quad, const rt::Affine2& toScreen);
     void AddText(DrawList& list, const rt::TextRenderer& text, const rt::Affine2& toScreen, bool yUp);
@@ -82,6 +86,7 @@ private:
     std::map<std::string, std::unique_ptr<RenderTarget>> targets_;
     // This frame's passes (the first `passCount_` of them) and the last drawn frame's.
     std::vector<Pass> passes_, drawn_;
+    std::unordered_map<const rt::SceneObject*, rt::Affine2> worlds_;  // this frame's, by WorldOf
     size_t passCount_ = 0, drawnCount_ = 0;
     SDL_Color screenClear_{}, drawnScreenClear_{};
     uint64_t drawnScreen_ = 0;  // the renderer's screen generation the last frame was drawn on

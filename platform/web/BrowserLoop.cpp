@@ -20,6 +20,7 @@ EM_JS(void, solitaire_page_frame_done, (double startMs, double workMs), {
     Module.solitairePage.frameDone(startMs, workMs);
 });
 EM_JS(void, solitaire_page_stopped, (const char* reason), { Module.solitairePage.stopped(UTF8ToString(reason)); });
+EM_JS(void, solitaire_page_failed, (), { Module.solitairePage.failed(); });
 EM_JS(double, solitaire_page_inset, (int side), { return Module.solitairePage.inset(side); });
 EM_JS(double, solitaire_page_pixel_ratio, (), { return window.devicePixelRatio || 1; });
 EM_JS(void, solitaire_page_set_open, (int open), { Module.solitairePage.setOpen(!!open); });
@@ -46,6 +47,9 @@ EMSCRIPTEN_KEEPALIVE void solitaire_page_hidden() {
 }
 EMSCRIPTEN_KEEPALIVE void solitaire_visibility_changed(int hidden) {
     if (current) current->VisibilityChanged(hidden != 0);
+}
+EMSCRIPTEN_KEEPALIVE void solitaire_page_yield() {
+    if (current) current->Yield();
 }
 EMSCRIPTEN_KEEPALIVE void solitaire_back_gesture() {
     if (current) current->BackGesture();
@@ -144,6 +148,17 @@ void BrowserLoop::PageHidden() {
     Persist();
 }
 
+void BrowserLoop::Yield() {
+    if (stopped_) return;
+    if (!paused_) {
+        paused_ = true;
+        app_.Pause();
+    }
+    Persist();
+    stopped_ = true;
+    emscripten_cancel_main_loop();
+}
+
 void BrowserLoop::BackGesture() {
     SDL_Event event{};
     event.type = SDL_KEYDOWN;
@@ -168,7 +183,12 @@ void BrowserLoop::InsetsChanged() {
 void BrowserLoop::Stop(const std::string& reason, bool failure) {
     stopped_ = true;
     emscripten_cancel_main_loop();
-    if (failure) Logger::Error(LogGroups::System, reason);
+    if (failure) {
+        // The details are the developer's: the console has them, the player gets words of their own.
+        Logger::Error(LogGroups::System, reason);
+        solitaire_page_failed();
+        return;
+    }
     solitaire_page_stopped(reason.c_str());
 }
 
@@ -178,9 +198,8 @@ std::string BrowserLoop::Dump() const {
     return out.str();
 }
 
+void ShowStartFailure() { solitaire_page_failed(); }
 void LeavePage() { solitaire_page_leave(); }
-
-void ShowOnPage(const std::string& message) { solitaire_page_stopped(message.c_str()); }
 
 void SendLogToBrowserConsole() {
     Logger::SetSink([](LogLevel level, const std::string& line) { solitaire_page_console(int(level), line.c_str()); });

@@ -37,6 +37,9 @@ public:
     void VisibilityChanged(bool hidden);
     // The page is being left (pagehide): what is queued is written and stored now.
     void PageHidden();
+    // Another tab of the page plays the game now: what is queued is written and stored, and the
+    // loop ends (the page says why).
+    void Yield();
     // The browser's back gesture, delivered as the device back key with the next frame's events.
     void BackGesture();
     // The canvas has a new size in pixels (a new pixel ratio) while the page kept its size.
@@ -61,10 +64,11 @@ private:
     double lastSeconds_ = 0;
 };
 
+// Tells the player that the game could not start, with a way to try again (the caller logs the
+// details for the console).
+void ShowStartFailure();
 // Goes back past the page in the browser's history (the player chose to leave the game).
 void LeavePage();
-// Shows a message over the page (the program could not start, or ended).
-void ShowOnPage(const std::string& message);
 // Routes the logger's lines to the browser console by level (errors as console errors).
 void SendLogToBrowserConsole();
 // The safe area of the page (CSS env(safe-area-inset-*)) in canvas pixels: left, top, right, bottom.

@@ -4,13 +4,18 @@
 // the back gesture) to the program, and keeps frame statistics.
 //
 // Page address parameters: ?seed=N fixes the random seed (repeatable runs, as --seed on the
-// desktop).
+// desktop); ?deal=N (with &draw=3 for draw three) deals that winnable deal, as a friend's link
+// asks.
 (function () {
   'use strict';
   var storageRoot = '/persistent';
   var params = new URLSearchParams(window.location.search);
+  var shell = window.solitaireShell || {
+    status: function () {}, hideStatus: function () {}, notice: function () {}, hideNotice: function () {},
+  };
   Module.arguments = ['--data-dir', storageRoot + '/solitaire'];
   if (params.has('seed')) Module.arguments.push('--seed', params.get('seed'));
+  dealFromAddress(params);
 
   var page = {
     storageReady: false,
@@ -43,13 +48,21 @@
     return parts.join('|');
   };
 
+  var noStorageNotice = 'This browser does not let the page keep the game: it starts anew on every visit.';
+  var cannotSaveNotice = 'The game cannot be saved in this browser now. Play on: it is kept in memory ' +
+    'and saved as soon as the browser has room for it again.';
+
   // Copies the data folder to the browser's storage when anything in it changed since the last
   // copy. One copy at a time while the page lives; a change during a copy is copied after it.
   // When the page goes (`urgent`), the newest state is copied at once, beside a copy in flight:
-  // the storage runs the copies in order, so the last one wins.
+  // the storage runs the copies in order, so the last one wins. A copy that fails (a full
+  // storage quota) is said once and tried again every few seconds until one succeeds; each copy
+  // takes every file that differs, so what was kept in memory meanwhile is then saved whole.
   page.inFlight = 0;
   page.storedStamp = '';
   page.startedStamp = '';
+  page.saveFailing = false;
+  page.pendingStores = [];
   page.storeFiles = function (urgent) {
     if (!page.storageReady) return;
     var stamp = page.stamp();
@@ -60,31 +73,69 @@
     }
     page.inFlight++;
     page.startedStamp = stamp;
-    FS.syncfs(false, function (error) {
+    var finished = false;
+    function finish(error) {
+      if (finished) return;
+      finished = true;
+      page.pendingStores.splice(page.pendingStores.indexOf(finish), 1);
       page.inFlight--;
-      if (error) {
-        // Tried again at the next change; said once.
-        if (!page.storageError) console.error('The game could not be saved in this browser: ' + error);
-        page.storageError = String(error);
-        if (page.startedStamp === stamp) page.startedStamp = page.storedStamp;
-      } else {
-        page.storedStamp = stamp;
-        page.syncCount++;
-      }
+      if (error) storeFailed(stamp, error);
+      else storeSucceeded(stamp);
       if (page.syncAgain && page.inFlight === 0) {
         page.syncAgain = false;
         page.storeFiles(false);
       }
-    });
+    }
+    page.pendingStores.push(finish);
+    FS.syncfs(false, finish);
   };
+
+  function storeFailed(stamp, error) {
+    if (page.startedStamp === stamp) page.startedStamp = page.storedStamp;
+    page.storageError = String(error);
+    if (!page.saveFailing) {
+      page.saveFailing = true;
+      console.warn('The game could not be saved in this browser: ' + error);
+      shell.notice(cannotSaveNotice);
+    }
+    if (!page.retryTimer) {
+      page.retryTimer = setTimeout(function () {
+        page.retryTimer = 0;
+        page.storeFiles(false);
+      }, 3000);
+    }
+  }
+
+  function storeSucceeded(stamp) {
+    page.storedStamp = stamp;
+    page.syncCount++;
+    if (page.saveFailing) {
+      page.saveFailing = false;
+      page.storageError = null;
+      shell.hideNotice(cannotSaveNotice);
+    }
+  }
+
+  // A write that the storage refuses as a whole (its quota is full) ends its transaction with an
+  // abort, which the file system's copy does not hear of: every copy in flight counts as failed.
+  function watchAborts(database) {
+    var open = database.transaction;
+    database.transaction = function () {
+      var transaction = open.apply(database, arguments);
+      transaction.addEventListener('abort', function () {
+        var error = transaction.error || new Error('the write was aborted');
+        page.pendingStores.slice().forEach(function (finish) { finish(error); });
+      });
+      return transaction;
+    };
+  }
 
   page.frameDone = function (startMs, workMs) {
     if (!page.firstFrameAt) {
       page.firstFrameAt = startMs;
-      // The loading text goes with the first frame; a storage notice stays a while longer.
-      var status = document.getElementById('status');
-      if (status && !page.storageError) status.hidden = true;
-      else if (status) setTimeout(function () { if (!page.stoppedReason) status.hidden = true; }, 8000);
+      // The loading text goes with the first frame; a notice stays until the player taps it.
+      if (!page.stoppedReason) shell.hideStatus();
+      if (shell.onFirstFrame) shell.onFirstFrame();
     }
     if (page.lastFrameStart) {
       page.intervals.push(startMs - page.lastFrameStart);
@@ -96,13 +147,16 @@
     page.frameCount++;
   };
 
-  page.stopped = function (reason) {
+  page.stopped = function (reason, actions) {
     page.stoppedReason = reason;
-    var status = document.getElementById('status');
-    if (status) {
-      status.textContent = reason;
-      status.hidden = false;
-    }
+    shell.status(reason, actions);
+  };
+  // The program could not start or stopped on an error: the console has the details.
+  page.failed = function () {
+    page.stoppedReason = 'failed';
+    var text = 'The game stopped after an error. Try again: the game played so far is kept.';
+    if (shell.fail) shell.fail(text);
+    else shell.status(text);
   };
 
   // One side of the page's safe area in canvas pixels: 0 left, 1 top, 2 right, 3 bottom.
@@ -119,28 +173,161 @@
   };
 
   // The data folder lives in IndexedDB: read it before the program starts, so the program finds
-  // its database, settings and queue as it left them.
+  // its database, settings and queue as it left them. The game is this tab's first (see
+  // playHere); without IndexedDB it is played from memory.
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
+    performance.mark('solitaire-runtime');
     FS.mkdir(storageRoot);
-    FS.mount(IDBFS, {}, storageRoot);
     addRunDependency('solitaire-storage');
-    FS.syncfs(true, function (error) {
-      if (error) {
-        page.storageError = String(error);
-        console.warn('The browser gives this page no storage; the game will not be kept: ' + error);
-        var status = document.getElementById('status');
-        if (status) {
-          status.textContent = 'This browser does not let the page keep the game: it starts anew on every visit.';
-          status.hidden = false;
-        }
-      } else {
-        page.storageReady = true;
-        page.storedStamp = page.startedStamp = page.stamp();
+    playHere(function () {
+      var hasStorage = false;
+      try {
+        hasStorage = typeof indexedDB !== 'undefined' && !!indexedDB;
+      } catch (error) {}
+      if (!hasStorage) {
+        noStorage('no IndexedDB');
+        removeRunDependency('solitaire-storage');
+        return;
       }
-      removeRunDependency('solitaire-storage');
+      FS.mount(IDBFS, {}, storageRoot);
+      FS.syncfs(true, function (error) {
+        if (error) {
+          noStorage(error);
+        } else {
+          page.storageReady = true;
+          page.storedStamp = page.startedStamp = page.stamp();
+          var database = IDBFS.dbs && IDBFS.dbs[storageRoot];
+          if (database) watchAborts(database);
+        }
+        performance.mark('solitaire-storage-read');
+        removeRunDependency('solitaire-storage');
+      });
     });
   });
+
+  function noStorage(reason) {
+    page.storageError = String(reason);
+    console.warn('The browser gives this page no storage; the game will not be kept: ' + reason);
+    shell.notice(noStorageNotice);
+  }
+
+  // One game across the tabs of this page: the tab that holds the lock plays; a later tab offers
+  // to play here, and when the player takes it the first tab saves, stops and says so. Browsers
+  // without Web Locks let every tab play.
+  var lockName = 'solitaire-game';
+  var takeOverKey = 'solitaire-play-here';
+  var channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel('solitaire-tabs') : null;
+  var releaseLock = null;
+  // The lock's callback: with the lock, `then` runs and the lock is held until released; without
+  // it (another tab has it), `otherwise` runs.
+  function holdLock(then, otherwise) {
+    return function (lock) {
+      if (!lock) {
+        otherwise();
+        return undefined;
+      }
+      then();
+      return new Promise(function (resolve) { releaseLock = resolve; });
+    };
+  }
+  function playHere(start) {
+    if (!navigator.locks || !channel) {
+      start();
+      return;
+    }
+    var takeOver = function () {
+      shell.status('Loading the game…');
+      channel.postMessage({ type: 'play-here' });
+      navigator.locks.request(lockName, holdLock(start, function () {}));
+    };
+    var asked = false;
+    try {
+      asked = sessionStorage.getItem(takeOverKey) === '1';
+      sessionStorage.removeItem(takeOverKey);
+    } catch (error) {}
+    if (asked) {
+      takeOver();
+      return;
+    }
+    navigator.locks.request(lockName, { ifAvailable: true }, holdLock(start, function () {
+      page.elsewhere = true;
+      shell.status('The game is open in another tab.', [['Play here', takeOver]]);
+    }));
+  }
+  if (channel) {
+    channel.addEventListener('message', function (event) {
+      if (!event.data || event.data.type !== 'play-here' || !releaseLock) return;
+      // Everything saved first: the other tab reads the storage once it has the lock.
+      if (running()) _solitaire_page_yield();
+      page.stopped('The game is now played in another tab.', [['Play here', function () {
+        try {
+          sessionStorage.setItem(takeOverKey, '1');
+        } catch (error) {}
+        location.reload();
+      }]]);
+      (function release() {
+        if (page.inFlight > 0) {
+          setTimeout(release, 50);
+          return;
+        }
+        var done = releaseLock;
+        releaseLock = null;
+        done();
+      })();
+    });
+  }
+
+  // A friend's link (?deal=N&draw=1|3): the program deals it at its start; the address loses it,
+  // so that a reload resumes the game instead of dealing the deal again.
+  function dealFromAddress(params) {
+    if (!params.has('deal')) return;
+    var deal = params.get('deal');
+    if (/^[0-9]{1,10}$/.test(deal) && Number(deal) >= 1 && Number(deal) <= 2147483647) {
+      Module.arguments.push('--deal', String(Number(deal)));
+      if (params.get('draw') === '3' || params.get('draw') === '1') Module.arguments.push('--draw', params.get('draw'));
+    } else {
+      shell.notice('This link names no deal of the game (' + deal + '): you play your own game.');
+    }
+    params.delete('deal');
+    params.delete('draw');
+    var rest = params.toString();
+    history.replaceState(history.state, '', location.pathname + (rest ? '?' + rest : '') + location.hash);
+  }
+
+  // The link to a deal, handed to the system's share sheet where the browser has one, else
+  // copied; the page says which.
+  page.share = function (title, url) {
+    if (navigator.share) {
+      navigator.share({ title: title, url: url }).catch(function (error) {
+        if (error && error.name !== 'AbortError') copyLink(url);
+      });
+      return;
+    }
+    copyLink(url);
+  };
+  function copyLink(url) {
+    var copied = navigator.clipboard && navigator.clipboard.writeText ? navigator.clipboard.writeText(url) : Promise.reject();
+    copied.then(function () {
+      shell.notice('The link to this deal is copied: ' + url);
+    }, function () {
+      shell.notice('Send this link to a friend: ' + url);
+    });
+  }
+  // The address of this page without its parameters: where a friend's link points.
+  page.address = function () {
+    return location.origin + location.pathname;
+  };
+
+  // A short buzz where the phone has a vibrator and the browser lets the page use it.
+  page.vibrate = function (milliseconds) {
+    if (typeof navigator.vibrate === 'function') {
+      try {
+        navigator.vibrate(milliseconds);
+        page.vibrations = (page.vibrations || 0) + 1;
+      } catch (error) {}
+    }
+  };
 
   // A new pixel ratio alone (another screen) may come without a resize event, which is what
   // makes the canvas take the page's size and ratio again: give it one, then tell the program

@@ -29,6 +29,7 @@
 #include "table/TableEnvironment.h"
 #include "tests/app/GoldenPicture.h"
 #include "tests/app/HeadlessGame.h"
+#include "tests/app/RecordedEvents.h"
 #include "tests/support/FinishedGameRecord.h"
 
 #include <gtest/gtest.h>
@@ -48,13 +49,6 @@ using screens::StatsScreenScript;
 using screens::UIManager;
 using analytics::SolitaireAnalytics;
 
-struct NameRecorder : analytics::AnalyticsTracker {
-    std::vector<std::string>* names = nullptr;
-    void LogEventImplementation(const analytics::Event& e, std::optional<TimePoint>) override {
-        names->push_back(e.Name);
-    }
-};
-
 class CalendarAndStatisticsTest : public ::testing::Test, protected HeadlessGame {
 protected:
     void SetUp() override {
@@ -62,13 +56,8 @@ protected:
         DateTime::SetNowForTesting(DateTime::FromUtc(2025, 3, 15, 12));
         dataDir = FreshDataDir("solitaire-calendar-");
         Launch(dataDir, 3.0);  // the start-up logo is gone
-        SolitaireAnalytics::Options options;
-        options.scheduler = &app->Loop().GetScheduler();
-        analytics = std::make_unique<SolitaireAnalytics>(options);
-        auto recorder = std::make_unique<NameRecorder>();
-        recorder->names = &events;
-        analytics->AddTracker(std::move(recorder));
-        ASSERT_TRUE(analytics->Start());
+        analytics = RecordAnalytics(*app, events);
+        ASSERT_NE(analytics, nullptr);
     }
     void TearDown() override {
         analytics.reset();

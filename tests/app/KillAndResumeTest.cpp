@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -63,7 +64,10 @@ TEST(KillAndResumeChild, PlayPartOfTheGameAndDie) {
     game.host->Advance(2.5);
     while (game.Session().game->MoveCount < MovesBeforeTheKill)
         if (!game.PlayOneStep()) break;
-    game.host->Advance(0.5);  // the writer thread's passes run meanwhile
+    game.host->Advance(0.5);
+    // The writer thread runs on the real clock: on a busy machine its last pass may still be to come.
+    // The kill is meant to find every step written, so it waits for the writer (at most ten seconds).
+    Connection::Instance().WaitForScheduledWork(std::chrono::seconds(10));
     std::ofstream(fs::path(folder) / "moves.txt") << game.Session().game->MoveCount;
     std::raise(SIGKILL);  // no clean-up of any kind
 }

@@ -8,6 +8,7 @@
 #include "table/SolitaireSessionScript.h"
 #include "table/StackScript.h"
 #include "tests/app/HeadlessGame.h"
+#include "tests/app/RecordedEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -22,26 +23,14 @@ namespace {
 namespace fs = std::filesystem;
 using analytics::SolitaireAnalytics;
 
-struct NameRecorder : analytics::AnalyticsTracker {
-    std::vector<std::string>* names = nullptr;
-    void LogEventImplementation(const analytics::Event& e, std::optional<TimePoint>) override {
-        names->push_back(e.Name);
-    }
-};
-
 class MoveMilestonesTest : public ::testing::Test, protected HeadlessGame {
 protected:
     void SetUp() override {
         dataDir = FreshDataDir("solitaire-milestones-");
         Launch(dataDir, 2.0);
         // The game's front end on the program's own scheduler and settings store.
-        SolitaireAnalytics::Options options;
-        options.scheduler = &app->Loop().GetScheduler();
-        analytics = std::make_unique<SolitaireAnalytics>(options);
-        auto recorder = std::make_unique<NameRecorder>();
-        recorder->names = &names;
-        analytics->AddTracker(std::move(recorder));
-        ASSERT_TRUE(analytics->Start());
+        analytics = RecordAnalytics(*app, names);
+        ASSERT_NE(analytics, nullptr);
     }
     void TearDown() override {
         analytics.reset();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -417,6 +418,47 @@ TEST(ComponentTaskTest, RoutineStopsWhenItsComponentIsRemoved) {
     EXPECT_EQ(scheduler.RunningCount(), 0u);
     scheduler.Tick(0.1, 0.1);
     EXPECT_EQ(ticker.ticks, 1);
+}
+
+}  // namespace
+
+}  // namespace solitaire
+
+namespace solitaire {
+
+namespace {
+
+// Activity in the hierarchy follows every change of an object's own activity and of its parent,
+// for the whole subtree, whatever the order of the changes.
+TEST(SceneHierarchyTest, ActivityInTheHierarchyFollowsEveryChangeBelowAndAbove) {
+    rt::Scene scene;
+    rt::SceneObject& top = scene.CreateObject("top");
+    rt::SceneObject& middle = scene.CreateObject("middle", &top);
+    rt::SceneObject& leaf = scene.CreateObject("leaf", &middle);
+    rt::SceneObject& elsewhere = scene.CreateObject("elsewhere");
+    rt::SceneObject* late = nullptr;
+    auto walked = [](const rt::SceneObject& o) {
+        for (const rt::SceneObject* p = &o; p; p = p->Parent())
+            if (!p->ActiveSelf()) return false;
+        return true;
+    };
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"the top goes inactive", [&] { top.SetActive(false); }},
+        {"a child made under an inactive parent", [&] { late = &scene.CreateObject("late", &leaf); }},
+        {"the leaf moves out from under it", [&] { leaf.SetParent(&elsewhere, false); }},
+        {"and back", [&] { leaf.SetParent(&middle, false); }},
+        {"the middle goes inactive too", [&] { middle.SetActive(false); }},
+        {"the top comes back", [&] { top.SetActive(true); }},
+        {"the middle comes back", [&] { middle.SetActive(true); }},
+        {"the middle moves under an inactive object", [&] { elsewhere.SetActive(false), middle.SetParent(&elsewhere, true); }},
+    };
+    for (const auto& [what, step] : steps) {
+        step();
+        for (rt::SceneObject* o : {&top, &middle, &leaf, &elsewhere, late}) {
+            if (!o) continue;
+            EXPECT_EQ(o->ActiveInHierarchy(), walked(*o)) << what << ": " << o->Name();
+        }
+    }
 }
 
 }  // namespace

@@ -1,4 +1,7 @@
-# Read by ctest after the test cases were discovered: the hints followed through 600 deals.
+# Read by ctest after the test cases were discovered: the hints followed through 600 deals, and
+# every hint's flight checked over whole games in every mode (fast in the optimised build only).
 set_tests_properties(DrawModes/AllCertifiedDealsFollowed.SlowEveryDealIsWonByItsHints/DrawOne
                      DrawModes/AllCertifiedDealsFollowed.SlowEveryDealIsWonByItsHints/DrawThree
                      PROPERTIES LABELS slow TIMEOUT 600)
+set_tests_properties(HintGhostTest.TheHintedCardFliesToWhereItLandsFromEveryPileInEveryMode
+                     PROPERTIES LABELS slow)

@@ -109,6 +109,18 @@ export class Page {
     await this.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point });
     await this.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   }
+  // A one-finger drag from one point to another in a few steps.
+  async drag(x0, y0, x1, y1, steps = 10) {
+    const at = (x, y) => [{ x, y, radiusX: 1, radiusY: 1, force: 1, id: 1 }];
+    await this.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: at(x0, y0) });
+    for (let i = 1; i <= steps; ++i) {
+      await this.send('Input.dispatchTouchEvent', {
+        type: 'touchMove', touchPoints: at(x0 + ((x1 - x0) * i) / steps, y0 + ((y1 - y0) * i) / steps),
+      });
+      await new Promise((resolve) => setTimeout(resolve, 16));
+    }
+    await this.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  }
   async key(key, code, keyCode, modifiers = 0) {
     const base = { key, code, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode, modifiers };
     await this.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...base });

@@ -1,7 +1,11 @@
 // The web build in headless Chromium: the page starts and deals the table of the seed; the
 // picture matches the desktop program's picture of the same seed within a small tolerance;
-// touches and keys play moves; a reload finds the same game; the console shows no error. Prints
-// the start-up time, the frame times and the download sizes.
+// touches and keys play moves; a reload finds the same game; the console shows no error. The
+// page as an installed app: installable, a reload with no network plays the stored game, a new
+// version is taken at the next start only, one game across tabs, a friend's deal link; and as a
+// poor network and a poor browser leave it: a cut-off download, a full storage quota, no
+// IndexedDB, IndexedDB refused. Prints the start-up time, the frame times, the bytes on the wire
+// and the time to a playable table on a throttled phone.
 //
 //   node browser_test.mjs --site build/web --program build/bin/solitaire --work DIR
 //
@@ -25,20 +29,22 @@ const { Browser, Page, findChromium } = await import('./browser.mjs');
 const { serve, closedPort } = await import('./server.mjs');
 const { comparePictures } = await import('./pictures.mjs');
 const { play, parseDump, misplacedCards } = await import('./play.mjs');
+const app = await import('./app_checks.mjs');
 const { checkScreens } = await import('./screens.mjs');
 
 function option(name, fallback) {
   const at = process.argv.indexOf(name);
   return at > 0 && at + 1 < process.argv.length ? process.argv[at + 1] : fallback;
 }
-const site = path.resolve(option('--site', 'build/web'));
+const build = path.resolve(option('--site', 'build/web'));
+const site = path.join(build, 'site');
 const program = path.resolve(option('--program', 'build/bin/solitaire'));
 const work = path.resolve(option('--work', 'build/web-test'));
 const seed = 4242;
 const width = 540;
 const height = 960;
 
-if (!fs.existsSync(path.join(site, 'index.wasm'))) {
+if (!fs.existsSync(path.join(site, 'index.html'))) {
   console.log(`SKIPPED: no web build in ${site} (scripts/web builds it)`);
   process.exit(77);
 }
@@ -68,12 +74,13 @@ function expect(condition, message) {
 
 // The desktop program's picture and scene of the same seed on a screen of this size: the dealt
 // table after three seconds.
-function desktopTable(w, h, ratio = 1) {
-  const file = path.join(work, `desktop-${w}x${h}.png`);
-  const data = path.join(work, `desktop-data-${w}x${h}`);
+function desktopTable(w, h, ratio = 1, extra = []) {
+  const tag = `${w}x${h}${ratio === 1 ? '' : `@${ratio}`}${extra.join('')}`;
+  const file = path.join(work, `desktop-${tag}.png`);
+  const data = path.join(work, `desktop-data-${tag}`);
   fs.mkdirSync(data, { recursive: true });
   const resize = w === width && h === height ? '' : `resize ${w} ${h}\n`;
-  const run = spawnSync(program, ['--headless', '--seed', String(seed), '--data-dir', data, '--pixel-ratio', String(ratio)], {
+  const run = spawnSync(program, ['--headless', '--seed', String(seed), '--data-dir', data, '--pixel-ratio', String(ratio), ...extra], {
     input: `${resize}wait 3\nscreenshot ${file}\ndump\nquit\n`,
     env: { ...process.env, SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy' },
     encoding: 'utf8',
@@ -124,7 +131,7 @@ const server = await serve(site, {
     response.writeHead(200, { 'Content-Type': 'application/octet-stream' });
     response.end(Buffer.alloc(17 * 1024 * 1024, 120));
   },
-});
+}, { '/tests/': path.join(build, 'tests') });
 let browser;
 try {
   browser = await Browser.launch({ width, height, log: console.log });
@@ -147,6 +154,9 @@ try {
   await check('the page starts and deals the table', async () => {
     await tab.navigate(url);
     await play.waitForDealtTable(tab);
+    // A first visit: everything the page fetched until the service worker keeps the game.
+    await tab.waitFor('navigator.serviceWorker.controller !== null', 30, 'the service worker');
+    page.firstVisit = server.control.sent.slice();
     page.startup = await tab.evaluate('Module.solitairePage.firstFrameAt');
     page.renderer = await tab.evaluate(
       "(() => { const c = document.getElementById('canvas'); const gl = c.getContext('webgl') || c.getContext('webgl2'); return gl ? gl.getParameter(gl.VERSION) : 'none'; })()",
@@ -268,9 +278,37 @@ try {
     }
   });
 
+  await check('Chromium finds the page installable', async () => {
+    page.installability = await tab.send('Page.getInstallabilityErrors');
+    expect(page.installability.installabilityErrors.length === 0,
+      `installability errors: ${JSON.stringify(page.installability.installabilityErrors)}`);
+    const manifest = await tab.send('Page.getAppManifest');
+    const parsed = JSON.parse(manifest.data);
+    expect(manifest.errors.length === 0 && parsed.display === 'standalone' && parsed.icons.length >= 2,
+      `manifest: ${JSON.stringify(manifest.errors)} ${manifest.data}`);
+  });
+
+  await check('no GPU read-back and no deprecated audio node while the page starts and plays', async () => {
+    // A start of its own: the screenshots above read the canvas back themselves.
+    const from = tab.events.length;
+    const origin = await tab.evaluate('performance.timeOrigin');
+    await tab.send('Page.reload', { ignoreCache: false });
+    await play.waitForDealtTable(tab, origin);
+    await play.byTouch(tab);
+    const warnings = tab.events.slice(from).filter((e) => (e.method === 'Log.entryAdded' && /ReadPixels|ScriptProcessorNode/.test(e.params.entry.text)) ||
+      (e.method === 'Runtime.consoleAPICalled' && /ReadPixels|ScriptProcessorNode/.test(JSON.stringify(e.params.args))));
+    expect(warnings.length === 0, `warnings: ${warnings.map((e) => JSON.stringify(e.params).slice(0, 200)).join('\n')}`);
+  });
+
   await check('the console shows no error', async () => {
     expect(errors.length === 0, `console errors:\n  ${errors.join('\n  ')}`);
   });
+
+  const context = { browser, tab, server, url, site, work, page, check, expect, desktopTable, width, height };
+  await app.offlineAndUpdate(context);
+  await app.oneGameAcrossTabs(context);
+  await app.friendsDeal(context);
+  await app.poorNetworkAndStorage(context);
 
   page.frames = await tab.evaluate(
     '({ intervals: Module.solitairePage.intervals.slice(), work: Module.solitairePage.work.slice() })',
@@ -303,8 +341,17 @@ if (page.frames) {
   console.log(`  work per frame: ${stats(page.frames.work)}`);
 }
 if (page.difference) console.log(`  pixels differing from the desktop picture: ${(page.difference.share * 100).toFixed(3)} %`);
-for (const file of ['index.wasm', 'index.js', 'index.html'])
+for (const file of fs.readdirSync(site).filter((f) => /^index(\.[0-9a-f]+)?\.(wasm|js|html)$/.test(f)))
   console.log(`  ${file}: ${fs.statSync(path.join(site, file)).size} bytes, ${gzipSize(file)} gzip-compressed`);
+if (page.firstVisit) {
+  const total = page.firstVisit.reduce((sum, f) => sum + f.bytes, 0);
+  console.log(`  bytes on the wire for a first visit: ${total} (${page.firstVisit.map((f) => `${f.name} ${f.bytes}${f.encoding ? ' ' + f.encoding : ''}`).join(', ')})`);
+}
+if (page.throttled) {
+  console.log(`  a playable table on a throttled phone (9 Mbit/s, 170 ms, CPU / 4): ${page.throttled.toFixed(0)} ms after navigation`);
+  console.log(`    (${Object.entries(page.throttledSteps).map(([step, ms]) => `${step} ${Math.round(ms)} ms`).join(', ')})`);
+}
+if (page.installability) console.log(`  installability errors: ${JSON.stringify(page.installability.installabilityErrors)}`);
 
 const passed = results.filter((r) => r.ok).length;
 const failed = results.length - passed;
