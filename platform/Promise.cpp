@@ -5,8 +5,8 @@
 
 namespace solitaire {
 
-void BreakPromise(const char* rule, std::source_location where) {
-    std::fprintf(stderr, "Broken promise: %s (%s:%u)\n", rule, where.file_name(), static_cast<unsigned>(where.line()));
+void BreakPromise(const char* rule, const char* file, unsigned line) {
+    std::fprintf(stderr, "Broken promise: %s (%s:%u)\n", rule, file, line);
     std::fflush(stderr);
     std::abort();
 }

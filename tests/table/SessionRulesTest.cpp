@@ -346,12 +346,13 @@ TEST_F(SessionLayoutTest, LeftHandedPlayMirrorsTheColumnsWithoutLosingCards) {
 
 // A new fan for the table (the room or the longest column changed) slides in over a few frames.
 TEST_F(SessionLayoutTest, ANewFanSlidesIntoPlace) {
-    auto& s = StartSession(RulesDeck());
+    const Card sixHearts{Suit::Hearts, Denomination::Six};
+    auto& s = StartSession(MakeDeck({{ColumnTop(1), SevenSpades}, {ColumnTop(5), sixHearts}}));
     Stack& column = *s.game->Tableau[1];
-    s.game->MoveCardOntoStack(ThreeClubs, column);  // a second face-up card on the seven
+    s.game->MoveCardOntoStack(sixHearts, column);  // a second face-up card on the seven
     Frames(60);
     auto step = [&] {
-        return s.GetCardObject(SevenSpades)->Owner().Position().y - s.GetCardObject(ThreeClubs)->Owner().Position().y;
+        return s.GetCardObject(SevenSpades)->Owner().Position().y - s.GetCardObject(sixHearts)->Owner().Position().y;
     };
     StackScript& view = *s.GetStackObject(column);
     const float before = step();
