@@ -11,8 +11,8 @@ if(NOT EXISTS ${SOLITAIRE_WEB_DEPS}/.built)
   message(FATAL_ERROR "The web build's libraries are missing in ${SOLITAIRE_WEB_DEPS}: run scripts/web-deps (or scripts/web)")
 endif()
 
-# Debian's Emscripten ships a C++ library without <coroutine>, <source_location> and floating-point
-# from_chars: the compat folder supplies them (see its files). One thread: the database writer runs its passes
+# Debian's Emscripten ships a C++ library without <coroutine> and floating-point from_chars: the
+# compat folder supplies both (see its files). One thread: the database writer runs its passes
 # on the main loop. C++ exceptions are caught as on the desktop.
 add_compile_options(-fexceptions -mtail-call
                     "SHELL:-isystem ${CMAKE_SOURCE_DIR}/platform/web/compat"
