@@ -108,7 +108,7 @@ void DevServer::Api(const std::string& method, const std::string& path, Handler 
         std::string body;
         GuardedHttpServer::BodyShare share(server_);
         // A body over the limit is not kept: the log shows the call and its 413 only.
-        if (!server_.ReadBody(reader, res, body, share))
+        if (!server_.ReadBody(req, reader, res, body, share))
             return store_.RecordRequest(method, path, res.status, "", req.remote_port);
         Serve(req, method, path, handler, body, res);
     });
@@ -174,10 +174,10 @@ httplib::Server::HandlerResponse DevServer::Screen(const httplib::Request& req, 
 }
 
 void DevServer::ControlWithBody(const std::string& method, const std::string& path, ControlHandler handler) {
-    auto serve = [this, handler](const httplib::Request&, httplib::Response& res, const httplib::ContentReader& reader) {
+    auto serve = [this, handler](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
         std::string body;
         GuardedHttpServer::BodyShare share(server_);
-        if (!server_.ReadBody(reader, res, body, share)) return;
+        if (!server_.ReadBody(req, reader, res, body, share)) return;
         try {
             handler(body, res);
         } catch (const std::exception& e) {

@@ -53,6 +53,12 @@ bool GuardedHttpServer::BodyShare::Grow(size_t bytes) {
     return true;
 }
 
+bool GuardedHttpServer::BodyShare::Use(size_t bytes) {
+    if (used_ + bytes > bytes_ && !Grow(used_ + bytes - bytes_)) return false;
+    used_ += bytes;
+    return true;
+}
+
 void SendTooLarge(httplib::Response& res, size_t limit) {
     res.status = 413;
     res.set_content(R"({"code":1,"message":"the body is larger than )" + std::to_string(limit) + R"( bytes"})",
@@ -71,15 +77,21 @@ bool GuardedHttpServer::RefuseDeclaredOversize(const httplib::Request& req, http
     return true;
 }
 
-bool GuardedHttpServer::ReadBody(const httplib::ContentReader& reader, httplib::Response& res, std::string& body,
-                                 BodyShare& share) const {
+bool GuardedHttpServer::ReadBody(const httplib::Request& req, const httplib::ContentReader& reader,
+                                 httplib::Response& res, std::string& body, BodyShare& share) const {
     bool tooLarge = false, busy = false;
-    bool read = reader([&](const char* data, size_t length) {
+    const std::string declared = req.get_header_value("Content-Length");
+    unsigned long long declaredLength = 0;
+    auto [end, error] = std::from_chars(declared.data(), declared.data() + declared.size(), declaredLength);
+    // A declared length over the body limit is refused as too large below, once its first bytes come.
+    if (error == std::errc() && end == declared.data() + declared.size() && declaredLength <= limits_.bodyBytes)
+        busy = !share.Grow(size_t(declaredLength));
+    bool read = !busy && reader([&](const char* data, size_t length) {
         if (body.size() + length > limits_.bodyBytes) {
             tooLarge = true;
             return false;
         }
-        if (!share.Grow(length)) {
+        if (!share.Use(length)) {
             busy = true;
             return false;
         }

@@ -39,11 +39,15 @@ public:
         ~BodyShare();
         BodyShare(const BodyShare&) = delete;
         BodyShare& operator=(const BodyShare&) = delete;
+        // Takes `bytes` more of the budget; false, taking nothing, when the budget has no room.
         bool Grow(size_t bytes);
+        // Counts `bytes` of the body as read, growing the share only past what it already holds.
+        bool Use(size_t bytes);
 
     private:
         const GuardedHttpServer& server_;
         size_t bytes_ = 0;
+        size_t used_ = 0;
     };
 
     // For the handler running on this thread: nothing of the answer is sent, and the
@@ -55,7 +59,10 @@ public:
     // Reads the request's body within the body limit and the bodies-in-flight budget, which
     // `share` holds until it goes. A larger body is not read beyond the limit: the answer
     // becomes 413 (503 when the budget is spent) and the connection closes.
-    bool ReadBody(const httplib::ContentReader& reader, httplib::Response& res, std::string& body, BodyShare& share) const;
+    // A body that declares its length takes its whole share before a byte of it is read, so that
+    // bodies arriving together cannot each hold a part of the budget and all be refused half-way.
+    bool ReadBody(const httplib::Request& req, const httplib::ContentReader& reader, httplib::Response& res,
+                  std::string& body, BodyShare& share) const;
     // True, with a 413 answer and the connection closing, when the declared length is over the limit.
     bool RefuseDeclaredOversize(const httplib::Request& req, httplib::Response& res) const;
     // After binding: room in the kernel for many connections being accepted at once (the
