@@ -13,12 +13,13 @@ endif()
 
 # Debian's Emscripten ships a C++ library without <coroutine> and floating-point from_chars: the
 # compat folder supplies both (see its files). One thread: the database writer runs its passes
-# on the main loop. C++ exceptions are caught as on the desktop.
-add_compile_options(-fexceptions -mtail-call
+# on the main loop. C++ exceptions are caught as on the desktop, by the browser's WebAssembly
+# exceptions: no JavaScript between a call that may throw and its caller, and a smaller program.
+add_compile_options(-fwasm-exceptions -mtail-call
                     "SHELL:-isystem ${CMAKE_SOURCE_DIR}/platform/web/compat"
                     "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${CMAKE_SOURCE_DIR}/platform/web/compat/WebCompat.h>")
 add_compile_definitions(SOLITAIRE_NO_THREADS)
-add_link_options(-fexceptions -mtail-call)
+add_link_options(-fwasm-exceptions -mtail-call)
 
 function(solitaire_web_import target file)
   add_library(${target} STATIC IMPORTED GLOBAL)
@@ -79,7 +80,7 @@ function(solitaire_web_page target)
   target_link_libraries(${target} PRIVATE web)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME index SUFFIX ".js"
                         RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
-                        LINK_DEPENDS "${web}/page.js;${web}/audio.js;${web}/exceptions.js;${web}/library-functions.json;${fonts}")
+                        LINK_DEPENDS "${web}/page.js;${web}/audio.js;${web}/library-functions.json;${fonts}")
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/index.html DEPENDS ${web}/index.html
                      COMMAND ${CMAKE_COMMAND} -E copy ${web}/index.html ${CMAKE_BINARY_DIR}/index.html)
   add_custom_target(${target}-page ALL DEPENDS ${CMAKE_BINARY_DIR}/index.html ${fonts})
@@ -92,7 +93,6 @@ function(solitaire_web_page target)
     "SHELL:-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${web}/library-functions.json"
     "SHELL:--pre-js ${web}/page.js"
     "SHELL:--pre-js ${web}/audio.js"
-    "SHELL:--js-library ${web}/exceptions.js"
     ${embedded}
     "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/config/services.json@/config/services.json"
     "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/config/RemoteConfig.json@/config/RemoteConfig.json")
