@@ -83,6 +83,12 @@ function(solitaire_web_page target)
                         LINK_DEPENDS "${web}/page.js;${web}/audio.js;${web}/library-functions.json;${fonts}")
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/index.html DEPENDS ${web}/index.html
                      COMMAND ${CMAKE_COMMAND} -E copy ${web}/index.html ${CMAKE_BINARY_DIR}/index.html)
+  # The program's functions by name in the browser's profiles (tests/web/startup_timing.mjs
+  # --profile), at the cost of a larger download: cmake --preset web -DSOLITAIRE_WEB_PROFILING=ON.
+  option(SOLITAIRE_WEB_PROFILING "Keep the function names in the web build's program" OFF)
+  if(SOLITAIRE_WEB_PROFILING)
+    target_link_options(${target} PRIVATE --profiling-funcs)
+  endif()
   add_custom_target(${target}-page ALL DEPENDS ${CMAKE_BINARY_DIR}/index.html ${fonts})
   add_dependencies(${target} ${target}-page)
   target_link_options(${target} PRIVATE

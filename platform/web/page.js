@@ -177,11 +177,11 @@
 
   // The data folder lives in IndexedDB: read it before the program starts, so the program finds
   // its database, settings and queue as it left them. The game is this tab's first (see
-  // playHere); without IndexedDB it is played from memory.
-  Module.preRun = Module.preRun || [];
+  // playHere); without IndexedDB it is played from memory. The read starts with the script (the
+  // file system is there before the program), while the program is still on its way.
   Module.onRuntimeInitialized = function () { performance.mark('solitaire-main'); };
-  Module.preRun.push(function () {
-    performance.mark('solitaire-runtime');
+  Module.preInit = [function () {
+    performance.mark('solitaire-storage-start');
     FS.mkdir(storageRoot);
     addRunDependency('solitaire-storage');
     playHere(function () {
@@ -208,7 +208,7 @@
         removeRunDependency('solitaire-storage');
       });
     });
-  });
+  }];
 
   function noStorage(reason) {
     page.storageError = String(reason);

@@ -7,7 +7,7 @@
 //   node tests/web/startup_timing.mjs --site build/web [--loads 5] [--profile FILE.cpuprofile]
 //
 // The profile opens in Chromium's DevTools (Performance panel); the program's functions carry
-// their names when the page was linked with --profiling-funcs.
+// their names in a build configured with -DSOLITAIRE_WEB_PROFILING=ON.
 import fs from 'node:fs';
 import path from 'node:path';
 import { Browser, Page, runWithWebSocket } from './browser.mjs';
