@@ -48,6 +48,7 @@ bool ShorterWin::Run(uint64_t positions) {
         int next = RecyclesIn(best_) - 1;
         if (!natural) next = won ? std::min(next, recycles_ - 1) : -1;
         if (start_.recyclesLeft != Rules::kUnlimited) next = std::min(next, start_.recyclesLeft - 1);
+        next = std::min(next, kRecycleKeyCount - 1);  // the most a position can count
         if (next >= 0) StartSearch(next);
     }
     return !search_;
