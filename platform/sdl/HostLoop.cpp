@@ -76,8 +76,8 @@ void HostLoop::Start() {
     Renderer& renderer = backend_.GetRenderer();
     scene_.SetScreenSize({float(renderer.Width()), float(renderer.Height())});
     OnScreenSize(renderer.Width(), renderer.Height());
+    // Built before the first drawing: the application's first frame may still add to it.
     app_.PrepareAtlas(backend_.GetAtlas());
-    backend_.GetAtlas().Build(renderer.Get());
     app_.Start();
 }
 
@@ -89,6 +89,7 @@ void HostLoop::Step(double realDelta) {
 
 void HostLoop::Frame(double realDelta) {
     Step(realDelta);
+    backend_.GetAtlas().Build(backend_.GetRenderer().Get());
     if (backend_.Drawer().DrawFrameIfChanged(scene_)) {
         ++drawnFrames_;
         backend_.GetRenderer().EndFrame();
@@ -101,7 +102,10 @@ void HostLoop::Frame(double realDelta) {
     OnFrame();
 }
 
-void HostLoop::Draw() { backend_.Drawer().DrawFrame(scene_); }
+void HostLoop::Draw() {
+    backend_.GetAtlas().Build(backend_.GetRenderer().Get());
+    backend_.Drawer().DrawFrame(scene_);
+}
 
 void HostLoop::Advance(double seconds) {
     // Whole frames, then the remainder, so "wait 0.25" is 15 frames and "wait 0.01" one short one.

@@ -15,7 +15,7 @@ namespace solitaire {
 class IHostedApplication {
 public:
     virtual ~IHostedApplication() = default;
-    // Images drawn by code go into the atlas here, before it is built.
+    // Images drawn by code go into the atlas here; it is built before the first frame is drawn.
     virtual void PrepareAtlas(Atlas& atlas) { (void)atlas; }
     virtual void Start() = 0;
     // Advances the runtime by one frame of `realDelta` seconds (scheduler, tweens, scene).
@@ -74,7 +74,7 @@ public:
 
     HostLoop(Backend& backend, IHostedApplication& app, rt::Scene& scene, std::ostream& output);
 
-    // Builds the atlas (after PrepareAtlas) and starts the application. Called by the runs below
+    // Fills the atlas (PrepareAtlas) and starts the application. Called by the runs below
     // when not done yet.
     void Start();
 

@@ -246,7 +246,7 @@ void SceneDrawer::AddSprite(DrawList& list, const rt::SpriteRenderer& sprite, co
         list.AddSolid(corners, ToSdlColor(sprite.color), 0);
         return;
     }
-    const AtlasSprite& image = atlas_.Get(sprite.sprite);
+    const AtlasSprite& image = atlas_.Use(sprite.sprite);
     // An upright image shown at the size it was drawn at (the card faces) is put on whole pixels,
     // so it is copied one to one instead of being resampled a fraction of a pixel off.
     if (std::fabs(toScreen.b) < 1e-6f && std::fabs(toScreen.c) < 1e-6f &&
