@@ -124,7 +124,9 @@ TEST_F(SessionAdviceTest, ADrawFromTheSolverIsAHintOnTheStock) {
     // Find a position of some winnable deal where the solver's next step is a draw.
     for (int seed = 1; seed <= 20; ++seed) {
         auto& s = StartSession(Solitaire::GenerateSolvableDeck(seed));
-        std::vector<solver::Step> steps = Solution();
+        FramesUntilDecided();
+        // The advisor's own solution: played up to the draw, it holds the rest.
+        std::vector<solver::Step> steps = s.Advisor().Solution();
         auto draw = std::find_if(steps.begin(), steps.end(), [](const solver::Step& step) { return step.kind == solver::Step::Kind::Draw; });
         if (draw == steps.end()) {
             sessionObject.Get()->Destroy();
@@ -142,9 +144,9 @@ TEST_F(SessionAdviceTest, ADrawFromTheSolverIsAHintOnTheStock) {
     FAIL() << "no solution of seeds 1 to 20 draws from the stock";
 }
 
-// Random deal 1, draw one with Vegas scoring (no recycle): after the first 42 steps of the
+// Random deal 1, draw one with Vegas scoring (no recycle): after the first 44 steps of the
 // solver's solution a draw loses the game.
-constexpr size_t kStepsBeforeTheLosingDraw = 42;
+constexpr size_t kStepsBeforeTheLosingDraw = 44;
 
 TEST_F(SessionAdviceTest, ALostGameSaysSoAndUndoesBackToTheLastWinnablePosition) {
     Preferences::Instance().SetVegasScoring(true);
@@ -198,7 +200,7 @@ TEST_F(SessionAdviceTest, ALostGameSaysSoAndUndoesBackToTheLastWinnablePosition)
     EXPECT_FALSE(toolbar.lostNotice);
 }
 
-// Deal 4 of the winnable-deal generator in draw three: along the solver's solution there comes
+// Deal 31 of the winnable-deal generator in draw three: along the solver's solution there comes
 // a table where every card of the columns lies face up, but the game's own planner finds no way
 // to finish.
 bool PlannerStuck(Solitaire& game) {
@@ -211,7 +213,7 @@ class SessionDrawThreeFinishTest : public SessionAdviceTest {
 protected:
     void PlayToThePlannersDeadEnd() {
         Preferences::Instance().SetDealThreeCards(true);
-        StartSession(Solitaire::GenerateSolvableDeck(4));
+        StartSession(Solitaire::GenerateSolvableDeck(31));
         for (const solver::Step& step : Solution()) {
             if (PlannerStuck(*session->game())) break;
             ASSERT_EQ(solver::Replay(*session->game(), {step}).stepsPlayed, 1u);
