@@ -45,7 +45,7 @@ struct HeadlessGame {
     void LeaveDealOneMoveIn(int32_t seed) {
         app->StartGameWinDeck(seed);
         host->Advance(2.5);  // the deal animation is over
-        app->session->game->DealCardsFromWasteStack();
+        app->session->game()->DealCardsFromWasteStack();
         host->Advance(0.5);
         Stop();
     }

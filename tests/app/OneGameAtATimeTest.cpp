@@ -36,10 +36,10 @@ TEST_F(OneGameAtATimeTest, ASecondApplicationIsRefusedAndTheFirstPlaysOn) {
     EXPECT_THROW(CreateSolitaireApplication(*backend, {dataDir / "second"}), std::logic_error);
     EXPECT_THROW(ShowcaseApp(backend->Options().fontPath, backend->Options().boldFontPath), std::logic_error);
     EXPECT_EQ(&Settings::Instance(), store) << "the running game keeps its settings store";
-    app->session->game->DealCardsFromWasteStack();
+    app->session->game()->DealCardsFromWasteStack();
     host->Advance(0.5);
     host->Draw();
-    EXPECT_EQ(app->session->game->MoveCount, 1);
+    EXPECT_EQ(app->session->game()->MoveCount, 1);
 }
 
 TEST_F(OneGameAtATimeTest, TheGameTakesOnlyItsOwnObjectsAndHooksWithIt) {
