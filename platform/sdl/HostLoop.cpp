@@ -391,8 +391,10 @@ int HostLoop::RunWindow(const std::vector<commandscript::Command>& script) {
         double dueAt = lastStep + sleep;
         if (hold_.until >= 0) dueAt = std::min(dueAt, std::max(hold_.until, lastStep));
         double now = WindowClock();
-        // Input and window events end the wait early.
+        // Asleep, input and window events end the wait early. Running at the frame rate, they
+        // wait for the next frame: a frame for each of them too would double the frames of a drag.
         if (std::isinf(dueAt)) SDL_WaitEvent(nullptr);
+        else if (dueAt > now && active && !paused) std::this_thread::sleep_for(std::chrono::duration<double>(dueAt - now));
         else if (dueAt > now) SDL_WaitEventTimeout(nullptr, int(std::ceil(std::min(dueAt - now, 3600.0) * 1000)));
         now = WindowClock();
         if (paused) {

@@ -90,6 +90,10 @@ void DrawPartsAgain(Renderer& renderer) {
         {"the upper card moved", [&] { over.SetLocalPosition({-3.5f, 6.25f, 0}); }},
         {"the lower card tinted", [&] { under.Get<rt::SpriteRenderer>()->color = rt::Color::Rgba8(150, 150, 150); }},
         {"the upper card turned", [&] { over.SetLocalRotation(12); }},
+        {"the clock and a card far from it", [&] {
+             clock.text = "00:03";
+             under.SetLocalPosition({-21, 1, 1});
+         }},
     };
     for (const auto& [what, change] : changes) {
         change();
@@ -107,7 +111,7 @@ void DrawPartsAgain(Renderer& renderer) {
         EXPECT_EQ(testsupport::DifferentPixels(part.get(), renderer.ReadPixels().get()), 0) << what;
         renderer.EndFrame();
     }
-    EXPECT_EQ(drawer.PartialFrames(), 4u);
+    EXPECT_EQ(drawer.PartialFrames(), 5u);
 }
 
 // The software renderer's window takes the window system's own pictures: no OpenGL (a software
