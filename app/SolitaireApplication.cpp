@@ -3,6 +3,7 @@
 #include "ads/AdManagerScript.h"
 #include "ads/StandInAdView.h"
 #include "analytics/SolitaireAnalytics.h"
+#include "app/ButtonIcons.h"
 #include "app/CalendarAndStatsWiring.h"
 #include "app/ChallengeFriend.h"
 #include "app/CardArt.h"
@@ -136,7 +137,10 @@ SolitaireApplication::~SolitaireApplication() {
 }
 
 // The card images follow in the first frame, once the table knows the size it shows cards at.
-void SolitaireApplication::PrepareAtlas(Atlas& atlas) { CardArt::AddTables(atlas); }
+void SolitaireApplication::PrepareAtlas(Atlas& atlas) {
+    CardArt::AddTables(atlas);
+    ButtonIcons::Add(atlas);
+}
 
 void SolitaireApplication::Start() {
     loop_.OnStart += [this] { AppStart(); };
