@@ -145,11 +145,7 @@ TEST_F(ChallengeFriendTest, ALinksDealIsDealtInItsDrawMode) {
 
 TEST_F(ChallengeFriendTest, ALinkAfterAStoredGameReplacesItAndTheNextStartResumesTheLinksDeal) {
     Launch();
-    app->StartGameWinDeck(987654321);
-    host->Advance(2.5);
-    app->session->game()->DealCardsFromWasteStack();
-    host->Advance(0.5);
-    Stop();
+    LeaveDealOneMoveIn(987654321);
 
     Launch(31337, false);
     host->Advance(1.0);

@@ -290,11 +290,7 @@ TEST_F(DealNumbersTest, WithVegasScoringTheDialogOffersNoDealNumbers) {
 
 TEST_F(DealNumbersTest, AResumedGameStillShowsItsDealNumber) {
     Launch();
-    app->StartGameWinDeck(987654321);
-    host->Advance(2.5);
-    app->session->game()->DealCardsFromWasteStack();
-    host->Advance(0.5);
-    Stop();
+    LeaveDealOneMoveIn(987654321);
 
     Launch();
     EXPECT_EQ(Dealt().deckSeed, 987654321);
