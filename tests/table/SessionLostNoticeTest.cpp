@@ -34,7 +34,7 @@ TEST_F(SessionLostNoticeTest, APoorStartOnDeal18DrawThreeGetsTheNoticeAndTheUndo
     const std::vector<Step> playout = PoorPlayout();
     int noticeStep = -1;
     for (size_t i = 0; i < playout.size(); ++i) {
-        ASSERT_TRUE(solver::Replay(*s.game, {playout[i]}).refusal.empty()) << i << ": " << playout[i].ToString();
+        ASSERT_TRUE(solver::Replay(*s.game(), {playout[i]}).refusal.empty()) << i << ": " << playout[i].ToString();
         Seconds(1);
         if (i < 2) {
             EXPECT_EQ(s.Advisor().Verdict(), solver::Verdict::Winnable) << "after step " << i + 1;
@@ -67,7 +67,7 @@ TEST_F(SessionLostNoticeTest, APoorStartOnDeal18DrawThreeGetsTheNoticeAndTheUndo
     Frames(1);
     EXPECT_EQ(s.Advisor().Verdict(), solver::Verdict::Winnable);
     EXPECT_FALSE(toolbar.lostNotice);
-    auto copy = s.game->Clone();
+    auto copy = s.game()->Clone();
     EXPECT_EQ(solver::Solve(solver::Position::FromGame(*copy)).verdict, solver::Verdict::Winnable);
 }
 
