@@ -47,7 +47,6 @@
 #include "table/AnimationSettings.h"
 #include "table/CardScript.h"
 #include "table/SolitaireSessionScript.h"
-#include "table/StackScript.h"
 #include "table/TableEnvironment.h"
 #include "table/TableMetrics.h"
 #include "table/WinAnimation.h"
