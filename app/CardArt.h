@@ -2,7 +2,7 @@
 #include "app/Canvas.h"
 #include "cards/Card.h"
 #include "platform/sdl/SdlHandles.h"
-#include "table/SpriteNames.h"
+#include "sprites/SpriteNames.h"
 
 #include <functional>
 #include <string>
@@ -14,7 +14,7 @@ class Atlas;
 
 // The card faces, card backs, table designs and table marks, drawn by code into surfaces for
 // the one texture atlas. Everything a card shows is drawn at the pixel size the table shows
-// cards at, so nothing is stretched; each image is named as table/SpriteNames.h says.
+// cards at, so nothing is stretched; each image is named as sprites/SpriteNames.h says.
 namespace CardArt {
 
 constexpr int CardBackCount = SpriteNames::CardBackCount;

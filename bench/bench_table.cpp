@@ -109,7 +109,7 @@ fs::path StoredGameFolder() {
         HostLoop host(backend, *app, app->Scene(), dump);
         host.Start();
         host.Advance(2.0);
-        Solitaire& game = *app->session->game;
+        Solitaire& game = *app->session->game();
         while (game.History.size() < 300) {
             if (game.Waste->FaceDown.empty())
                 game.RotateWasteStack();
@@ -132,7 +132,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
         HostLoop host(backend, *app, app->Scene(), dump);
         host.Frame(HostLoop::FrameSeconds);  // start-up, resume, first drawn frame
         state.PauseTiming();
-        if (!app->session || app->session->game->History.size() < 300) state.SkipWithError("the stored game did not resume");
+        if (!app->session || app->session->game()->History.size() < 300) state.SkipWithError("the stored game did not resume");
         app.reset();
         state.ResumeTiming();
     }

@@ -188,7 +188,7 @@ TEST_F(CalendarAndStatisticsTest, TheNewGameDialogsDailyChoiceOpensTheCalendarAn
     EXPECT_EQ(Ui().statusLabel->Text(), "Solitaire - Daily Challenge");
     auto challenge = DailyChallenges::GetDailyChallengeFromDB({2025, 3, 9});
     ASSERT_NE(challenge, nullptr);
-    EXPECT_EQ(app->session->game->Deck->SerializeToString(), challenge->Deck);
+    EXPECT_EQ(app->session->game()->Deck->SerializeToString(), challenge->Deck);
     EXPECT_EQ(challenge->GameId, app->session->entity()->Id) << "the challenge is linked to its game";
     EXPECT_TRUE(Ui().bottomPanelPortrait.dailyStats->Owner().ActiveSelf());
     ASSERT_NE(Ui().backgroundUi, nullptr);
@@ -206,7 +206,7 @@ TEST_F(CalendarAndStatisticsTest, TheNewGameDialogsDailyChoiceOpensTheCalendarAn
 
 TEST_F(CalendarAndStatisticsTest, LeavingTheCalendarAfterAWonGameDealsANewOne) {
     app->Solitaire95 = false;
-    app->session->game->TriggerGameWon();
+    app->session->game()->TriggerGameWon();
     host->Advance(1.0);
     Connection::Instance().WaitForScheduledWork();
     SolitaireSessionScript* won = app->session;
@@ -217,13 +217,13 @@ TEST_F(CalendarAndStatisticsTest, LeavingTheCalendarAfterAWonGameDealsANewOne) {
     calendar->OnBackClick();
     host->Advance(1.0);
     EXPECT_NE(app->session, won);
-    EXPECT_FALSE(app->session->game->Won);
+    EXPECT_FALSE(app->session->game()->Won);
 }
 
 TEST_F(CalendarAndStatisticsTest, StatisticsShowAFinishedGameOfTheTable) {
     app->Solitaire95 = false;
-    app->session->game->SecondsOfGameTime = 75;
-    app->session->game->TriggerGameWon();
+    app->session->game()->SecondsOfGameTime = 75;
+    app->session->game()->TriggerGameWon();
     host->Advance(1.0);
     Connection::Instance().WaitForScheduledWork();
     ASSERT_NE(OpenStatistics(), nullptr);
@@ -244,7 +244,7 @@ TEST_F(CalendarAndStatisticsTest, StatisticsShowAFinishedGameOfTheTable) {
     EXPECT_EQ(shown["minDurationValue"], "01:15");
     EXPECT_EQ(shown["maxDurationValue"], "01:15");
     EXPECT_EQ(shown["avgDurationValue"], "01:15");
-    EXPECT_EQ(shown["leastMovesValue"], std::to_string(app->session->game->MoveCount));
+    EXPECT_EQ(shown["leastMovesValue"], std::to_string(app->session->game()->MoveCount));
 }
 
 TEST_F(CalendarAndStatisticsTest, CalendarPicture) {

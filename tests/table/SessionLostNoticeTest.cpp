@@ -38,7 +38,7 @@ TEST_F(SessionLostNoticeTest, APoorStartOnDeal18DrawThreeGetsTheNoticeAndTheUndo
     constexpr size_t kFirstLost = 3;  // the step after which the game is lost
     int frame = 0, lostFrame = -1, noticeFrame = -1, offerFrame = -1;
     for (size_t i = 0; i < playout.size(); ++i) {
-        ASSERT_TRUE(solver::Replay(*s.game, {playout[i]}).refusal.empty()) << i << ": " << playout[i].ToString();
+        ASSERT_TRUE(solver::Replay(*s.game(), {playout[i]}).refusal.empty()) << i << ": " << playout[i].ToString();
         if (i + 1 == kFirstLost) lostFrame = frame;
         for (int f = 0; f < 60; ++f, ++frame) {
             Frames(1);
@@ -68,7 +68,7 @@ TEST_F(SessionLostNoticeTest, APoorStartOnDeal18DrawThreeGetsTheNoticeAndTheUndo
     Frames(1);
     EXPECT_EQ(s.Advisor().Verdict(), solver::Verdict::Winnable);
     EXPECT_FALSE(toolbar.lostNotice);
-    auto copy = s.game->Clone();
+    auto copy = s.game()->Clone();
     EXPECT_EQ(solver::Solve(solver::Position::FromGame(*copy)).verdict, solver::Verdict::Winnable);
 }
 

@@ -1,4 +1,4 @@
-#include "table/SpriteNames.h"
+#include "sprites/SpriteNames.h"
 
 #include "cards/Deck.h"
 

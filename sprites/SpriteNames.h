@@ -5,8 +5,7 @@
 #include <vector>
 
 // The names of the atlas's images: the application draws each image under its name here, and the
-// table (and every screen of the application) asks for images only through these, so that both
-// sides change together.
+// table and the screens ask for images only through these, so that all sides change together.
 namespace solitaire::SpriteNames {
 
 constexpr int CardBackCount = 6;
