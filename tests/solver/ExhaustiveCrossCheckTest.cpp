@@ -16,18 +16,6 @@ using namespace SolverTables;
 
 namespace {
 
-// A small deterministic generator, so every run checks the same tables.
-struct Dice {
-    uint64_t state;
-    int Below(int n) {
-        state += 0x9E3779B97F4A7C15ull;
-        uint64_t z = state;
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return static_cast<int>((z ^ (z >> 31)) % static_cast<uint64_t>(n));
-    }
-};
-
 // The highest few cards of the suits are out of their foundations.
 Layout RandomSmallTable(Dice& dice, bool dealThree, ScoreType scoring) {
     Layout layout;

@@ -4,25 +4,15 @@
 
 #include <memory>
 
-#include "engine/DealThreeSolitaire.h"
-#include "engine/Solitaire.h"
+#include "SolverTables.h"
 #include "solver/CertifiedDeal.h"
 #include "solver/Search.h"
 
 namespace solitaire {
 
-namespace {
+using SolverTables::Dice;
 
-struct Dice {
-    uint64_t state;
-    int Below(int n) {
-        state += 0x9E3779B97F4A7C15ull;
-        uint64_t z = state;
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return static_cast<int>((z ^ (z >> 31)) % static_cast<uint64_t>(n));
-    }
-};
+namespace {
 
 // One of the player's actions at random (a draw or recycle counting twice); false with none.
 bool PlayAtRandom(Solitaire& game, Dice& dice) {
