@@ -3,6 +3,7 @@
 #include "ads/AdManagerScript.h"
 #include "ads/StandInAdView.h"
 #include "analytics/SolitaireAnalytics.h"
+#include "app/ButtonIcons.h"
 #include "app/CalendarAndStatsWiring.h"
 #include "app/ChallengeFriend.h"
 #include "app/CardArt.h"
@@ -46,7 +47,6 @@
 #include "table/AnimationSettings.h"
 #include "table/CardScript.h"
 #include "table/SolitaireSessionScript.h"
-#include "table/StackScript.h"
 #include "table/TableEnvironment.h"
 #include "table/TableMetrics.h"
 #include "table/WinAnimation.h"
@@ -136,7 +136,10 @@ SolitaireApplication::~SolitaireApplication() {
 }
 
 // The card images follow in the first frame, once the table knows the size it shows cards at.
-void SolitaireApplication::PrepareAtlas(Atlas& atlas) { CardArt::AddTables(atlas); }
+void SolitaireApplication::PrepareAtlas(Atlas& atlas) {
+    CardArt::AddTables(atlas);
+    ButtonIcons::Add(atlas);
+}
 
 void SolitaireApplication::Start() {
     loop_.OnStart += [this] { AppStart(); };
@@ -184,6 +187,10 @@ double SolitaireApplication::SecondsUntilWake() {
     double wake = loop_.SecondsUntilNextWake();
     // The cards for a new size are drawn a few each frame, and shown in the frame after.
     if (cardArt_.Pending() || cardArt_.JustSwapped()) return 0;
+    // Counted on the real clock each frame, out of the frame loop's sight: the settings' flush,
+    // and the notice that moves are not being saved (writes still waiting a second on).
+    if (settingsStore_) wake = std::min(wake, settingsStore_->SecondsUntilDue());
+    if (Connection::Instance().WaitingWorkCount() > 0) wake = std::min(wake, SaveStatePollSeconds);
     if (wake <= 0 || !session || !session->game() || session->Paused() || loop_.TimeScale() <= 0) return wake;
     // The session counts time in its own steps, which the frame loop does not see: the clock
     // ticks on the first fixed step after more than a second since the last tick (a few frames

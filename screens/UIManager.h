@@ -55,8 +55,8 @@ class UIManager : public rt::Component {
 public:
     static constexpr const char* AnimatorTriggerAttracted = "Attracted";
     // The undo button's icon with undo allowed and switched off (marks of the table's atlas).
-    static constexpr const char* UndoIconSprite = SpriteNames::Recycle;
-    static constexpr const char* UndoOffIconSprite = SpriteNames::Blocked;
+    static constexpr const char* UndoIconSprite = SpriteNames::UndoIcon;
+    static constexpr const char* UndoOffIconSprite = SpriteNames::UndoOffIcon;
     static UIManager* Instance();
 
     // Commands of the tab bar, wired by the application.

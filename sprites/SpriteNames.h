@@ -22,7 +22,11 @@ inline constexpr const char* Recycle = "slot_recycle";
 inline constexpr const char* Blocked = "slot_blocked";
 inline constexpr const char* Glow = "glow";
 
-// Every name above: the faces, the backs, the table designs and the marks.
+// The undo button's turn-back arrow, and the same struck through while undo is switched off.
+inline constexpr const char* UndoIcon = "icon_undo";
+inline constexpr const char* UndoOffIcon = "icon_undo_off";
+
+// Every name above: the faces, the backs, the table designs, the marks and the icons.
 std::vector<std::string> All();
 
 }  // namespace solitaire::SpriteNames

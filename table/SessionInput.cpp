@@ -22,6 +22,14 @@ constexpr float Pi = 3.14159265358979f;
 // A short tick of the phone for a card sent back.
 constexpr int IllegalDropBuzzMs = 30;
 
+// The squared distance from p to the segment from a to b.
+float DistanceToSquared(rt::Vec2 p, rt::Vec2 a, rt::Vec2 b) {
+    const rt::Vec2 ab = b - a, ap = p - a;
+    const float length = ab.LengthSquared();
+    const float t = length > 0 ? std::clamp((ap.x * ab.x + ap.y * ab.y) / length, 0.0f, 1.0f) : 0.0f;
+    return (ap - ab * t).LengthSquared();
+}
+
 }  // namespace
 
 void SessionInput::OnCardClicked(Solitaire& game, CardScript& view, int clicks) {
@@ -107,12 +115,20 @@ void SessionInput::MoveCardToStack(Solitaire& game, CardScript& view, StackScrip
     }
 }
 
+// A drop goes to the pile nearest to where the card was let go, measured to all of the pile as
+// it lies, from its base to where a card put on it would land: a column's fan runs far from its
+// base, in landscape down beside the foundations. The cards carried are no part of their pile.
 void SessionInput::OnCardDropped(Solitaire& game, CardScript& view) {
-    rt::Vec2 at = view.Owner().Position().XY();
+    const rt::Vec2 at = view.Owner().Position().XY();
+    const Stack& from = game.GetStackByCard(view.Card());
+    const auto carried = from.GetSubStack(view.Card(), 0);
+    const int lifted = carried ? carried->Size() : 1;
     StackScript* target = nullptr;
     float best = 0;
     for (StackScript* candidate : views_.Candidates()) {  // strict less: equal distances keep the order
-        float d = (candidate->Owner().Position().XY() - at).LengthSquared();
+        const rt::Vec2 base = candidate->Owner().Position().XY();
+        const rt::Vec2 reach = candidate->PositionFromTop(candidate->Stack == &from ? lifted : 0).XY();
+        float d = DistanceToSquared(at, base, reach);
         if (!target || d < best) target = candidate, best = d;
     }
     if (target) MoveCardToStack(game, view, *target);

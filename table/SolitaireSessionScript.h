@@ -42,6 +42,7 @@ class SolitaireSessionScript : public rt::Component, public ITablePlay {
 public:
     // ---- Set when built ----
     SessionClips clips;
+    // The columns' fan; during a game it changes through SlideToFan.
     StackConfiguration stackConfiguration = TableMetrics::TableauConfiguration();
     float undoFreezeTimeout = 0.3f;
     float hintFirstAttractTimeout = 30.0f;

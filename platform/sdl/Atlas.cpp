@@ -88,6 +88,7 @@ void Atlas::Build(SDL_Renderer* renderer) {
         SDL_SetSurfaceBlendMode(image.surface.get(), SDL_BLENDMODE_NONE);
         if (SDL_BlitSurface(image.surface.get(), nullptr, packed_.get(), &dest) != 0)
             throw std::runtime_error("cannot pack atlas image \"" + image.name + "\": " + SDL_GetError());
+        sprites_[image.name].opaque = OpaqueInterior(sprites_[image.name].rect);
     }
     texture_.reset(SDL_CreateTextureFromSurface(renderer, packed_.get()));
     if (!texture_) throw std::runtime_error(std::string("cannot create the atlas texture: ") + SDL_GetError());
@@ -97,18 +98,43 @@ void Atlas::Build(SDL_Renderer* renderer) {
     pending_.clear();
 }
 
+SDL_Rect Atlas::OpaqueInterior(const SDL_Rect& r) const {
+    if (r.w <= 0 || r.h <= 0) return {};
+    auto opaque = [&](int x, int y) {
+        return (static_cast<const Uint32*>(packed_->pixels)[size_t(y) * size_t(packed_->pitch / 4) + size_t(x)] >> 24) == 0xff;
+    };
+    auto allOpaque = [&](int left, int top, int right, int bottom) {
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                if (!opaque(x, y)) return false;
+        return true;
+    };
+    // As wide and as high as the opaque run through the middle row and column, then cut down
+    // from above and below until no corner's transparency is left inside.
+    const int midX = r.x + r.w / 2, midY = r.y + r.h / 2;
+    int left = r.x, right = r.x + r.w, top = r.y, bottom = r.y + r.h;
+    while (left < right && !opaque(left, midY)) ++left;
+    while (right > left && !opaque(right - 1, midY)) --right;
+    while (top < bottom && !opaque(midX, top)) ++top;
+    while (bottom > top && !opaque(midX, bottom - 1)) --bottom;
+    while (top < bottom && !allOpaque(left, top, right, bottom)) ++top, --bottom;
+    if (left >= right || top >= bottom) return {};
+    return SDL_Rect{left, top, right - left, bottom - top};
+}
+
 const AtlasSprite& Atlas::Use(const std::string& name) {
-    const AtlasSprite& sprite = Get(name);
+    const AtlasSprite& found = Get(name);
     auto lazy = unpainted_.find(name);
-    if (lazy == unpainted_.end()) return sprite;
+    if (lazy == unpainted_.end()) return found;
     // Taken out first: a painter that fails is not tried again every frame.
     Painter paint = std::move(lazy->second);
     unpainted_.erase(lazy);
+    AtlasSprite& sprite = sprites_.at(name);
     Paint(name, sprite, paint);
     return sprite;
 }
 
-void Atlas::Paint(const std::string& name, const AtlasSprite& sprite, const Painter& paint) {
+void Atlas::Paint(const std::string& name, AtlasSprite& sprite, const Painter& paint) {
     try {
         SurfacePtr image = paint();
         if (!image || image->w != sprite.rect.w || image->h != sprite.rect.h)
@@ -130,6 +156,7 @@ void Atlas::Paint(const std::string& name, const AtlasSprite& sprite, const Pain
             if (result == 0) result = SDL_UpdateTexture(texture_.get(), &sprite.rect, converted.data(), sprite.rect.w * 4);
         }
         if (result != 0) throw std::runtime_error(SDL_GetError());
+        sprite.opaque = OpaqueInterior(sprite.rect);
     } catch (const std::exception& e) {
         Logger::Error(LogGroups::System, "Atlas image \"" + name + "\" cannot be painted: " + e.what());
     }

@@ -14,6 +14,9 @@ namespace solitaire {
 struct AtlasSprite {
     SDL_Rect rect{};
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // left, top, right, bottom in [0, 1]
+    // A rectangle of the atlas inside `rect` where every pixel is opaque (a card without its
+    // rounded corners and soft edge), which can be copied without blending; empty when none.
+    SDL_Rect opaque{};
     int Width() const { return rect.w; }
     int Height() const { return rect.h; }
 };
@@ -82,7 +85,9 @@ private:
         Painter paint;
     };
     void AddPending(Pending pending);
-    void Paint(const std::string& name, const AtlasSprite& sprite, const Painter& paint);
+    void Paint(const std::string& name, AtlasSprite& sprite, const Painter& paint);
+    // The opaque rectangle of a sprite's pixels in the packed picture.
+    SDL_Rect OpaqueInterior(const SDL_Rect& rect) const;
 
     std::vector<Pending> pending_;
     std::unordered_map<std::string, AtlasSprite> sprites_;

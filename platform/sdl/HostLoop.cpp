@@ -379,22 +379,31 @@ int HostLoop::RunWindow(const std::vector<commandscript::Command>& script) {
     size_t next = 0;
     bool paused = false;
     // Active: frames at the frame rate, because the last one drew something new or the
-    // application has work every frame. Otherwise the window sleeps until `wake` has passed.
+    // application has work every frame. Otherwise the window sleeps until `wake` has passed,
+    // or, when nothing is due at all, until input comes.
     bool active = true;
     double wake = 0;
     double lastStep = 0;  // the window clock the application has been run to
     while (!QuitRequested()) {
         const double interval = std::clamp(app_.FrameInterval(), 1.0 / 240, 1.0);
-        const double sleep = paused ? 0.1 : active ? interval : std::min(wake, MaxIdleSeconds);
+        const bool untilInput = !paused && !active && std::isinf(wake);
+        const double sleep = paused ? 0.1 : active ? interval : untilInput ? wake : std::min(wake, MaxIdleSeconds);
         double dueAt = lastStep + sleep;
         if (hold_.until >= 0) dueAt = std::min(dueAt, std::max(hold_.until, lastStep));
         double now = WindowClock();
-        // Input and window events end the wait early.
-        if (dueAt > now) SDL_WaitEventTimeout(nullptr, int(std::ceil((dueAt - now) * 1000)));
+        // Asleep, input and window events end the wait early. Running at the frame rate, they
+        // wait for the next frame: a frame for each of them too would double the frames of a drag.
+        if (std::isinf(dueAt)) SDL_WaitEvent(nullptr);
+        else if (dueAt > now && active && !paused) std::this_thread::sleep_for(std::chrono::duration<double>(dueAt - now));
+        else if (dueAt > now) SDL_WaitEventTimeout(nullptr, int(std::ceil(std::min(dueAt - now, 3600.0) * 1000)));
         now = WindowClock();
         if (paused) {
             // A minimised game gets no frames; its clock resumes where it stopped.
             lastStep = now;
+        } else if (untilInput) {
+            // Nothing was due while it slept: there is no time to play back frame by frame, and
+            // the input that woke it starts its effects with a frame of the usual length.
+            lastStep = std::max(lastStep, now - interval);
         } else if (!active) {
             // The time slept, in frames without drawing. A stall beyond the planned sleep (a
             // debugger, a dragged window) counts as one slow frame below, as when running.

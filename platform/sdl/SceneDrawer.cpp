@@ -115,14 +115,14 @@ void SceneDrawer::Collect(rt::Scene& scene) {
     }
 }
 
-SceneDrawer::Change SceneDrawer::Compare(SDL_Rect& part) const {
+SceneDrawer::Change SceneDrawer::Compare(std::vector<SDL_Rect>& parts) const {
     auto same = [](SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
     // A rebuilt atlas (cards redrawn at a new size) may keep every quad where it was.
     if (invalid_ || drawnScreen_ != renderer_.ScreenGeneration() || drawnAtlas_ != atlas_.Generation() ||
         passCount_ != drawnCount_ ||
         !same(screenClear_, drawnScreenClear_))
         return Change::Whole;
-    DrawList::Area area;
+    DrawList::Damage damage;
     for (size_t i = 0; i < passCount_; ++i) {
         const Pass& now = passes_[i];
         const Pass& before = drawn_[i];
@@ -136,18 +136,19 @@ SceneDrawer::Change SceneDrawer::Compare(SDL_Rect& part) const {
         } else if (!now.target.empty()) {
             // What a target shows may be anywhere on the screen.
             if (!now.list.SameAs(before.list)) return Change::Whole;
-        } else if (!now.list.AddChangedArea(before.list, area)) {
+        } else if (!now.list.AddChangedArea(before.list, damage)) {
             return Change::Whole;
         }
     }
-    if (area.empty) return Change::None;
-    // A pixel more on every side: edges that a quad's corners do not reach exactly.
-    const int x0 = std::max(0, int(std::floor(area.x0)) - 2), y0 = std::max(0, int(std::floor(area.y0)) - 2);
-    const int x1 = std::min(renderer_.Width(), int(std::ceil(area.x1)) + 2);
-    const int y1 = std::min(renderer_.Height(), int(std::ceil(area.y1)) + 2);
-    if (x1 <= x0 || y1 <= y0) return Change::None;  // changes off the screen
-    part = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
-    return Change::Part;
+    parts.clear();
+    for (const DrawList::Area& area : damage.rects) {
+        // A pixel more on every side: edges that a quad's corners do not reach exactly.
+        const int x0 = std::max(0, int(std::floor(area.x0)) - 2), y0 = std::max(0, int(std::floor(area.y0)) - 2);
+        const int x1 = std::min(renderer_.Width(), int(std::ceil(area.x1)) + 2);
+        const int y1 = std::min(renderer_.Height(), int(std::ceil(area.y1)) + 2);
+        if (x1 > x0 && y1 > y0) parts.push_back(SDL_Rect{x0, y0, x1 - x0, y1 - y0});  // else off the screen
+    }
+    return parts.empty() ? Change::None : Change::Part;
 }
 
 bool SceneDrawer::KeptPictureStands(size_t pass) const {
@@ -157,7 +158,7 @@ bool SceneDrawer::KeptPictureStands(size_t pass) const {
     return now.keepsDrawing && before.keepsDrawing && now.target == before.target && now.list.SameAs(before.list);
 }
 
-void SceneDrawer::Submit(const SDL_Rect* part) {
+bool SceneDrawer::Submit(const std::vector<SDL_Rect>& parts) {
     stats_ = {};
     for (size_t i = 0; i < passCount_; ++i) {
         Pass& pass = passes_[i];
@@ -168,14 +169,26 @@ void SceneDrawer::Submit(const SDL_Rect* part) {
         stats_.drawCalls += renderer_.Draw(pass.list);
         target.EndDrawing();
     }
-    renderer_.BeginFrame(screenClear_, part);
-    for (size_t i = 0; i < passCount_; ++i) {
-        Pass& pass = passes_[i];
-        if (!pass.target.empty()) continue;
-        stats_.quads += pass.list.Size();
-        stats_.drawCalls += renderer_.Draw(pass.list);
+    bool stretched = false;
+    auto drawScreen = [&] {
+        for (size_t i = 0; i < passCount_; ++i) {
+            Pass& pass = passes_[i];
+            if (!pass.target.empty()) continue;
+            stats_.quads += pass.list.Size();
+            stats_.drawCalls += renderer_.Draw(pass.list);
+            stretched = stretched || pass.list.StretchedUnderClip();
+        }
+    };
+    if (parts.empty()) {
+        renderer_.BeginFrame(screenClear_);
+        drawScreen();
     }
-    if (part) renderer_.EndPart();
+    for (size_t p = 0; p < parts.size(); ++p) {
+        if (p == 0) renderer_.BeginFrame(screenClear_, &parts[p]);
+        else renderer_.BeginPart(screenClear_, parts[p]);
+        drawScreen();
+        renderer_.EndPart();
+    }
     // This frame becomes the one the next is compared with.
     std::swap(passes_, drawn_);
     std::swap(passCount_, drawnCount_);
@@ -183,6 +196,7 @@ void SceneDrawer::Submit(const SDL_Rect* part) {
     drawnScreen_ = renderer_.ScreenGeneration();
     drawnAtlas_ = atlas_.Generation();
     invalid_ = false;
+    return stretched;
 }
 
 void SceneDrawer::DrawFrame(rt::Scene& scene) {
@@ -192,14 +206,10 @@ void SceneDrawer::DrawFrame(rt::Scene& scene) {
 
 bool SceneDrawer::DrawFrameIfChanged(rt::Scene& scene) {
     Collect(scene);
-    SDL_Rect part{};
-    switch (Compare(part)) {
+    switch (Compare(parts_)) {
         case Change::None: return false;
         case Change::Part: {
-            Submit(&part);
-            bool exact = true;
-            for (size_t i = 0; i < drawnCount_; ++i) exact = exact && !drawn_[i].list.StretchedUnderClip();
-            if (exact) {
+            if (!Submit(parts_)) {
                 ++partialFrames_;
                 return true;
             }
@@ -223,13 +233,23 @@ void SceneDrawer::CollectLayer(rt::Scene& scene, int layer, const rt::Camera& ca
         const float determinant = world.Determinant();
         const rt::Affine2 toScreen = view * world;
         for (const auto& component : object->Components()) {
-            if (!component->Enabled() || component->IsRemoved()) continue;
-            if (auto* sprite = dynamic_cast<const rt::SpriteRenderer*>(component.get())) {
-                if (SideVisible(sprite->side, determinant)) AddSprite(list, *sprite, toScreen, camera.yUp);
-            } else if (auto* quad = dynamic_cast<const rt::QuadRenderer*>(component.get())) {
-                if (SideVisible(quad->side, determinant)) AddQuad(list, *quad, toScreen);
-            } else if (auto* text = dynamic_cast<const rt::TextRenderer*>(component.get())) {
-                if (std::fabs(determinant) > 1e-9f) AddText(list, *text, toScreen, camera.yUp);
+            if (component->Drawn() == rt::DrawKind::None || !component->Enabled() || component->IsRemoved()) continue;
+            switch (component->Drawn()) {
+                case rt::DrawKind::Sprite: {
+                    const auto& sprite = static_cast<const rt::SpriteRenderer&>(*component);
+                    if (SideVisible(sprite.side, determinant)) AddSprite(list, sprite, toScreen, camera.yUp);
+                    break;
+                }
+                case rt::DrawKind::Quad: {
+                    const auto& quad = static_cast<const rt::QuadRenderer&>(*component);
+                    if (SideVisible(quad.side, determinant)) AddQuad(list, quad, toScreen);
+                    break;
+                }
+                case rt::DrawKind::Text:
+                    if (std::fabs(determinant) > 1e-9f)
+                        AddText(list, static_cast<const rt::TextRenderer&>(*component), toScreen, camera.yUp);
+                    break;
+                case rt::DrawKind::None: break;
             }
         }
     }
@@ -258,7 +278,7 @@ void SceneDrawer::AddSprite(DrawList& list, const rt::SpriteRenderer& sprite, co
     float u0 = image.u0 + du * part.x, u1 = image.u0 + du * (part.x + part.w);
     float v0 = image.v0 + dv * part.y, v1 = image.v0 + dv * (part.y + part.h);
     list.AddQuad(atlas_.Texture(), corners, {SDL_FPoint{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}},
-                  ToSdlColor(sprite.color), 0);
+                  ToSdlColor(sprite.color), 0, image.opaque);
 }
 
 void SceneDrawer::AddQuad(DrawList& list, const rt::QuadRenderer& quad, const rt::Affine2& toScreen) {

@@ -29,7 +29,8 @@ namespace solitaire {
 // where nothing moves costs no drawing; a layer that keeps its drawing is drawn whenever its
 // quads moved (each frame adds to it), and left alone when they stand still. When only some quads changed (a clock's text) and the renderer draws
 // clipped parts exactly (always an accelerated one; the software one unless a picture had to be
-// stretched under the clip), only the rectangle around them is drawn again.
+// stretched under the clip), only the rectangles around them are drawn again: one for each
+// group of changes that lie apart (a dragged card, and the clock's text far from it).
 class SceneDrawer {
 public:
     SceneDrawer(Renderer& renderer, Atlas& atlas, TextCache& text) : renderer_(renderer), atlas_(atlas), text_(text) {}
@@ -66,9 +67,11 @@ private:
     };
     enum class Change { None, Part, Whole };
     void Collect(rt::Scene& scene);
-    // How this frame differs from the last drawn one; for a Part, the screen rectangle.
-    Change Compare(SDL_Rect& part) const;
-    void Submit(const SDL_Rect* part = nullptr);
+    // How this frame differs from the last drawn one; for a Part, the screen rectangles.
+    Change Compare(std::vector<SDL_Rect>& parts) const;
+    // Draws the whole frame, or only the parts given; returns whether a picture was stretched
+    // under a part's clip (then the part is not exact).
+    bool Submit(const std::vector<SDL_Rect>& parts = {});
     // A pass into a picture that keeps its drawing would paint what it painted last frame.
     bool KeptPictureStands(size_t pass) const;
     Pass& NextPass();
@@ -92,6 +95,7 @@ private:
     uint64_t drawnScreen_ = 0;  // the renderer's screen generation the last frame was drawn on
     uint64_t drawnAtlas_ = 0;   // the atlas's generation the last frame was drawn from
     bool invalid_ = true;
+    std::vector<SDL_Rect> parts_;  // this frame's, kept for their memory
     Stats stats_;
     uint64_t partialFrames_ = 0;
 };

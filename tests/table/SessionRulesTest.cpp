@@ -149,6 +149,32 @@ TEST_F(SessionRulesTest, DropGoesToTheNearestStackBase) {
     EXPECT_EQ(&s.game()->GetStackByCard(SevenSpades), s.game()->Tableau[3].get());
 }
 
+TEST_F(SessionRulesTest, ADropOnAColumnsTopCardGoesToThatColumnWhereverItsFanReaches) {
+    const Card kingSpades{Suit::Spades, Denomination::King}, queenHearts{Suit::Hearts, Denomination::Queen},
+        jackSpades{Suit::Spades, Denomination::Jack}, tenHearts{Suit::Hearts, Denomination::Ten};
+    const Deck deck = MakeDeck(
+        {{ColumnTop(0), kingSpades}, {ColumnTop(1), queenHearts}, {ColumnTop(2), jackSpades}, {ColumnTop(3), tenHearts}});
+    // In landscape the foundations stand down the left of column 0, whose fan runs down beside
+    // them; in portrait the columns' fans run down beside each other.
+    for (bool landscape : {true, false}) {
+        SCOPED_TRACE(landscape ? "landscape" : "portrait");
+        rt::Scene::Instance().SetScreenSize(landscape ? rt::Vec2{960, 540} : rt::Vec2{540, 960});
+        auto& s = StartSession(deck);
+        Tap(queenHearts);
+        Frames(30);
+        Tap(jackSpades);
+        Frames(30);
+        ASSERT_EQ(s.game()->Tableau[0]->FaceUp.size(), 3u);
+        const rt::Vec2 jack = s.GetCardObject(jackSpades)->Owner().Position().XY();
+        const rt::Vec2 besideJack = jack + rt::Vec2{landscape ? -0.3f : 0.35f, -0.2f};
+        DragTo(tenHearts, besideJack);
+        Frames(30);
+        EXPECT_EQ(&s.game()->GetStackByCard(tenHearts), s.game()->Tableau[0].get());
+        EndSession();
+    }
+    rt::Scene::Instance().SetScreenSize({540, 960});
+}
+
 TEST_F(SessionRulesTest, RefusedDropSlidesBackWithTheRefusalSound) {
     auto& s = StartSession(RulesDeck());
     const rt::Vec3 rest = s.GetCardObject(SevenSpades)->Owner().Position();
