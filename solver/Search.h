@@ -8,11 +8,10 @@
 #include "solver/Position.h"
 #include "solver/PositionTable.h"
 #include "solver/SearchMoves.h"
+#include "solver/ShorterWin.h"
 #include "solver/Solution.h"
 
 namespace solitaire::solver {
-
-class ShorterWin;
 
 enum class Verdict : uint8_t { Winnable, Impossible, Undecided };
 const char* ToString(Verdict verdict);  // "winnable", "impossible", "undecided"
@@ -52,20 +51,32 @@ public:
     // ran out or the search was cancelled).
     bool Run(uint64_t positions = std::numeric_limits<uint64_t>::max());
 
-    // Before the first Run. Positions proven lost by other searches, by their SearchKey: the
-    // search goes no further there, as from a position it has seen. The table must outlive it.
+    // Before the first Run. Positions proven lost by other searches, by their SearchKey (or
+    // TwinsAlikeSearchKey, when the search counts twins alike): the search goes no further
+    // there, as from a position it has seen. The table must outlive it.
     void SetKnownLost(const PositionTable* lost) { lost_ = lost; }
     // Before the first Run. Positions the search must not enter (by their SearchKey): a win it
     // finds passes none of them, and Impossible then says only that no win avoids them.
     void Avoid(const std::vector<uint64_t>& keys);
     bool Avoiding() const { return avoiding_; }
     // Before the first Run. One attempt in the order a player would try moves, the draws a
-    // move needs counted against it: a slower proof, but a more natural win.
-    void OrderByActions() { byActions_ = true; }
+    // move needs counted against it: a slower proof, but a more natural win. A non-zero
+    // variation shuffles moves of nearly equal promise, the same way every time.
+    void OrderByActions(uint32_t variation = 0) {
+        byActions_ = true;
+        attempt_ = variation;
+    }
     // Before the first Run. The first win found, shortened, is the solution: no search for a
     // shorter one follows.
     void ProofOnly() { proofOnly_ = true; }
-    // The positions entered (by SearchKey); once the verdict is Impossible and nothing was
+    // Before the first Run. What the search for a shorter win may spend.
+    void SetShorterWinBudgets(const ShorterWinBudgets& budgets) { shorterBudgets_ = budgets; }
+    // Before the first Run. Searches the game in which two face-up cards of one colour and rank
+    // count as one (TwinCards.h), by TwinsAlikeSearchKey: Impossible proves the position lost
+    // in the real game, often in far fewer positions; any win found there ends the search
+    // Undecided, since it need not be a real one.
+    void TwinsAlike() { twinsAlike_ = true; }
+    // The positions entered (by the same key); once the verdict is Impossible and nothing was
     // avoided, every one of them is lost.
     const PositionTable& Entered() const { return table_; }
     void Cancel() { cancelled_.store(true, std::memory_order_relaxed); }
@@ -91,6 +102,7 @@ private:
 
     void Start();
     void Generate();
+    uint64_t KeyOf(const Position& position) const;
     void Leave();
     void Restart();
     void Finish(Verdict verdict);
@@ -106,6 +118,7 @@ private:
     std::vector<Step> solution_;
     std::vector<uint64_t> avoided_;
     std::unique_ptr<ShorterWin> shorter_;
+    ShorterWinBudgets shorterBudgets_;
     uint64_t shorterPositions_ = 0;
     uint64_t positions_ = 0;
     uint64_t attemptEnds_ = 0;  // the position count at which the current attempt gives way
@@ -115,6 +128,7 @@ private:
     bool avoiding_ = false;
     bool byActions_ = false;
     bool proofOnly_ = false;
+    bool twinsAlike_ = false;
     bool started_ = false;
     bool finished_ = false;
     std::atomic<bool> cancelled_{false};
