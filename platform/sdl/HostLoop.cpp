@@ -424,8 +424,12 @@ int HostLoop::RunWindow(const std::vector<commandscript::Command>& script) {
         const uint64_t drawn = drawnFrames_;
         Frame(std::min(now - lastStep, 0.25));
         lastStep = now;
-        wake = app_.SecondsUntilWake();
-        active = drawnFrames_ != drawn || wake <= 0 || mouseDown_;
+        // Asked only when nothing else keeps the frames coming: the question walks the scene.
+        active = drawnFrames_ != drawn || mouseDown_;
+        if (!active) {
+            wake = app_.SecondsUntilWake();
+            active = wake <= 0;
+        }
         if (script.empty()) continue;
         const size_t played = next;
         if (!PlayWindowScript(script, next)) RequestQuit();

@@ -65,17 +65,9 @@ SceneDrawer::Pass& SceneDrawer::NextPass() {
     return pass;
 }
 
-const rt::Affine2& SceneDrawer::WorldOf(const rt::SceneObject& object) {
-    if (auto found = worlds_.find(&object); found != worlds_.end()) return found->second;
-    // As SceneObject::WorldMatrix multiplies, so the very same numbers come out.
-    const rt::SceneObject* parent = object.Parent();
-    rt::Affine2 world = parent ? WorldOf(*parent) * object.LocalMatrix() : object.LocalMatrix();
-    return worlds_.emplace(&object, world).first->second;
-}
-
 void SceneDrawer::Collect(rt::Scene& scene) {
     passCount_ = 0;
-    worlds_.clear();
+    scene.DrawLists(layers_);
     renderer_.KeepScaledPartsOf(atlas_.Texture(), atlas_.Generation());
     std::vector<int> layers = scene.LayerNumbers();
     std::sort(layers.begin(), layers.end());
@@ -94,7 +86,7 @@ void SceneDrawer::Collect(rt::Scene& scene) {
         pass.target = camera.renderTarget;
         pass.keepsDrawing = !camera.clear;
         pass.clear = ToSdlColor(camera.clearColor);
-        CollectLayer(scene, layer, camera, pass.list);
+        CollectLayer(layer, camera, pass.list);
     }
 
     screenClear_ = SDL_Color{0, 0, 0, 255};
@@ -111,7 +103,7 @@ void SceneDrawer::Collect(rt::Scene& scene) {
         Pass& pass = NextPass();
         pass.target.clear();
         pass.keepsDrawing = false;
-        CollectLayer(scene, layer, camera, pass.list);
+        CollectLayer(layer, camera, pass.list);
     }
 }
 
@@ -225,14 +217,13 @@ bool SceneDrawer::DrawFrameIfChanged(rt::Scene& scene) {
     return true;
 }
 
-void SceneDrawer::CollectLayer(rt::Scene& scene, int layer, const rt::Camera& camera, DrawList& list) {
+void SceneDrawer::CollectLayer(int layer, const rt::Camera& camera, DrawList& list) {
     const rt::Vec2 screen{float(renderer_.Width()), float(renderer_.Height())};
     const rt::Affine2 view = camera.ViewMatrix(screen);
-    for (rt::SceneObject* object : scene.DrawList(layer)) {
-        const rt::Affine2 world = WorldOf(*object);
-        const float determinant = world.Determinant();
-        const rt::Affine2 toScreen = view * world;
-        for (const auto& component : object->Components()) {
+    for (const rt::Scene::DrawnObject& drawn : layers_[layer]) {
+        const float determinant = drawn.world.Determinant();
+        const rt::Affine2 toScreen = view * drawn.world;
+        for (const auto& component : drawn.object->Components()) {
             if (component->Drawn() == rt::DrawKind::None || !component->Enabled() || component->IsRemoved()) continue;
             switch (component->Drawn()) {
                 case rt::DrawKind::Sprite: {

@@ -10,7 +10,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace solitaire {
@@ -75,10 +74,7 @@ private:
     // A pass into a picture that keeps its drawing would paint what it painted last frame.
     bool KeptPictureStands(size_t pass) const;
     Pass& NextPass();
-    void CollectLayer(rt::Scene& scene, int layer, const rt::Camera& camera, DrawList& list);
-    // An object's world matrix, each parent's worked out once per frame however many children
-    // it has (cards nest deep).
-    const rt::Affine2& WorldOf(const rt::SceneObject& object);
+    void CollectLayer(int layer, const rt::Camera& camera, DrawList& list);
     void AddSprite(DrawList& list, const rt::SpriteRenderer& sprite, const rt::Affine2& toScreen, bool yUp);
     void AddQuad(DrawList& list, const rt::QuadRenderer& quad, const rt::Affine2& toScreen);
     void AddText(DrawList& list, const rt::TextRenderer& text, const rt::Affine2& toScreen, bool yUp);
@@ -89,7 +85,7 @@ private:
     std::map<std::string, std::unique_ptr<RenderTarget>> targets_;
     // This frame's passes (the first `passCount_` of them) and the last drawn frame's.
     std::vector<Pass> passes_, drawn_;
-    std::unordered_map<const rt::SceneObject*, rt::Affine2> worlds_;  // this frame's, by WorldOf
+    std::map<int, std::vector<rt::Scene::DrawnObject>> layers_;  // this frame's, by Scene::DrawLists
     size_t passCount_ = 0, drawnCount_ = 0;
     SDL_Color screenClear_{}, drawnScreenClear_{};
     uint64_t drawnScreen_ = 0;  // the renderer's screen generation the last frame was drawn on
