@@ -3,6 +3,7 @@
 #include "solver/MoveOrder.h"
 #include "solver/Shorten.h"
 #include "solver/ShorterWin.h"
+#include "solver/TwinCards.h"
 
 namespace solitaire::solver {
 
@@ -59,7 +60,7 @@ void Search::Start() {
     Frame root;
     ApplyAutoMoves(position_, autos_);
     root.autoEnd = static_cast<uint32_t>(autos_.size());
-    root.key = position_.Key();
+    root.key = KeyOf(position_);
     // The start itself is always searched, even when it is among the positions to avoid.
     table_.Insert(root.key);
     ++positions_;
@@ -86,6 +87,7 @@ void Search::Restart() {
 void Search::Generate() {
     const size_t begin = moves_.size();
     GenerateMoves(position_, moves_, attempt_);
+    if (twinsAlike_) AddTwinMoves(position_, moves_);
     if (byActions_) solver::OrderByActions(position_, moves_, begin);
     frames_.back().movesEnd = static_cast<uint32_t>(moves_.size());
 }
@@ -101,7 +103,13 @@ void Search::Leave() {
     frames_.pop_back();
 }
 
+uint64_t Search::KeyOf(const Position& position) const {
+    return twinsAlike_ ? TwinsAlikeKey(position) : position.Key();
+}
+
 void Search::Finish(Verdict verdict) {
+    // A win where twins stand in for each other need not be one in the real game.
+    if (twinsAlike_ && verdict == Verdict::Winnable) verdict = Verdict::Undecided;
     verdict_ = verdict;
     finished_ = true;
     if (verdict != Verdict::Winnable) return;
@@ -165,7 +173,7 @@ bool Search::Run(uint64_t positions) {
         child.autoBegin = static_cast<uint32_t>(autos_.size());
         ApplyAutoMoves(position_, autos_);
         child.autoEnd = static_cast<uint32_t>(autos_.size());
-        child.key = position_.Key();
+        child.key = KeyOf(position_);
         if ((lost_ && lost_->Contains(child.key)) || !table_.Insert(child.key)) {
             while (autos_.size() > child.autoBegin) {
                 Undo(position_, autos_.back());

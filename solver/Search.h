@@ -52,8 +52,9 @@ public:
     // ran out or the search was cancelled).
     bool Run(uint64_t positions = std::numeric_limits<uint64_t>::max());
 
-    // Before the first Run. Positions proven lost by other searches, by their SearchKey: the
-    // search goes no further there, as from a position it has seen. The table must outlive it.
+    // Before the first Run. Positions proven lost by other searches, by their SearchKey (or
+    // TwinsAlikeSearchKey, when the search counts twins alike): the search goes no further
+    // there, as from a position it has seen. The table must outlive it.
     void SetKnownLost(const PositionTable* lost) { lost_ = lost; }
     // Before the first Run. Positions the search must not enter (by their SearchKey): a win it
     // finds passes none of them, and Impossible then says only that no win avoids them.
@@ -65,7 +66,12 @@ public:
     // Before the first Run. The first win found, shortened, is the solution: no search for a
     // shorter one follows.
     void ProofOnly() { proofOnly_ = true; }
-    // The positions entered (by SearchKey); once the verdict is Impossible and nothing was
+    // Before the first Run. Searches the game in which two face-up cards of one colour and rank
+    // count as one (TwinCards.h), by TwinsAlikeSearchKey: Impossible proves the position lost
+    // in the real game, often in far fewer positions; any win found there ends the search
+    // Undecided, since it need not be a real one.
+    void TwinsAlike() { twinsAlike_ = true; }
+    // The positions entered (by the same key); once the verdict is Impossible and nothing was
     // avoided, every one of them is lost.
     const PositionTable& Entered() const { return table_; }
     void Cancel() { cancelled_.store(true, std::memory_order_relaxed); }
@@ -91,6 +97,7 @@ private:
 
     void Start();
     void Generate();
+    uint64_t KeyOf(const Position& position) const;
     void Leave();
     void Restart();
     void Finish(Verdict verdict);
@@ -115,6 +122,7 @@ private:
     bool avoiding_ = false;
     bool byActions_ = false;
     bool proofOnly_ = false;
+    bool twinsAlike_ = false;
     bool started_ = false;
     bool finished_ = false;
     std::atomic<bool> cancelled_{false};
