@@ -86,9 +86,9 @@ void Search::Restart() {
 
 void Search::Generate() {
     const size_t begin = moves_.size();
-    GenerateMoves(position_, moves_, attempt_);
+    GenerateMoves(position_, moves_, byActions_ ? 0 : attempt_);
     if (twinsAlike_) AddTwinMoves(position_, moves_);
-    if (byActions_) solver::OrderByActions(position_, moves_, begin);
+    if (byActions_) solver::OrderByActions(position_, moves_, begin, attempt_);
     frames_.back().movesEnd = static_cast<uint32_t>(moves_.size());
 }
 
@@ -124,7 +124,7 @@ void Search::Finish(Verdict verdict) {
         return;
     }
     finished_ = false;
-    shorter_ = std::make_unique<ShorterWin>(start_, steps, avoided_);
+    shorter_ = std::make_unique<ShorterWin>(start_, steps, avoided_, positions_, shorterBudgets_);
 }
 
 // The search for a shorter win, once one is proven; a cancel keeps the shortest found so far.

@@ -8,11 +8,10 @@
 #include "solver/Position.h"
 #include "solver/PositionTable.h"
 #include "solver/SearchMoves.h"
+#include "solver/ShorterWin.h"
 #include "solver/Solution.h"
 
 namespace solitaire::solver {
-
-class ShorterWin;
 
 enum class Verdict : uint8_t { Winnable, Impossible, Undecided };
 const char* ToString(Verdict verdict);  // "winnable", "impossible", "undecided"
@@ -61,11 +60,17 @@ public:
     void Avoid(const std::vector<uint64_t>& keys);
     bool Avoiding() const { return avoiding_; }
     // Before the first Run. One attempt in the order a player would try moves, the draws a
-    // move needs counted against it: a slower proof, but a more natural win.
-    void OrderByActions() { byActions_ = true; }
+    // move needs counted against it: a slower proof, but a more natural win. A non-zero
+    // variation shuffles moves of nearly equal promise, the same way every time.
+    void OrderByActions(uint32_t variation = 0) {
+        byActions_ = true;
+        attempt_ = variation;
+    }
     // Before the first Run. The first win found, shortened, is the solution: no search for a
     // shorter one follows.
     void ProofOnly() { proofOnly_ = true; }
+    // Before the first Run. What the search for a shorter win may spend.
+    void SetShorterWinBudgets(const ShorterWinBudgets& budgets) { shorterBudgets_ = budgets; }
     // Before the first Run. Searches the game in which two face-up cards of one colour and rank
     // count as one (TwinCards.h), by TwinsAlikeSearchKey: Impossible proves the position lost
     // in the real game, often in far fewer positions; any win found there ends the search
@@ -113,6 +118,7 @@ private:
     std::vector<Step> solution_;
     std::vector<uint64_t> avoided_;
     std::unique_ptr<ShorterWin> shorter_;
+    ShorterWinBudgets shorterBudgets_;
     uint64_t shorterPositions_ = 0;
     uint64_t positions_ = 0;
     uint64_t attemptEnds_ = 0;  // the position count at which the current attempt gives way

@@ -77,20 +77,72 @@ std::optional<Way> Replay(const Position& start, Way* way, size_t m, std::vector
     return out;
 }
 
-// Whether `moves`, the way's moves changed from the m-th on, win in fewer steps. From move
-// `rejoin` on they are the way's own again (shifted by the change in length): once the table
-// is the same as the way's there, the rest costs what it cost the way, and needs no replay.
-bool Shorter(const Way& way, size_t m, const std::vector<Step>& moves, size_t rejoin) {
+// A change to a way's moves, tried before it is made: one move left out; a card's move made
+// straight to where its next move takes it; both left out; or one move shifted elsewhere.
+struct Edit {
+    enum class Kind : uint8_t { Drop, Merge, DropBoth, Shift };
+    Kind kind;
+    size_t i, j;  // Drop: i. Merge and DropBoth: i and the card's next move j. Shift: i to j.
+
+    size_t Size(const std::vector<Step>& moves) const {
+        return moves.size() - (kind == Kind::Drop || kind == Kind::Merge ? 1 : kind == Kind::DropBoth ? 2 : 0);
+    }
+    // The first move changed, and the first from which the moves are the old ones again.
+    size_t From() const { return kind == Kind::Shift ? std::min(i, j) : i; }
+    size_t Rejoin() const {
+        switch (kind) {
+        case Kind::Drop:
+            return i;
+        case Kind::Merge:
+            return j;
+        case Kind::DropBoth:
+            return j - 1;
+        case Kind::Shift:
+            break;
+        }
+        return std::max(i, j) + 1;
+    }
+    Step At(const std::vector<Step>& moves, size_t n) const {
+        switch (kind) {
+        case Kind::Drop:
+            return moves[n < i ? n : n + 1];
+        case Kind::Merge:
+            if (n == i) {
+                Step merged = moves[i];
+                merged.toFoundation = moves[j].toFoundation;
+                merged.pile = moves[j].pile;
+                return merged;
+            }
+            return moves[n < j ? n : n + 1];
+        case Kind::DropBoth:
+            return moves[n < i ? n : n + 1 < j ? n + 1 : n + 2];
+        case Kind::Shift:
+            break;
+        }
+        if (n == j) return moves[i];
+        if (j < i) return moves[n < j || n > i ? n : n - 1];
+        return moves[n < i || n > j ? n : n + 1];
+    }
+    std::vector<Step> Made(const std::vector<Step>& moves) const {
+        std::vector<Step> out;
+        out.reserve(Size(moves));
+        for (size_t n = 0; n < Size(moves); ++n) out.push_back(At(moves, n));
+        return out;
+    }
+};
+
+// Whether the edit wins in fewer steps. From its Rejoin() on the moves are the way's own
+// again: once the table is the same as the way's there, the rest costs what it cost the way,
+// and needs no replay.
+bool Shorter(const Way& way, const Edit& edit) {
+    const size_t m = edit.From(), rejoin = edit.Rejoin(), size = edit.Size(way.moves);
     Position position = way.before[m];
     size_t count = way.stepsBefore[m];
     const size_t limit = way.steps.size();
-    const std::ptrdiff_t shift = static_cast<std::ptrdiff_t>(way.moves.size()) - static_cast<std::ptrdiff_t>(moves.size());
-    for (size_t i = m; i < moves.size(); ++i) {
-        if (i >= rejoin) {
-            const size_t old = static_cast<size_t>(static_cast<std::ptrdiff_t>(i) + shift);
-            if (Same(position, way.before[old])) return count + (limit - way.stepsBefore[old]) < limit;
-        }
-        if (!PlayMove(position, moves[i], nullptr, count) || count >= limit) return false;
+    const size_t shift = way.moves.size() - size;
+    for (size_t n = m; n < size; ++n) {
+        if (n >= rejoin && Same(position, way.before[n + shift])) return count + (limit - way.stepsBefore[n + shift]) < limit;
+        if (!PlayMove(position, edit.At(way.moves, n), nullptr, count) || count >= limit) return false;
     }
     return position.IsWon();
 }
@@ -106,37 +158,25 @@ std::vector<Step> Shorten(const Position& start, const std::vector<Step>& steps)
     int trials = 0;
     for (bool shorter = true; shorter && trials < kMostTrials;) {
         shorter = false;
-        auto take = [&](size_t from, std::vector<Step> changed, size_t rejoin) {
-            if (++trials > kMostTrials || !Shorter(*best, from, changed, rejoin)) return false;
-            best = Replay(start, &*best, from, std::move(changed), best->steps.size());
+        auto take = [&](Edit edit) {
+            if (++trials > kMostTrials || !Shorter(*best, edit)) return false;
+            best = Replay(start, &*best, edit.From(), edit.Made(best->moves), best->steps.size());
             shorter = true;
             return true;
         };
         for (size_t i = best->moves.size(); i-- > 0;) {
             if (i >= best->moves.size()) continue;
-            std::vector<Step> without = best->moves;
-            without.erase(without.begin() + static_cast<std::ptrdiff_t>(i));
-            if (take(i, without, i)) continue;
-            // The card's next move: made at once from here instead.
+            if (take({Edit::Kind::Drop, i, 0})) continue;
             size_t next = i + 1;
             while (next < best->moves.size() && !(best->moves[next].card == best->moves[i].card)) ++next;
             if (next == best->moves.size()) continue;
-            without = best->moves;
-            without[i].toFoundation = best->moves[next].toFoundation;
-            without[i].pile = best->moves[next].pile;
-            without.erase(without.begin() + static_cast<std::ptrdiff_t>(next));
-            take(i, without, next);
+            if (take({Edit::Kind::Merge, i, next})) continue;
+            take({Edit::Kind::DropBoth, i, next});  // when the second move takes the card back
         }
         // A move made a little earlier or later, where that saves draws.
         for (size_t i = 0; i < best->moves.size(); ++i)
-            for (size_t k = i > kShift ? i - kShift : 0; k <= std::min(best->moves.size() - 1, i + kShift); ++k) {
-                if (k == i) continue;
-                std::vector<Step> moved = best->moves;
-                const Step move = moved[i];
-                moved.erase(moved.begin() + static_cast<std::ptrdiff_t>(i));
-                moved.insert(moved.begin() + static_cast<std::ptrdiff_t>(k), move);
-                if (take(std::min(i, k), moved, std::max(i, k) + 1)) break;
-            }
+            for (size_t k = i > kShift ? i - kShift : 0; k <= std::min(best->moves.size() - 1, i + kShift); ++k)
+                if (k != i && take({Edit::Kind::Shift, i, k})) break;
     }
     return best->steps;
 }

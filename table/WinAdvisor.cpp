@@ -169,6 +169,13 @@ void WinAdvisor::StartSearch(int depth, bool avoidPassed, uint64_t budget) {
     budget = std::min(budget, gameBudget_ - std::min(spent_, gameBudget_));
     search_ = std::make_unique<solver::Search>(*entry.position, budget);
     search_->SetKnownLost(&lost_);
+    if (depth > 0) {
+        // The deal's solution is the one hints follow to the end; after a step off it, one order
+        // of moves finds a natural win at a fraction of the cost.
+        solver::ShorterWinBudgets once;
+        once.orders = 1;
+        search_->SetShorterWinBudgets(once);
+    }
     if (avoidPassed) {
         std::vector<uint64_t> passed;
         for (int j = 0; j < depth; ++j)

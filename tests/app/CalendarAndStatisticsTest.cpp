@@ -204,6 +204,22 @@ TEST_F(CalendarAndStatisticsTest, TheNewGameDialogsDailyChoiceOpensTheCalendarAn
     EXPECT_FALSE(Ui().backgroundUi->dailyLogo->ActiveSelf()) << "an ordinary game has no daily logo";
 }
 
+TEST_F(CalendarAndStatisticsTest, TheDailyFiguresUnderTheWinScreenCountTheChallengeJustWon) {
+    app->Solitaire95 = false;
+    app->StartChallenge({2025, 3, 15});
+    host->Advance(3.0);
+    auto* panel = Ui().bottomPanelPortrait.dailyStats;
+    ASSERT_TRUE(panel->Owner().ActiveSelf());
+    EXPECT_EQ(panel->challengesCountText->Text(), "0");
+    app->session->game()->DealCardsFromWasteStack();
+    app->session->game()->TriggerGameWon();
+    host->Advance(1.0);
+    ASSERT_NE(TopAs<screens::WinScript>(), nullptr);
+    EXPECT_EQ(Preferences::Instance().DailyCount(), 1);
+    EXPECT_EQ(panel->challengesCountText->Text(), "1");
+    EXPECT_EQ(panel->streakCountText->Text(), "1");
+}
+
 TEST_F(CalendarAndStatisticsTest, LeavingTheCalendarAfterAWonGameDealsANewOne) {
     app->Solitaire95 = false;
     app->session->game()->TriggerGameWon();

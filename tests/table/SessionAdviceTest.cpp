@@ -200,9 +200,8 @@ TEST_F(SessionAdviceTest, ALostGameSaysSoAndUndoesBackToTheLastWinnablePosition)
     EXPECT_FALSE(toolbar.lostNotice);
 }
 
-// Deal 31 of the winnable-deal generator in draw three: along the solver's solution there comes
-// a table where every card of the columns lies face up, but the game's own planner finds no way
-// to finish.
+// Along the solver's solution of some winnable deals in draw three there comes a table where
+// every card of the columns lies face up, but the game's own planner finds no way to finish.
 bool PlannerStuck(Solitaire& game) {
     for (auto& column : game.Tableau)
         if (!column->FaceDown.empty()) return false;
@@ -211,15 +210,22 @@ bool PlannerStuck(Solitaire& game) {
 
 class SessionDrawThreeFinishTest : public SessionAdviceTest {
 protected:
+    // The first deal of the generator whose solution comes to such a table, played up to it.
     void PlayToThePlannersDeadEnd() {
         Preferences::Instance().SetDealThreeCards(true);
-        StartSession(Solitaire::GenerateSolvableDeck(31));
-        for (const solver::Step& step : Solution()) {
-            if (PlannerStuck(*session->game())) break;
-            ASSERT_EQ(solver::Replay(*session->game(), {step}).stepsPlayed, 1u);
+        for (int seed = 1; seed <= 60; ++seed) {
+            StartSession(Solitaire::GenerateSolvableDeck(seed));
+            for (const solver::Step& step : Solution()) {
+                if (PlannerStuck(*session->game())) break;
+                ASSERT_EQ(solver::Replay(*session->game(), {step}).stepsPlayed, 1u);
+            }
+            Frames(30);
+            if (PlannerStuck(*session->game())) return;
+            sessionObject.Get()->Destroy();
+            Frames(1);
+            toolbar.winScreens = 0;  // the deal passed over was played to its win
         }
-        Frames(30);
-        ASSERT_TRUE(PlannerStuck(*session->game())) << "the planner could finish every table of the solution";
+        FAIL() << "the planner could finish every table of the solutions of seeds 1 to 60";
     }
 };
 
