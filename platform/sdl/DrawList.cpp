@@ -126,6 +126,32 @@ DrawList::Corners DrawList::RotatedCorners(SDL_FPoint c, SDL_FPoint h, float deg
     return {at(-h.x, -h.y), at(h.x, -h.y), at(h.x, h.y), at(-h.x, h.y)};
 }
 
+bool DrawList::CoversOpaquely(const SDL_Rect& area) const {
+    for (const Quad& quad : quads_) {
+        const auto& v = quad.vertices;
+        if (v[0].position.y != v[1].position.y || v[2].position.y != v[3].position.y ||
+            v[0].position.x != v[3].position.x || v[1].position.x != v[2].position.x)
+            continue;
+        if (v[0].color.a != 255 || v[1].color.a != 255 || v[2].color.a != 255 || v[3].color.a != 255) continue;
+        // The pixels a copy reaches: the software renderer truncates its destination.
+        const float left = std::min(v[0].position.x, v[1].position.x), top = std::min(v[0].position.y, v[3].position.y);
+        const float width = std::fabs(v[1].position.x - v[0].position.x), height = std::fabs(v[3].position.y - v[0].position.y);
+        const int x0 = int(left), y0 = int(top), x1 = x0 + int(width), y1 = y0 + int(height);
+        if (x0 > area.x || y0 > area.y || x1 < area.x + area.w || y1 < area.y + area.h) continue;
+        if (!quad.texture) return true;  // a solid fill
+        // A picture is opaque where its whole source lies inside its opaque part.
+        int textureWidth = 0, textureHeight = 0;
+        SDL_QueryTexture(quad.texture, nullptr, nullptr, &textureWidth, &textureHeight);
+        const float u0 = std::min(v[0].tex_coord.x, v[1].tex_coord.x), u1 = std::max(v[0].tex_coord.x, v[1].tex_coord.x);
+        const float t0 = std::min(v[0].tex_coord.y, v[3].tex_coord.y), t1 = std::max(v[0].tex_coord.y, v[3].tex_coord.y);
+        const long sx0 = std::lround(u0 * textureWidth), sy0 = std::lround(t0 * textureHeight);
+        const long sx1 = std::lround(u1 * textureWidth), sy1 = std::lround(t1 * textureHeight);
+        const SDL_Rect& o = quad.opaque;
+        if (o.w > 0 && o.x <= sx0 && o.y <= sy0 && o.x + o.w >= sx1 && o.y + o.h >= sy1) return true;
+    }
+    return false;
+}
+
 bool DrawList::TryCopy(SDL_Renderer* renderer, const Quad& quad, ScaledCopyCache* cache, bool& stretchedUnderClip) {
     const auto& v = quad.vertices;
     // Corners top left, top right, bottom right, bottom left with matching texture corners.

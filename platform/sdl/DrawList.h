@@ -56,6 +56,10 @@ public:
     // then samples the picture a little off, so the clipped part differs from a whole frame's.
     bool StretchedUnderClip() const { return stretchedUnderClip_; }
 
+    // Whether a quad, copied as the software renderer copies rectangles, paints every pixel of
+    // `area` with opaque colour: what was there before cannot show.
+    bool CoversOpaquely(const SDL_Rect& area) const;
+
     // The same quads, textures, corners, colours and depths, in the same order: drawing either
     // gives the same picture.
     bool SameAs(const DrawList& other) const;

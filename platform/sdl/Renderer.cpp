@@ -188,10 +188,10 @@ void Renderer::MinimizeWindow() {
     if (window_) SDL_MinimizeWindow(window_.get());
 }
 
-void Renderer::BeginFrame(SDL_Color clear, const SDL_Rect* part) {
+void Renderer::BeginFrame(SDL_Color clear, const SDL_Rect* part, bool clearPart) {
     scaled_.EndFrame();
     if (part) {
-        BeginPart(clear, *part);
+        BeginPart(clear, *part, clearPart);
         return;
     }
     damageWhole_ = true;
@@ -200,13 +200,14 @@ void Renderer::BeginFrame(SDL_Color clear, const SDL_Rect* part) {
     SDL_RenderClear(renderer_.get());
 }
 
-void Renderer::BeginPart(SDL_Color clear, const SDL_Rect& part) {
+void Renderer::BeginPart(SDL_Color clear, const SDL_Rect& part, bool clearPart) {
     damage_.push_back(part);
     SDL_SetRenderTarget(renderer_.get(), screen_.get());
-    SDL_SetRenderDrawColor(renderer_.get(), clear.r, clear.g, clear.b, clear.a);
-    // Clearing ignores the clip rectangle: the part is filled instead.
     part_ = part;
     SDL_RenderSetClipRect(renderer_.get(), &part);
+    if (!clearPart) return;
+    // Clearing ignores the clip rectangle: the part is filled instead.
+    SDL_SetRenderDrawColor(renderer_.get(), clear.r, clear.g, clear.b, clear.a);
     SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_NONE);
     SDL_RenderFillRect(renderer_.get(), &part);
     SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_BLEND);

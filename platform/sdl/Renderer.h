@@ -71,10 +71,10 @@ public:
     const ScaledCopyCache& ScaledParts() const { return scaled_; }
 
     // Starts a frame on the screen, cleared to the colour; with `part`, only that rectangle is
-    // cleared and drawn until EndPart().
-    void BeginFrame(SDL_Color clear, const SDL_Rect* part = nullptr);
-    // Another rectangle of the frame begun in part: cleared and drawn until EndPart().
-    void BeginPart(SDL_Color clear, const SDL_Rect& part);
+    // drawn until EndPart(), cleared unless what is drawn covers it anyway (`clearPart` false).
+    void BeginFrame(SDL_Color clear, const SDL_Rect* part = nullptr, bool clearPart = true);
+    // Another rectangle of the frame begun in part, drawn until EndPart().
+    void BeginPart(SDL_Color clear, const SDL_Rect& part, bool clearPart = true);
     void EndPart();
     // Whether the renderer draws into the window's own pixels on the processor.
     bool Software() const { return software_; }

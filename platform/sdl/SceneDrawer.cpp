@@ -176,8 +176,13 @@ bool SceneDrawer::Submit(const std::vector<SDL_Rect>& parts) {
         drawScreen();
     }
     for (size_t p = 0; p < parts.size(); ++p) {
-        if (p == 0) renderer_.BeginFrame(screenClear_, &parts[p]);
-        else renderer_.BeginPart(screenClear_, parts[p]);
+        // A part the table's picture covers needs no clearing first (the software renderer's fill
+        // is most of a small part's cost).
+        bool covered = false;
+        for (size_t i = 0; i < passCount_ && renderer_.Software() && !covered; ++i)
+            covered = passes_[i].target.empty() && passes_[i].list.CoversOpaquely(parts[p]);
+        if (p == 0) renderer_.BeginFrame(screenClear_, &parts[p], !covered);
+        else renderer_.BeginPart(screenClear_, parts[p], !covered);
         drawScreen();
         renderer_.EndPart();
     }

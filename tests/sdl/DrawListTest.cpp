@@ -128,6 +128,38 @@ TEST_F(DrawListTest, AnOpaqueInteriorIsCopiedWithoutBlendingToTheSamePicture) {
     EXPECT_TRUE(SameColor(PixelAt(3, 1), {30, 90, 160, 255})) << "a transparent corner shows what lies under it";
 }
 
+TEST_F(DrawListTest, APartIsCoveredOnlyByAnOpaqueRectangleOverAllOfIt) {
+    Atlas pictures;
+    pictures.Add("felt", SolidSurface(16, 16, {20, 120, 40, 255}));
+    pictures.Add("card", CardLike());
+    pictures.Build(renderer->Get());
+    auto sprite = [&](const char* name, SDL_FRect where, Uint8 alpha) {
+        DrawList one;
+        const AtlasSprite& s = pictures.Get(name);
+        one.AddQuad(pictures.Texture(), DrawList::RectCorners(where),
+                    {SDL_FPoint{s.u0, s.v0}, {s.u1, s.v0}, {s.u1, s.v1}, {s.u0, s.v1}}, {255, 255, 255, alpha}, 0, s.opaque);
+        return one;
+    };
+    const SDL_Rect part{10, 10, 20, 20};
+    struct Case {
+        const char* what;
+        DrawList list;
+        bool covers;
+    };
+    DrawList solid, turned;
+    solid.AddSolid(SDL_FRect{0, 0, 64, 48}, {0, 0, 0, 255}, 0);
+    turned.AddSolid(DrawList::RotatedCorners({32, 24}, {30, 30}, 10), {0, 0, 0, 255}, 0);
+    Case cases[] = {
+        {"an opaque picture stretched over the screen", sprite("felt", {0, 0, 64, 48}, 255), true},
+        {"the same, a pixel short", sprite("felt", {11, 0, 53, 48}, 255), false},
+        {"the same, half transparent", sprite("felt", {0, 0, 64, 48}, 128), false},
+        {"a picture with transparent corners", sprite("card", {0, 0, 64, 48}, 255), false},
+        {"an opaque fill", std::move(solid), true},
+        {"a turned fill", std::move(turned), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.list.CoversOpaquely(part), c.covers) << c.what;
+}
+
 TEST_F(DrawListTest, ChangesFarApartStayApartAndTouchingOnesMerge) {
     auto area = [](float x0, float y0, float x1, float y1) { return DrawList::Area{false, x0, y0, x1, y1}; };
     DrawList::Damage damage;
