@@ -60,6 +60,22 @@ function(solitaire_library name)
   endif()
 endfunction()
 
+# solitaire_fast_under_sanitizers(TARGET [SOURCE ...]): unoptimised under the sanitizers, the
+# searches and game logic that many tests run took most of that run. TARGET (or only the named
+# sources of it) is built with -O1 there: still instrumented, its checks still on.
+function(solitaire_fast_under_sanitizers target)
+  if(NOT SOLITAIRE_SANITIZE)
+    return()
+  endif()
+  if(ARGN)
+    # A precompiled header made without -O1 does not fit these sources.
+    set_source_files_properties(${ARGN} TARGET_DIRECTORY ${target}
+                                PROPERTIES COMPILE_OPTIONS -O1 SKIP_PRECOMPILE_HEADERS ON)
+  else()
+    target_compile_options(${target} PRIVATE -O1)
+  endif()
+endfunction()
+
 # solitaire_write_layering_links(FILE): writes "folder: linked-folder ..." for every target that
 # solitaire_layer set up, so that the layering test can hold the link lists to its table.
 # Called once, after every folder was added.
@@ -89,6 +105,18 @@ function(solitaire_write_layering_links file)
   file(CONFIGURE OUTPUT ${file} CONTENT "${text}")
 endfunction()
 
+# solitaire_test_pch(): the headers every test program parses, compiled once for all of them.
+# A test program compiled with other flags would parse them again; -Winvalid-pch makes that an
+# error instead of a silent slowdown.
+function(solitaire_test_pch)
+  file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/test_pch.cpp CONTENT "")
+  add_library(test_pch OBJECT ${CMAKE_CURRENT_BINARY_DIR}/test_pch.cpp)
+  target_link_libraries(test_pch PRIVATE GTest::gtest GTest::gmock nlohmann_json::nlohmann_json)
+  target_compile_definitions(test_pch PRIVATE SOLITAIRE_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+                                              SOLITAIRE_TEST_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+  target_precompile_headers(test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp>)
+endfunction()
+
 # solitaire_test(NAME DEPS ... [HIDDEN SUITE ...]): one GoogleTest program made of every .cpp in
 # the current tests folder; each test case becomes a CTest test, except those of the HIDDEN
 # suites (the child processes of tests that start this program again, and tests that a CTest
@@ -106,6 +134,11 @@ function(solitaire_test name)
   target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/TestEnvironment.cpp)
   target_compile_definitions(${name} PRIVATE SOLITAIRE_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                              SOLITAIRE_TEST_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+  target_precompile_headers(${name} REUSE_FROM test_pch)
+  # g++ 12 reports std::string code it inlines from a precompiled header as out of bounds (falsely;
+  # the same code from the header itself passes): the sanitizer build checks bounds at run time.
+  target_compile_options(${name} PRIVATE -Winvalid-pch -Wno-array-bounds -Wno-stringop-overflow
+                         -Wno-stringop-overread)
   set(filter "")
   if(test_HIDDEN)
     list(TRANSFORM test_HIDDEN APPEND ".*")
@@ -113,7 +146,7 @@ function(solitaire_test name)
     set(filter TEST_FILTER "-${filter}")
   endif()
   # A hung test fails after two minutes instead of holding up the whole run.
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 ${filter} PROPERTIES TIMEOUT 120)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60 ${filter} PROPERTIES TIMEOUT 120)
 endfunction()
 
 # solitaire_test_runs(TEST PROGRAM ...): TEST starts these built programs while it runs, so they
