@@ -139,13 +139,15 @@ SurfacePtr DrawTable(int index) {
     return Finish(c);
 }
 
+int GlowRim(int width) { return std::max(2, static_cast<int>(std::lround(12 * (width / 128.0f)))); }
+
 SurfacePtr DrawMark(const std::string& name, int width) {
     const SDL_Color white{255, 255, 255, 110};
     const int height = CardHeightFor(width);
     const float W = static_cast<float>(width), H = static_cast<float>(height), k = W / 128.0f;
     const float radius = std::max(2.0f, CornerRadius * W);
     if (name == SpriteNames::Glow) {
-        const int pad = std::max(2, static_cast<int>(std::lround(12 * k)));
+        const int pad = GlowRim(width);
         Canvas c(width + 2 * pad, height + 2 * pad);
         for (int ring = 0; ring < pad; ++ring) {
             SDL_Color glow{255, 226, 90, static_cast<Uint8>(20 + 190 * ring / pad)};
@@ -182,21 +184,18 @@ const std::vector<CardSizedImage>& CardSizedImages() {
         for (int i = 0; i < CardBackCount; ++i)
             list.push_back({SpriteNames::Back(i), [i](int width, Fonts&) { return DrawBack(i, width); }});
         for (const char* mark : {SpriteNames::Slot, SpriteNames::Recycle, SpriteNames::Blocked, SpriteNames::Glow})
-            list.push_back({mark, [name = std::string(mark)](int width, Fonts&) { return DrawMark(name, width); }});
+            list.push_back({mark, [name = std::string(mark)](int width, Fonts&) { return DrawMark(name, width); },
+                            std::string(mark) == SpriteNames::Glow});
         return list;
     }();
     return images;
 }
 
 void AddTables(Atlas& atlas) {
-    for (int i = 0; i < TableDesignCount; ++i) atlas.Add(SpriteNames::Table(i), DrawTable(i));
+    for (int i = 0; i < TableDesignCount; ++i)
+        atlas.AddLazy(SpriteNames::Table(i), TableWidth, TableHeight, [i] { return DrawTable(i); });
 }
 
-void AddAll(Atlas& atlas, int cardWidth, Fonts& fonts) {
-    if (!TTF_WasInit() && TTF_Init() != 0) throw std::runtime_error(std::string("TTF_Init: ") + TTF_GetError());
-    AddTables(atlas);
-    for (const CardSizedImage& image : CardSizedImages()) atlas.Add(image.name, image.draw(cardWidth, fonts));
-}
 
 }  // namespace CardArt
 

@@ -2,7 +2,7 @@
 #include "app/Canvas.h"
 #include "cards/Card.h"
 #include "platform/sdl/SdlHandles.h"
-#include "table/SpriteNames.h"
+#include "sprites/SpriteNames.h"
 
 #include <functional>
 #include <string>
@@ -14,7 +14,7 @@ class Atlas;
 
 // The card faces, card backs, table designs and table marks, drawn by code into surfaces for
 // the one texture atlas. Everything a card shows is drawn at the pixel size the table shows
-// cards at, so nothing is stretched; each image is named as table/SpriteNames.h says.
+// cards at, so nothing is stretched; each image is named as sprites/SpriteNames.h says.
 namespace CardArt {
 
 constexpr int CardBackCount = SpriteNames::CardBackCount;
@@ -47,18 +47,23 @@ SurfacePtr DrawBack(int index, int width);
 SurfacePtr DrawMark(const std::string& name, int width);  // std::invalid_argument for an unknown name
 SurfacePtr DrawTable(int index);
 
-// One image drawn at the card size: its sprite name and how to draw it.
+// The rim a glow has on every side of a card this wide.
+int GlowRim(int width);
+
+// One image drawn at the card size: its sprite name, how to draw it and its size in pixels.
 struct CardSizedImage {
     std::string name;
     std::function<SurfacePtr(int width, Fonts& fonts)> draw;
+    bool glow = false;  // larger than the card by GlowRim on every side
+    int Width(int cardWidth) const { return cardWidth + (glow ? 2 * GlowRim(cardWidth) : 0); }
+    int Height(int cardWidth) const { return CardHeightFor(cardWidth) + (glow ? 2 * GlowRim(cardWidth) : 0); }
 };
 // The faces, the backs and the table marks.
 const std::vector<CardSizedImage>& CardSizedImages();
 
-// Adds the table designs (drawn once, whatever the card size) to an atlas not yet built.
+// Adds the table designs (drawn once, whatever the card size) to an atlas not yet built, each
+// painted when first shown.
 void AddTables(Atlas& atlas);
-// Adds every image, the card-sized ones at `cardWidth`. Calls TTF_Init when needed.
-void AddAll(Atlas& atlas, int cardWidth, Fonts& fonts);
 
 }  // namespace CardArt
 

@@ -16,10 +16,11 @@ struct SDL_Renderer;
 namespace solitaire {
 
 // Keeps the card-sized images of the atlas (faces, backs, table marks) drawn at the pixel size the
-// table shows cards at, so they are copied to the screen one to one. The first size is drawn at
-// once (start-up); a later one (the screen turned or was resized) is drawn a few images per frame
-// and swapped in whole when all are done, so no frame waits for the whole set, and a size left
-// half-way (a window being dragged) makes way for the newer one.
+// table shows cards at, so they are copied to the screen one to one. The first size goes into the
+// atlas at once (start-up), each image painted when the table first shows it; a later one (the
+// screen turned or was resized) is drawn a few images per frame and swapped in whole when all are
+// done, so no frame waits for the whole set, and a size left half-way (a window being dragged)
+// makes way for the newer one.
 class CardAtlas {
 public:
     static constexpr size_t ImagesPerFrame = 8;
@@ -41,7 +42,9 @@ public:
 
 private:
     std::string fontPath_, boldFontPath_;
-    std::unique_ptr<CardArt::Fonts> fonts_;
+    void AddFirstSet(Atlas& atlas, SDL_Renderer* renderer);
+
+    std::shared_ptr<CardArt::Fonts> fonts_;  // shared with the atlas's painters
     int requested_ = 0;
     int shown_ = 0;
     int building_ = 0;

@@ -56,8 +56,8 @@ namespace solitaire {
 
 bool SolitaireApplication::CanChallengeFriend() const {
     const Preferences& prefs = Preferences::Instance();
-    if (!session || !session->game || !session->game->Deck) return false;
-    const Deck& deck = *session->game->Deck;
+    if (!session || !session->game() || !session->game()->Deck) return false;
+    const Deck& deck = *session->game()->Deck;
     return deck.isWinnable && deck.deckSeed >= 1 && prefs.GameInfo() != GameType::DailyChallenge &&
            !app::GamePageAddress(webGame_).empty();
 }
@@ -65,7 +65,7 @@ bool SolitaireApplication::CanChallengeFriend() const {
 void SolitaireApplication::ChallengeFriend() {
     if (!CanChallengeFriend()) return;
     TrackEvent(analytics::SolitaireEvents::ChallengeFriend);
-    const std::string link = app::ChallengeLink(app::GamePageAddress(webGame_), session->game->Deck->deckSeed,
+    const std::string link = app::ChallengeLink(app::GamePageAddress(webGame_), session->game()->Deck->deckSeed,
                                                 Preferences::Instance().DealThreeCards());
     Logger::Info(LogGroups::UI, "Challenge a friend: " + link);
     app::ShareLink("Solitaire: can you win this deal?", link);

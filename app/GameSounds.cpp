@@ -10,20 +10,21 @@ sound::SoundEffect Effect(const std::string& name, float pitchVariation = 0.0f) 
 constexpr int FoundationNotes = 8;
 }  // namespace
 
-std::vector<std::pair<std::string, std::vector<float>>> Synthesise() {
+std::vector<std::pair<std::string, ClipMaker>> Clips() {
     using namespace sound::synth;
-    std::vector<std::pair<std::string, std::vector<float>>> clips;
-    clips.emplace_back("click", Click());
-    clips.emplace_back("click_release", ClickRelease());
-    for (int i = 0; i < 4; ++i) clips.emplace_back("flip_" + std::to_string(i), CardFlip(i));
-    clips.emplace_back("deal", CardDeal());
-    for (int i = 0; i < FoundationNotes; ++i) clips.emplace_back("foundation_" + std::to_string(i), FoundationNote(i));
-    clips.emplace_back("cannot_0", CannotMove(0));
-    clips.emplace_back("cannot_1", CannotMove(1));
-    clips.emplace_back("nomove", NoMove());
-    clips.emplace_back("hint", HintChime());
-    clips.emplace_back("win_0", WinFanfare(0));
-    clips.emplace_back("win_1", WinFanfare(1));
+    std::vector<std::pair<std::string, ClipMaker>> clips;
+    clips.emplace_back("click", [] { return Click(); });
+    clips.emplace_back("click_release", [] { return ClickRelease(); });
+    for (int i = 0; i < 4; ++i) clips.emplace_back("flip_" + std::to_string(i), [i] { return CardFlip(i); });
+    clips.emplace_back("deal", [] { return CardDeal(); });
+    for (int i = 0; i < FoundationNotes; ++i)
+        clips.emplace_back("foundation_" + std::to_string(i), [i] { return FoundationNote(i); });
+    clips.emplace_back("cannot_0", [] { return CannotMove(0); });
+    clips.emplace_back("cannot_1", [] { return CannotMove(1); });
+    clips.emplace_back("nomove", [] { return NoMove(); });
+    clips.emplace_back("hint", [] { return HintChime(); });
+    clips.emplace_back("win_0", [] { return WinFanfare(0); });
+    clips.emplace_back("win_1", [] { return WinFanfare(1); });
     return clips;
 }
 

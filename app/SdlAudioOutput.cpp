@@ -41,8 +41,7 @@ std::unique_ptr<sound::IAudioVoice> SdlAudioOutput::CreateVoice() { return std::
 
 void SdlAudioOutput::CreateClips(AudioSystem& audio) {
     using namespace sound;
-    for (const auto& [name, samples] : GameSounds::Synthesise())
-        audio.CreateClip(name, samples, synth::SampleRate, 1);
+    for (auto& [name, make] : GameSounds::Clips()) audio.DefineClip(name, std::move(make), synth::SampleRate, 1);
 }
 
 }  // namespace solitaire

@@ -13,7 +13,7 @@ public:
     void SetMasterVolume(float volume) override { audio_.SetMasterVolume(volume); }
     float MasterVolume() const override { return audio_.MasterVolume(); }
 
-    // Synthesises every clip of the game into the audio system.
+    // Tells the audio system every clip of the game; each is synthesised when first played.
     static void CreateClips(AudioSystem& audio);
 
 private:

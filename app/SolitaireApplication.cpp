@@ -3,6 +3,7 @@
 #include "ads/AdManagerScript.h"
 #include "ads/StandInAdView.h"
 #include "analytics/SolitaireAnalytics.h"
+#include "app/ButtonIcons.h"
 #include "app/CalendarAndStatsWiring.h"
 #include "app/ChallengeFriend.h"
 #include "app/CardArt.h"
@@ -46,7 +47,6 @@
 #include "table/AnimationSettings.h"
 #include "table/CardScript.h"
 #include "table/SolitaireSessionScript.h"
-#include "table/StackScript.h"
 #include "table/TableEnvironment.h"
 #include "table/TableMetrics.h"
 #include "table/WinAnimation.h"
@@ -136,7 +136,10 @@ SolitaireApplication::~SolitaireApplication() {
 }
 
 // The card images follow in the first frame, once the table knows the size it shows cards at.
-void SolitaireApplication::PrepareAtlas(Atlas& atlas) { CardArt::AddTables(atlas); }
+void SolitaireApplication::PrepareAtlas(Atlas& atlas) {
+    CardArt::AddTables(atlas);
+    ButtonIcons::Add(atlas);
+}
 
 void SolitaireApplication::Start() {
     loop_.OnStart += [this] { AppStart(); };
@@ -184,7 +187,11 @@ double SolitaireApplication::SecondsUntilWake() {
     double wake = loop_.SecondsUntilNextWake();
     // The cards for a new size are drawn a few each frame, and shown in the frame after.
     if (cardArt_.Pending() || cardArt_.JustSwapped()) return 0;
-    if (wake <= 0 || !session || !session->game || session->Paused() || loop_.TimeScale() <= 0) return wake;
+    // Counted on the real clock each frame, out of the frame loop's sight: the settings' flush,
+    // and the notice that moves are not being saved (writes still waiting a second on).
+    if (settingsStore_) wake = std::min(wake, settingsStore_->SecondsUntilDue());
+    if (Connection::Instance().WaitingWorkCount() > 0) wake = std::min(wake, SaveStatePollSeconds);
+    if (wake <= 0 || !session || !session->game() || session->Paused() || loop_.TimeScale() <= 0) return wake;
     // The session counts time in its own steps, which the frame loop does not see: the clock
     // ticks on the first fixed step after more than a second since the last tick (a few frames
     // later at most), the idle hint reminder when its count passes the first timeout. Waking a
@@ -193,7 +200,7 @@ double SolitaireApplication::SecondsUntilWake() {
     const double tick = session->SecondsUntilNextTick();
     wake = std::min(wake, std::max(0.0, tick) / loop_.TimeScale() + margin);
     if (session->hintFirstAttractTimeout > 0) {
-        const double reminder = session->hintFirstAttractTimeout - session->hintTimeOut;
+        const double reminder = session->hintFirstAttractTimeout - session->hintTimeOut();
         wake = std::min(wake, std::max(0.0, reminder) / loop_.TimeScale() + margin);
     }
     return wake;
@@ -417,11 +424,11 @@ void SolitaireApplication::FitTable() {
     TableMetrics::Need need;
     need.portrait = portrait;
     need.leftHand = Preferences::Instance().LeftHandMode();
-    if (session && session->game) {
+    if (session && session->game()) {
         need.dealThree = session->DealThree();
         for (int c = 0; c < 7; ++c)
-            need.columns[c] = {static_cast<int>(session->game->Tableau[c]->FaceDown.size()),
-                               static_cast<int>(session->game->Tableau[c]->FaceUp.size())};
+            need.columns[c] = {static_cast<int>(session->game()->Tableau[c]->FaceDown.size()),
+                               static_cast<int>(session->game()->Tableau[c]->FaceUp.size())};
     }
     const float finger = TableMetrics::FingerWidth * (uiManager_ ? uiManager_->PixelsPerPoint() : 1.0f);
     const TableMetrics::Fit fit = TableMetrics::FitTable(room, need, finger);
@@ -432,16 +439,8 @@ void SolitaireApplication::FitTable() {
     cardArt_.Request(TableMetrics::CardPixelWidth(fit.pixelsPerUnit));
     // The columns' fan follows the room and the game's longest column; it slides to a new one.
     if (fit.fan != fan_) {
-        const bool pitchChanged = StackLayout::StackSpacing(fit.fan, portrait) != StackLayout::StackSpacing(fan_, portrait);
         fan_ = fit.fan;
-        if (session) {
-            session->stackConfiguration = fit.fan;
-            for (StackScript* column : session->TableauStacks) {
-                column->stackConfiguration = fit.fan;
-                column->SlideStackOffsets(AnimationSettingsScript::Instance().Expansion.MoveTime * 2);
-            }
-            if (pitchChanged) session->UpdateStacksSpacing();
-        }
+        if (session) session->SlideToFan(fit.fan, portrait);
     }
 
     rt::Camera& back = scene.CameraFor(BackgroundLayer);
@@ -602,9 +601,9 @@ void SolitaireApplication::StartGameWithDeck(const Deck& deck, const std::string
         MakeNewSession(deck);
         if (callback) callback();
     };
-    if (session && session->game) {
-        if (!session->game->Won)
-            session->game->TriggerGameLost();
+    if (session && session->game()) {
+        if (!session->game()->Won)
+            session->game()->TriggerGameLost();
         else if (screens::RateUsScript::ShowIfNeeded(completed, false))
             return;
     }
@@ -646,14 +645,14 @@ Deck SolitaireApplication::WinnableDeck(int32_t seed) {
 }
 
 std::string SolitaireApplication::CurrentDealCaption() const {
-    if (!session || !session->game || !session->game->Deck) return "";
+    if (!session || !session->game() || !session->game()->Deck) return "";
     const Preferences& prefs = Preferences::Instance();
-    return screens::DealCaption(*session->game->Deck, prefs.GameInfo(), prefs.PlayingDaily());
+    return screens::DealCaption(*session->game()->Deck, prefs.GameInfo(), prefs.PlayingDaily());
 }
 
 void SolitaireApplication::OnReplayGameClick() {
     if (auto* a = Analytics()) a->TrackReplayGame();
-    if (session && session->game && !session->game->Won) {
+    if (session && session->game() && !session->game()->Won) {
         auto record = session->entity();
         if (record && record->Id != 0) {
             if (auto daily = DailyChallenges::GetDailyChallenge(record->Id)) {
@@ -662,7 +661,7 @@ void SolitaireApplication::OnReplayGameClick() {
             }
         }
     }
-    Deck deck = session && session->game ? *session->game->Deck : Deck::GetRandomDeck(NewDealSeed());
+    Deck deck = session && session->game() ? *session->game()->Deck : Deck::GetRandomDeck(NewDealSeed());
     StartGameWithDeck(deck, "new_game", nullptr);
 }
 

@@ -108,6 +108,8 @@ public:
     bool DontClearAnimationEnabled() const { return dontClear_; }
 
 private:
+    // How often a window that sleeps looks again whether waiting writes went through.
+    static constexpr double SaveStatePollSeconds = 0.25;
     void BuildScene();
     void StartWithStoredGame(const GameStateStore::LoadResult& read, bool waited);
     void FitTable();

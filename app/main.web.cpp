@@ -18,14 +18,15 @@
 #include "screens/NavigationScreen.h"
 #include "platform/web/BrowserLoop.h"
 
-#include <CLI/CLI.hpp>
-
 #include <algorithm>
-
+#include <charconv>
+#include <cstdint>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <stdexcept>
+#include <string_view>
 
 namespace solitaire {
 
@@ -60,6 +61,43 @@ struct LinkDeal {
     std::optional<int32_t> deal;
     int draw = 0;
 };
+
+// What the page passes (page.js builds the list from its address): a few options, so read by
+// hand; a general parser would be a tenth of the download.
+struct PageArguments {
+    std::string dataDir = "/persistent/solitaire";
+    std::optional<int32_t> seed;
+    bool showcase = false;
+    LinkDeal link;
+};
+
+int32_t WholeNumber(std::string_view option, std::string_view text, int64_t low, int64_t high) {
+    int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < low || value > high)
+        throw std::invalid_argument(std::string(option) + " wants a whole number from " + std::to_string(low) +
+                                    " to " + std::to_string(high) + ", not \"" + std::string(text) + "\"");
+    return static_cast<int32_t>(value);
+}
+
+PageArguments ReadArguments(int argc, char** argv) {
+    PageArguments read;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view option = argv[i];
+        if (option == "--showcase") {
+            read.showcase = true;
+            continue;
+        }
+        if (i + 1 >= argc) throw std::invalid_argument("unknown option or missing value: " + std::string(option));
+        const std::string_view value = argv[++i];
+        if (option == "--data-dir") read.dataDir = value;
+        else if (option == "--seed") read.seed = WholeNumber(option, value, INT32_MIN, INT32_MAX);
+        else if (option == "--deal") read.link.deal = WholeNumber(option, value, 1, INT32_MAX);
+        else if (option == "--draw" && (value == "1" || value == "3")) read.link.draw = value[0] - '0';
+        else throw std::invalid_argument("unknown option or value: " + std::string(option) + " " + std::string(value));
+    }
+    return read;
+}
 
 int Start(const std::filesystem::path& dataDir, std::optional<int32_t> seed, bool showcaseOnly, LinkDeal link) {
     std::error_code error;
@@ -132,31 +170,17 @@ using namespace solitaire;
 
 int main(int argc, char** argv) {
     SendLogToBrowserConsole();
-    CLI::App cli{"Klondike solitaire in the browser"};
-    std::string dataDir = "/persistent/solitaire";
-    int32_t seed = 0;
-    bool showcase = false;
-    cli.add_option("--data-dir", dataDir, "Folder of the game's database, settings and logs");
-    auto* seedOption = cli.add_option("--seed", seed, "Fix the random seed (repeatable runs)");
-    cli.add_flag("--showcase", showcase, "Show the engine layer's showcase screen instead of the game");
-    LinkDeal link;
-    int32_t deal = 0;
-    auto* dealOption = cli.add_option("--deal", deal, "Deal this winnable deal (a friend's challenge link)")
-                           ->check(CLI::Range(1, 2147483647));
-    cli.add_option("--draw", link.draw, "The draw mode of --deal: 1 or 3")->check(CLI::IsMember({1, 3}));
+    PageArguments arguments;
     try {
-        cli.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
+        arguments = ReadArguments(argc, argv);
+    } catch (const std::invalid_argument& e) {
         std::string message = std::string("The page's parameters are not understood: ") + e.what();
         Logger::Error(LogGroups::System, message);
         ShowStartFailure();
         return 2;
     }
-    std::optional<int32_t> fixedSeed;
-    if (seedOption->count() > 0) fixedSeed = seed;
-    if (dealOption->count() > 0) link.deal = deal;
     try {
-        return Start(dataDir, fixedSeed, showcase, link);
+        return Start(arguments.dataDir, arguments.seed, arguments.showcase, arguments.link);
     } catch (const std::exception& e) {
         std::string message = std::string("The game could not start: ") + e.what();
         Logger::Error(LogGroups::System, message);

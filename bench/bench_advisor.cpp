@@ -11,6 +11,7 @@
 #include "engine/DealThreeSolitaire.h"
 #include "engine/Solitaire.h"
 #include "solver/CertifiedDeal.h"
+#include "solver/Replay.h"
 #include "solver/Search.h"
 #include "table/WinAdvisor.h"
 
@@ -137,6 +138,45 @@ void AdvisorOverAGame(benchmark::State& state, bool hard) {
     state.counters["positions"] = positions;
     state.counters["searches"] = searches;
 }
+
+// The first lost position of a poor start on certified deal 18, draw three (the 2♦ played from
+// the waste at the third step), proven lost: by the real game's search, or with twins counted
+// alike (argument 1), in slices of the advisor's size. Reported: the positions, the whole time,
+// and the time per slice.
+void BM_ProveTheFirstLostPosition(benchmark::State& state) {
+    auto deck = std::make_shared<const Deck>(CertifiedDeals::GenerateDeck(18, true));
+    DealThreeSolitaire game(deck, nullptr, true);
+    game.DealCards();
+    const std::vector<solver::Step> steps = {solver::Step::Draw(), solver::Step::Draw(),
+                                             solver::Step::MoveTo(Card::FromId("2:2"), false, 5)};
+    if (!solver::Replay(game, steps).refusal.empty()) return state.SkipWithError("the poor start no longer plays");
+    const solver::Position start = solver::Position::FromGame(game);
+    std::vector<double> ms;
+    double positions = 0, total = 0;
+    bool lost = false;
+    for (auto _ : state) {
+        ms.clear();
+        solver::Search search(start, 10 * WinAdvisor::kPositionBudget);
+        if (state.range(0) != 0) search.TwinsAlike();
+        search.ProofOnly();
+        const auto began = std::chrono::steady_clock::now();
+        for (bool over = false; !over;) {
+            auto slice = std::chrono::steady_clock::now();
+            over = search.Run(WinAdvisor::kSlicePositions);
+            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - slice).count());
+        }
+        total = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+        positions = static_cast<double>(search.Positions());
+        lost = search.GetVerdict() == solver::Verdict::Impossible;
+    }
+    state.counters["proven_lost"] = lost;
+    state.counters["positions"] = positions;
+    state.counters["total_ms"] = total;
+    state.counters["slice_median_ms"] = Percentile(ms, 0.5);
+    state.counters["slice_p99_ms"] = Percentile(ms, 0.99);
+    state.counters["slice_max_ms"] = Percentile(ms, 1.0);
+}
+BENCHMARK(BM_ProveTheFirstLostPosition)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_AdvisorOverATypicalGame(benchmark::State& state) { AdvisorOverAGame(state, false); }
 void BM_AdvisorOverAHardGame(benchmark::State& state) { AdvisorOverAGame(state, true); }

@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -86,6 +87,26 @@ void BM_FrameTableDrawn(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameTableDrawn)->Unit(benchmark::kMillisecond);
 
+// A card held and moved in small circles, one move a frame (a drag): the part of the table it
+// leaves and enters is drawn again.
+void BM_FrameTableDragging(benchmark::State& state) {
+    TableRig rig;
+    rt::Scene& scene = rig.app->Scene();
+    const rt::Vec2 held{468, 250};  // the last column's face-up card
+    scene.PointerDown(held);
+    rig.host->Frame(HostLoop::FrameSeconds);
+    const uint64_t partial = rig.backend.Drawer().PartialFrames();
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        scene.PointerMove({held.x + 40 * std::sin(step / 15.0f), held.y - 40 + 40 * std::cos(step / 15.0f)});
+        rig.host->Frame(HostLoop::FrameSeconds);
+    }
+    state.counters["partial"] = double(rig.backend.Drawer().PartialFrames() - partial) / double(state.iterations());
+    scene.PointerUp(held);
+}
+BENCHMARK(BM_FrameTableDragging)->Unit(benchmark::kMillisecond);
+
 void BM_FrameTableAnimating(benchmark::State& state) {
     TableRig rig;
     for (auto _ : state) {
@@ -109,7 +130,7 @@ fs::path StoredGameFolder() {
         HostLoop host(backend, *app, app->Scene(), dump);
         host.Start();
         host.Advance(2.0);
-        Solitaire& game = *app->session->game;
+        Solitaire& game = *app->session->game();
         while (game.History.size() < 300) {
             if (game.Waste->FaceDown.empty())
                 game.RotateWasteStack();
@@ -132,7 +153,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
         HostLoop host(backend, *app, app->Scene(), dump);
         host.Frame(HostLoop::FrameSeconds);  // start-up, resume, first drawn frame
         state.PauseTiming();
-        if (!app->session || app->session->game->History.size() < 300) state.SkipWithError("the stored game did not resume");
+        if (!app->session || app->session->game()->History.size() < 300) state.SkipWithError("the stored game did not resume");
         app.reset();
         state.ResumeTiming();
     }

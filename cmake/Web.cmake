@@ -13,12 +13,13 @@ endif()
 
 # Debian's Emscripten ships a C++ library without <coroutine> and floating-point from_chars: the
 # compat folder supplies both (see its files). One thread: the database writer runs its passes
-# on the main loop. C++ exceptions are caught as on the desktop.
-add_compile_options(-fexceptions -mtail-call
+# on the main loop. C++ exceptions are caught as on the desktop, by the browser's WebAssembly
+# exceptions: no JavaScript between a call that may throw and its caller, and a smaller program.
+add_compile_options(-fwasm-exceptions -mtail-call
                     "SHELL:-isystem ${CMAKE_SOURCE_DIR}/platform/web/compat"
                     "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${CMAKE_SOURCE_DIR}/platform/web/compat/WebCompat.h>")
 add_compile_definitions(SOLITAIRE_NO_THREADS)
-add_link_options(-fexceptions -mtail-call)
+add_link_options(-fwasm-exceptions -mtail-call)
 
 function(solitaire_web_import target file)
   add_library(${target} STATIC IMPORTED GLOBAL)
@@ -79,20 +80,25 @@ function(solitaire_web_page target)
   target_link_libraries(${target} PRIVATE web)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME index SUFFIX ".js"
                         RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
-                        LINK_DEPENDS "${web}/page.js;${web}/audio.js;${web}/exceptions.js;${web}/library-functions.json;${fonts}")
+                        LINK_DEPENDS "${web}/page.js;${web}/audio.js;${web}/library-functions.json;${fonts}")
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/index.html DEPENDS ${web}/index.html
                      COMMAND ${CMAKE_COMMAND} -E copy ${web}/index.html ${CMAKE_BINARY_DIR}/index.html)
+  # The program's functions by name in the browser's profiles (tests/web/startup_timing.mjs
+  # --profile), at the cost of a larger download: cmake --preset web -DSOLITAIRE_WEB_PROFILING=ON.
+  option(SOLITAIRE_WEB_PROFILING "Keep the function names in the web build's program" OFF)
+  if(SOLITAIRE_WEB_PROFILING)
+    target_link_options(${target} PRIVATE --profiling-funcs)
+  endif()
   add_custom_target(${target}-page ALL DEPENDS ${CMAKE_BINARY_DIR}/index.html ${fonts})
   add_dependencies(${target} ${target}-page)
   target_link_options(${target} PRIVATE
     -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sMALLOC=emmalloc
-    -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2 -lidbfs.js
+    -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2 -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0 -lidbfs.js
     # SDL's browser audio calls Emscripten's JavaScript functions from its inline JavaScript,
     # where the linker cannot see them: they are named in this file.
     "SHELL:-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${web}/library-functions.json"
     "SHELL:--pre-js ${web}/page.js"
     "SHELL:--pre-js ${web}/audio.js"
-    "SHELL:--js-library ${web}/exceptions.js"
     ${embedded}
     "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/config/services.json@/config/services.json"
     "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/config/RemoteConfig.json@/config/RemoteConfig.json")

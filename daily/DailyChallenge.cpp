@@ -77,14 +77,14 @@ std::shared_ptr<DailyChallenge> FirstWhere(const char* sql, const std::function<
 // Challenges this process created, whose scheduled save may not have run yet: asking for the
 // same day again must not create a second row for it.
 struct CreatedChallenges {
-    std::string path;
+    uint64_t file = UINT64_MAX;  // the database file's generation
     std::map<DateTime::Date, DailyChallenge> byDate;
 };
 CreatedChallenges& Created() {
     static CreatedChallenges created;
-    if (created.path != Connection::Instance().DatabasePath()) {
+    if (created.file != Connection::Instance().FileGeneration()) {
         created.byDate.clear();
-        created.path = Connection::Instance().DatabasePath();
+        created.file = Connection::Instance().FileGeneration();
     }
     return created;
 }
@@ -234,11 +234,9 @@ std::string DeckFor(const DailyChallenge& challenge, bool dealThree) { return de
 
 void ScheduleLink(const std::shared_ptr<DailyChallenge>& challenge, int64_t gameId) {
     DailyLinks::MarkPending(gameId);
-    Connection::Instance().Schedule([copy = *challenge, gameId]() mutable {
-        struct Done {
-            int64_t id;
-            ~Done() { DailyLinks::MarkDone(id); }
-        } done{gameId};
+    // A win looks the link up on another connection: the mark stays until the link's pass has
+    // committed, and also over a pass the busy database made the writer try again.
+    auto link = [copy = *challenge, gameId]() mutable {
         // The stored row is the truth: an earlier link may have moved it since the copy was taken.
         static const std::string sql = std::string(kSelect) + " WHERE Id = ?";
         // No deck generation here: the shared random generator belongs to the main thread.
@@ -251,7 +249,8 @@ void ScheduleLink(const std::shared_ptr<DailyChallenge>& challenge, int64_t game
         if (row.GameId != 0 && CheckSolved(row.GameId)) return;  // a solved challenge keeps its winning game
         row.GameId = gameId;
         Save(row);
-    });
+    };
+    Connection::Instance().Schedule(std::move(link), [gameId] { DailyLinks::MarkDone(gameId); });
 }
 
 void RefreshStreak() {

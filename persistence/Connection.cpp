@@ -186,14 +186,11 @@ bool Connection::StopWriter() {
 
 void Connection::SetPersistentDataPath(const std::string& folder) {
     std::string path = fmt::format("{0}/{1}", folder, DatabaseFileName);
-    {
-        std::lock_guard lock(mutex_);
-        if (path == path_) return;
-    }
-    // Writes already scheduled belong to the old file.
+    // Writes already scheduled belong to the file open now.
     if (!IsWriterThread()) WaitForScheduledWork();
     std::lock_guard lock(mutex_);
     path_ = std::move(path);
+    ++fileGeneration_;
     ++pathGeneration_;
 }
 
@@ -303,6 +300,7 @@ bool Connection::SetDamagedFileAside(const std::string& reason) {
         ++pathGeneration_;
         return false;
     }
+    ++fileGeneration_;
     ++pathGeneration_;
     Logger::Error(LogGroups::System, "Connection: the database " + path + " is damaged (" + reason + "); it was moved to " +
                                          fs::path(aside).filename().string() +
@@ -324,11 +322,11 @@ SQLite::Statement& Connection::Prepared(const char* sql) {
     return *slot;
 }
 
-void Connection::Schedule(Work work) {
+void Connection::Schedule(Work work, Work settled) {
     {
         std::lock_guard lock(mutex_);
         if (!stopped_) {
-            pending_.push_back(Item{std::move(work)});
+            pending_.push_back(Item{std::move(work), std::move(settled)});
             ++scheduled_;
             // An idle writer sleeps until there is work: the first item wakes it.
             if (pending_.size() == 1) wake_.notify_all();
@@ -340,6 +338,23 @@ void Connection::Schedule(Work work) {
         work();
     } catch (const std::exception& e) {
         Logger::Error(LogGroups::System, std::string("Connection: a write after the shut-down failed: ") + e.what());
+    }
+    if (settled) settled();
+}
+
+void Connection::Keep(Item& item, std::vector<Item>& retry) {
+    retry.push_back(std::move(item));
+    item.kept = true;
+}
+
+void Connection::Settle(std::vector<Item>& items) {
+    for (Item& item : items) {
+        if (item.kept || !item.settled) continue;
+        try {
+            item.settled();
+        } catch (const std::exception& e) {
+            Logger::Error(LogGroups::System, std::string("Connection: a step after a write failed: ") + e.what());
+        }
     }
 }
 
@@ -413,6 +428,7 @@ size_t Connection::RunScheduledPass() {
     const size_t taken = items.size();
     inPass_ = true;
     RunPass(items, retry);  // what the database did not take waits for the next pass, in order
+    Settle(items);
     inPass_ = false;
     std::lock_guard lock(mutex_);
     completed_ += taken - retry.size();
@@ -443,6 +459,7 @@ void Connection::WriterLoop(std::stop_token stop) {
         if (!items.empty()) {
             size_t taken = items.size();
             deferral = RunPass(items, retry);
+            Settle(items);  // committed (or dropped): visible to every reader from now on
             std::lock_guard lock(mutex_);
             completed_ += taken - retry.size();
             pending_.insert(pending_.begin(), std::make_move_iterator(retry.begin()), std::make_move_iterator(retry.end()));
@@ -455,15 +472,19 @@ void Connection::WriterLoop(std::stop_token stop) {
         // At the end a database that stays locked is waited for about one busy time-out.
         if (deferral != Deferral::None && stopping) {
             if (std::chrono::steady_clock::now() >= *giveUpAt) {
-                std::lock_guard lock(mutex_);
-                Logger::Error(LogGroups::System, fmt::format("Connection: {} scheduled writes are lost: the database "
-                                                             "did not take them before the program ended",
-                                                             pending_.size()));
-                completed_ += pending_.size();
-                pending_.clear();
-                stopped_ = true;
-                writerId_ = std::thread::id();
-                done_.notify_all();
+                std::vector<Item> lost;
+                {
+                    std::lock_guard lock(mutex_);
+                    Logger::Error(LogGroups::System, fmt::format("Connection: {} scheduled writes are lost: the database "
+                                                                 "did not take them before the program ended",
+                                                                 pending_.size()));
+                    completed_ += pending_.size();
+                    lost.swap(pending_);
+                    stopped_ = true;
+                    writerId_ = std::thread::id();
+                    done_.notify_all();
+                }
+                Settle(lost);
                 return;
             }
         }
@@ -492,7 +513,7 @@ Connection::Deferral Connection::RunPass(std::vector<Item>& items, std::vector<I
     passStartedAt_ = std::chrono::steady_clock::now();
     ThreadConnection& mine = threadConnection;
     auto deferAll = [&](const std::exception& e, size_t from) {
-        for (size_t i = from; i < items.size(); ++i) retry.push_back(std::move(items[i]));
+        for (size_t i = from; i < items.size(); ++i) Keep(items[i], retry);
         NoteOutage(e.what());
         return DatabaseErrors::IsBusy(e) ? Deferral::Busy : Deferral::Unavailable;
     };
@@ -563,9 +584,9 @@ Connection::Deferral Connection::RunPass(std::vector<Item>& items, std::vector<I
 
     auto keep = [&](bool alsoRan) {
         if (alsoRan)
-            for (size_t i : ran) retry.push_back(std::move(items[i]));
+            for (size_t i : ran) Keep(items[i], retry);
         if (stoppedAt)
-            for (size_t i = *stoppedAt; i < items.size(); ++i) retry.push_back(std::move(items[i]));
+            for (size_t i = *stoppedAt; i < items.size(); ++i) Keep(items[i], retry);
     };
     if (transactionLost) {
         Tidy(mine);

@@ -35,11 +35,15 @@ public:
 
     static Connection& Instance();
 
-    // Points the database at "{folder}/solitaire.7.sqlite". Changing the folder first lets the
-    // writer finish what was scheduled for the old file; every thread then reopens on its
-    // next GetSqliteConnection().
+    // Points the database at "{folder}/solitaire.7.sqlite". The writer first finishes what was
+    // scheduled for the file open now; every thread then reopens on its next
+    // GetSqliteConnection(), also when the folder is the same: the file may have been replaced.
     void SetPersistentDataPath(const std::string& folder);
     std::string DatabasePath() const;
+    // Changes whenever the database is pointed at a file anew (SetPersistentDataPath) or a
+    // damaged file is set aside: what the process keeps of a file (row counters, records still
+    // queued) belongs to one generation.
+    uint64_t FileGeneration() const { return fileGeneration_.load(); }
 
     // How long a call waits for another connection's lock before it fails as busy
     // (BusyTimeoutMs unless changed); applies to connections opened afterwards.
@@ -77,8 +81,10 @@ public:
     };
 
     // Appends a unit of work and returns at once. After Shutdown() the work runs at once on
-    // the calling thread instead.
-    void Schedule(Work work);
+    // the calling thread instead. `settled`, when given, runs on the writer once the work's
+    // fate is sealed: after the pass that ran it has committed, or when it was dropped or lost;
+    // never while the work may still be tried again (what it wrote is not visible before).
+    void Schedule(Work work, Work settled = {});
 
     // Blocks until every item scheduled before the call has run (or was dropped).
     // For tools, tests and the few main-thread operations that must see all earlier writes.
@@ -120,7 +126,13 @@ public:
 private:
     struct Item {
         Work work;
+        Work settled;
+        bool kept = false;  // moved to the next pass's list
     };
+    // Moves the item to `retry`, in order, marking the emptied place.
+    static void Keep(Item& item, std::vector<Item>& retry);
+    // The settled steps of every item of a pass that was not kept for the next one.
+    static void Settle(std::vector<Item>& items);
 
     Connection();
 #ifndef SOLITAIRE_NO_THREADS
@@ -141,7 +153,8 @@ private:
     std::condition_variable_any wake_;
     std::condition_variable done_;
     std::string path_;
-    std::atomic<uint64_t> pathGeneration_{0};
+    std::atomic<uint64_t> pathGeneration_{0};  // every thread reopens when it changes
+    std::atomic<uint64_t> fileGeneration_{0};
     std::atomic<uint64_t> checkedGeneration_{UINT64_MAX};  // the file of this generation was checked
     std::atomic<int> busyTimeoutMs_{BusyTimeoutMs};
     std::vector<Item> pending_;

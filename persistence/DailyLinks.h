@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-// Game Ids whose link to a daily challenge is queued but not yet written. A win of such a
+// Game Ids whose link to a daily challenge is queued but not yet committed. A win of such a
 // game waits for the writer before it looks the challenge up, so that the daily counters of
 // a quick win are not missed.
 namespace solitaire::DailyLinks {

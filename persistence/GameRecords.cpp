@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 #include <stdexcept>
+#include <utility>
 
 namespace solitaire {
 
@@ -108,7 +109,7 @@ Entities::Game BestAgainst(const Entities::Game& current) {
 
 namespace {
 struct QueuedRecords {
-    std::string path;
+    uint64_t file = UINT64_MAX;  // the database file's generation
     std::map<std::string, std::shared_ptr<Entities::Game>> byKind;
 };
 QueuedRecords& Queued() {
@@ -119,10 +120,10 @@ QueuedRecords& Queued() {
 
 void RememberQueued(const std::shared_ptr<Entities::Game>& record) {
     auto& queued = Queued();
-    std::string path = Connection::Instance().DatabasePath();
-    if (queued.path != path) {
+    const uint64_t file = Connection::Instance().FileGeneration();
+    if (queued.file != file) {
         queued.byKind.clear();
-        queued.path = path;
+        queued.file = file;
     }
     queued.byKind[record->Kind] = std::make_shared<Entities::Game>(*record);
 }
@@ -136,7 +137,7 @@ std::shared_ptr<Entities::Game> LatestByKind(const std::string& kind) {
         failure = std::current_exception();  // a record queued by this process may still answer
     }
     auto& queued = Queued();
-    if (queued.path == Connection::Instance().DatabasePath()) {
+    if (queued.file == Connection::Instance().FileGeneration()) {
         auto it = queued.byKind.find(kind);
         if (it != queued.byKind.end() && (!stored || it->second->Id > stored->Id))
             return std::make_shared<Entities::Game>(*it->second);
@@ -168,7 +169,7 @@ const std::string& PossibleStatsSql() {
     return sql;
 }
 
-// Rows no game can have are left out of the statistics, and said once per variant and run.
+// Rows no game can have are left out of the statistics, and said once per variant and database file.
 bool HasImpossibleRows(const std::string& kind) {
     static const std::string sql = std::string("SELECT COUNT(*) FROM Game WHERE Kind = ? AND NOT (") + kPossible + ")";
     auto& s = Connection::Instance().Prepared(sql.c_str());
@@ -176,8 +177,8 @@ bool HasImpossibleRows(const std::string& kind) {
     s.bind(1, kind);
     const int64_t impossible = s.executeStep() ? Int64(s.getColumn(0)) : 0;
     s.reset();
-    static std::set<std::string> logged;
-    if (impossible > 0 && logged.insert(kind).second)
+    static std::set<std::pair<uint64_t, std::string>> logged;
+    if (impossible > 0 && logged.emplace(Connection::Instance().FileGeneration(), kind).second)
         Logger::Warning(LogGroups::Gameplay, fmt::format("Statistics of {} leave out {} finished games whose stored values "
                                                          "no game can have",
                                                          kind, impossible));

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 
 namespace solitaire {
@@ -70,7 +71,7 @@ void DeleteAllRows() {
 namespace {
 struct KeptGame {
     std::mutex mutex;
-    std::string path;  // the database whose stored game is kept; empty: none
+    std::optional<uint64_t> file;  // the generation of the database file whose stored game is kept
 };
 KeptGame& Kept() {
     static KeptGame kept;
@@ -79,15 +80,16 @@ KeptGame& Kept() {
 }  // namespace
 
 void KeepStoredGame(bool keep) {
-    std::string path = keep ? Connection::Instance().DatabasePath() : std::string();
+    std::optional<uint64_t> file;
+    if (keep) file = Connection::Instance().FileGeneration();
     std::lock_guard lock(Kept().mutex);
-    Kept().path = std::move(path);
+    Kept().file = file;
 }
 
 bool StoredGameKept() {
-    std::string path = Connection::Instance().DatabasePath();
+    const uint64_t file = Connection::Instance().FileGeneration();
     std::lock_guard lock(Kept().mutex);
-    return !Kept().path.empty() && Kept().path == path;
+    return Kept().file == file;
 }
 
 void Cleanup() {

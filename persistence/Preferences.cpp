@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include <climits>
+#include <memory>
 #include <mutex>
 #include <set>
 
@@ -13,12 +14,18 @@ namespace solitaire {
 
 namespace {
 // A stored value the game cannot have (written by hand, or by another program) is read as the
-// default; each such value is logged once per run, with its key.
+// default; each such value is logged once per settings store, with its key.
 void LogRefused(const char* key, const std::string& stored, const std::string& used) {
     static std::mutex mutex;
+    static std::weak_ptr<ISettingsStore> loggedFor;
     static std::set<std::string> logged;
     {
         std::lock_guard lock(mutex);
+        auto store = Settings::Shared();
+        if (loggedFor.owner_before(store) || store.owner_before(loggedFor)) {  // another store
+            logged.clear();
+            loggedFor = store;
+        }
         if (!logged.insert(std::string(key) + "=" + stored).second) return;
     }
     Logger::Warning(LogGroups::System,

@@ -16,7 +16,7 @@ constexpr std::array<const char*, 6> kNames = {"GameStateGame", "GameStateStack"
                                                "GameStateAction", "Game", "DailyChallenge"};
 struct State {
     std::mutex mutex;
-    std::string path;  // the database the counters belong to
+    uint64_t file = UINT64_MAX;  // the database file (its generation) the counters belong to
     std::array<int64_t, 6> last{};
     std::array<bool, 6> loaded{};
 };
@@ -60,9 +60,9 @@ constexpr std::chrono::milliseconds kReadWait{100};
 int64_t Next(Table table) {
     auto& state = Counters();
     std::lock_guard lock(state.mutex);
-    std::string path = Connection::Instance().DatabasePath();
-    if (path != state.path) {
-        state.path = path;
+    const uint64_t file = Connection::Instance().FileGeneration();
+    if (file != state.file) {
+        state.file = file;
         state.loaded.fill(false);
         state.last.fill(0);
     }

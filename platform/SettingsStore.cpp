@@ -45,6 +45,8 @@ std::shared_ptr<ISettingsStore>& Current() {
 
 ISettingsStore& Settings::Instance() { return *Current(); }
 
+std::shared_ptr<ISettingsStore> Settings::Shared() { return Current(); }
+
 void Settings::Install(std::shared_ptr<ISettingsStore> store) {
     Current() = store ? std::move(store) : std::make_shared<MemorySettingsStore>();
 }

@@ -40,6 +40,8 @@ private:
 // MemorySettingsStore stands in, so that logic and tests run without a data folder.
 namespace Settings {
 ISettingsStore& Instance();
+// The same store, for what is kept per store (a weak reference tells when it was replaced).
+std::shared_ptr<ISettingsStore> Shared();
 void Install(std::shared_ptr<ISettingsStore> store);
 }
 

@@ -11,7 +11,6 @@
 namespace solitaire::screens {
 
 void DailyStatsPanel::Show() {
-    auto& prefs = Preferences::Instance();
     try {
         // A streak broken yesterday restarts: 1 when today's challenge is already solved.
         DailyChallenges::RefreshStreak();
@@ -19,10 +18,15 @@ void DailyStatsPanel::Show() {
         // The figures stay as stored; the panel still shows.
         Logger::Error(LogGroups::UI, std::string("DailyStatsPanel::Show: ") + e.what());
     }
+    ShowFigures();
+    Owner().SetActive(true);
+}
+
+void DailyStatsPanel::ShowFigures() {
+    auto& prefs = Preferences::Instance();
     if (dateText) dateText->SetText(prefs.PlayingDaily());
     if (challengesCountText) challengesCountText->SetText(std::to_string(prefs.DailyCount()));
     if (streakCountText) streakCountText->SetText(std::to_string(prefs.DailyStreak()));
-    Owner().SetActive(true);
 }
 
 }  // namespace solitaire::screens

@@ -17,6 +17,8 @@ public:
 
     // Brings the streak up to date, fills the texts and shows the panel.
     void Show();
+    // The texts of the figures as they are stored now (a won challenge has just moved them).
+    void ShowFigures();
 };
 
 }  // namespace solitaire::screens

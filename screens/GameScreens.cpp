@@ -14,6 +14,7 @@
 #include "screens/INavigation.h"
 #include "screens/ParticleBurst.h"
 #include "screens/ScreenFrame.h"
+#include "sprites/SpriteNames.h"
 
 #include <fmt/format.h>
 
@@ -354,7 +355,8 @@ void RegisterGameScreens(UIScreenFactory& factory) {
         aces.spread = 300;
         aces.lifetime = 1.8;
         aces.size = {32, 45};
-        aces.sprites = {"face_14_0", "face_14_1", "face_14_2", "face_14_3"};
+        for (Suit suit : {Suit::Spades, Suit::Hearts, Suit::Diamonds, Suit::Clubs})
+            aces.sprites.push_back(SpriteNames::Face(Card(suit, Denomination::Ace)));
         cards.SetActive(false);
         screen.cardParticles = &cards;
 

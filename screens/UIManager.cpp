@@ -438,6 +438,11 @@ void UIManager::AttractAttentionToHint() {
 }
 
 void UIManager::ShowWinScreen(std::shared_ptr<Entities::Game> game) {
+    // A won daily challenge has counted: the figures under the win screen say so. Not the
+    // streak rule of Show(): the win may not be written yet.
+    ForBoth(*this, [](BottomControlPanel& p) {
+        if (p.dailyStats && p.dailyStats->Owner().ActiveSelf()) p.dailyStats->ShowFigures();
+    });
     if (!navigation) return;
     navigation->Push<WinScript>(WinScriptIntent{std::move(game)}, true);
 }

@@ -4,6 +4,7 @@
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Math.h"
 #include "platform/runtime/SceneObject.h"
+#include "sprites/SpriteNames.h"
 
 #include <cstdint>
 #include <functional>
@@ -54,8 +55,8 @@ class UIManager : public rt::Component {
 public:
     static constexpr const char* AnimatorTriggerAttracted = "Attracted";
     // The undo button's icon with undo allowed and switched off (marks of the table's atlas).
-    static constexpr const char* UndoIconSprite = "slot_recycle";
-    static constexpr const char* UndoOffIconSprite = "slot_blocked";
+    static constexpr const char* UndoIconSprite = SpriteNames::UndoIcon;
+    static constexpr const char* UndoOffIconSprite = SpriteNames::UndoOffIcon;
     static UIManager* Instance();
 
     // Commands of the tab bar, wired by the application.

@@ -290,4 +290,14 @@ void Position::UndoTalonToFoundation(int index, CardIndex card, int oldPointer) 
     pointer = static_cast<uint8_t>(oldPointer);
 }
 
+void Position::SwapCards(int columnA, int heightA, int columnB, int heightB) {
+    CardIndex& a = columns[columnA].cards[heightA];
+    CardIndex& b = columns[columnB].cards[heightB];
+    columnKey_[columnA] ^= kZobrist.columnCard[a][heightA] ^ kZobrist.columnCard[b][heightA];
+    columnKey_[columnB] ^= kZobrist.columnCard[b][heightB] ^ kZobrist.columnCard[a][heightB];
+    std::swap(a, b);
+    RefreshShare(columnA);
+    RefreshShare(columnB);
+}
+
 }  // namespace solitaire::solver

@@ -86,8 +86,13 @@ public:
     CardIndex TalonToFoundation(int index);
     void UndoTalonToColumn(int index, int to, int oldPointer);
     void UndoTalonToFoundation(int index, CardIndex card, int oldPointer);
+    // Two cards of the columns change places (its own inverse).
+    void SwapCards(int columnA, int heightA, int columnB, int heightB);
 
     void RebuildKeys();
+    // The share of the columns in Key(), and one column's key before it is mixed in.
+    uint64_t TableauKey() const { return tableauKey_; }
+    uint64_t ColumnKey(int column) const { return columnKey_[column]; }
 
 private:
     void PushOnColumn(int column, CardIndex card);

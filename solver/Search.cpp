@@ -1,6 +1,9 @@
 #include "solver/Search.h"
 
+#include "solver/MoveOrder.h"
 #include "solver/Shorten.h"
+#include "solver/ShorterWin.h"
+#include "solver/TwinCards.h"
 
 namespace solitaire::solver {
 
@@ -22,6 +25,10 @@ Search::Search(const Position& start, uint64_t positionBudget)
     autos_.reserve(256);
     frames_.reserve(1024);
 }
+
+Search::~Search() = default;
+
+uint64_t Search::Positions() const { return positions_ + (shorter_ ? shorter_->Positions() : shorterPositions_); }
 
 namespace {
 
@@ -45,6 +52,7 @@ uint64_t Luby(uint32_t i) {
 
 void Search::Avoid(const std::vector<uint64_t>& keys) {
     for (uint64_t key : keys) avoiding_ = table_.Insert(key) || avoiding_;
+    avoided_.insert(avoided_.end(), keys.begin(), keys.end());
 }
 
 void Search::Start() {
@@ -52,16 +60,15 @@ void Search::Start() {
     Frame root;
     ApplyAutoMoves(position_, autos_);
     root.autoEnd = static_cast<uint32_t>(autos_.size());
-    root.key = position_.Key();
+    root.key = KeyOf(position_);
     // The start itself is always searched, even when it is among the positions to avoid.
     table_.Insert(root.key);
     ++positions_;
     frames_.push_back(root);
-    attemptEnds_ = positions_ + kAttemptUnit * Luby(attempt_);
+    attemptEnds_ = byActions_ ? std::numeric_limits<uint64_t>::max() : positions_ + kAttemptUnit * Luby(attempt_);
     if (position_.IsWon()) return Finish(Verdict::Winnable);
     if (lost_ && lost_->Contains(root.key)) return Finish(Verdict::Impossible);
-    GenerateMoves(position_, moves_, attempt_);
-    frames_.back().movesEnd = static_cast<uint32_t>(moves_.size());
+    Generate();
     if (positions_ >= budget_ && frames_.back().movesEnd > 0) Finish(Verdict::Undecided);
 }
 
@@ -77,6 +84,14 @@ void Search::Restart() {
     Start();
 }
 
+void Search::Generate() {
+    const size_t begin = moves_.size();
+    GenerateMoves(position_, moves_, byActions_ ? 0 : attempt_);
+    if (twinsAlike_) AddTwinMoves(position_, moves_);
+    if (byActions_) solver::OrderByActions(position_, moves_, begin, attempt_);
+    frames_.back().movesEnd = static_cast<uint32_t>(moves_.size());
+}
+
 void Search::Leave() {
     const Frame& frame = frames_.back();
     while (autos_.size() > frame.autoBegin) {
@@ -88,17 +103,47 @@ void Search::Leave() {
     frames_.pop_back();
 }
 
+uint64_t Search::KeyOf(const Position& position) const {
+    return twinsAlike_ ? TwinsAlikeKey(position) : position.Key();
+}
+
 void Search::Finish(Verdict verdict) {
+    // A win where twins stand in for each other need not be one in the real game.
+    if (twinsAlike_ && verdict == Verdict::Winnable) verdict = Verdict::Undecided;
     verdict_ = verdict;
     finished_ = true;
-    if (verdict == Verdict::Winnable) WriteSolution();
+    if (verdict != Verdict::Winnable) return;
+    std::vector<SearchMove> path;
+    for (const Frame& frame : frames_) {
+        if (frame.entered) path.push_back(frame.entry.move);
+        for (uint32_t i = frame.autoBegin; i < frame.autoEnd; ++i) path.push_back(autos_[i].move);
+    }
+    std::vector<Step> steps = StepsFor(start_, path);
+    if (proofOnly_ || steps.empty()) {
+        solution_ = Shorten(start_, steps);
+        return;
+    }
+    finished_ = false;
+    shorter_ = std::make_unique<ShorterWin>(start_, steps, avoided_, positions_, shorterBudgets_);
+}
+
+// The search for a shorter win, once one is proven; a cancel keeps the shortest found so far.
+bool Search::Improve(uint64_t positions) {
+    if (!cancelled_.load(std::memory_order_relaxed) && !shorter_->Run(positions)) return false;
+    solution_ = shorter_->Best();
+    shorterPositions_ = shorter_->Positions();
+    shorter_.reset();
+    finished_ = true;
+    return true;
 }
 
 bool Search::Run(uint64_t positions) {
     if (finished_) return true;
+    if (shorter_) return Improve(positions);
     if (!started_) {
         Start();
         if (finished_) return true;
+        if (shorter_) return Improve(positions);
     }
     uint64_t entered = 0;
     while (entered < positions) {
@@ -118,6 +163,7 @@ bool Search::Run(uint64_t positions) {
         if (positions_ >= attemptEnds_) {
             Restart();
             if (finished_) return true;
+            if (shorter_) return Improve(positions - entered);
             continue;
         }
         const SearchMove move = moves_[frame.next++];
@@ -127,7 +173,7 @@ bool Search::Run(uint64_t positions) {
         child.autoBegin = static_cast<uint32_t>(autos_.size());
         ApplyAutoMoves(position_, autos_);
         child.autoEnd = static_cast<uint32_t>(autos_.size());
-        child.key = position_.Key();
+        child.key = KeyOf(position_);
         if ((lost_ && lost_->Contains(child.key)) || !table_.Insert(child.key)) {
             while (autos_.size() > child.autoBegin) {
                 Undo(position_, autos_.back());
@@ -142,31 +188,21 @@ bool Search::Run(uint64_t positions) {
         frames_.push_back(child);
         if (position_.IsWon()) {
             Finish(Verdict::Winnable);
-            return true;
+            return finished_ || Improve(positions - entered);
         }
         if (positions_ >= budget_) {
             Finish(Verdict::Undecided);
             return true;
         }
-        GenerateMoves(position_, moves_, attempt_);
-        frames_.back().movesEnd = static_cast<uint32_t>(moves_.size());
+        Generate();
     }
     return false;
 }
 
-void Search::WriteSolution() {
-    std::vector<SearchMove> path;
-    for (const Frame& frame : frames_) {
-        if (frame.entered) path.push_back(frame.entry.move);
-        for (uint32_t i = frame.autoBegin; i < frame.autoEnd; ++i) path.push_back(autos_[i].move);
-    }
-    solution_ = Shorten(start_, StepsFor(start_, path));
-}
-
 Result Search::TakeResult() {
     Result result;
-    result.verdict = verdict_;
-    result.positions = positions_;
+    result.verdict = GetVerdict();
+    result.positions = Positions();
     result.steps = std::move(solution_);
     return result;
 }

@@ -26,6 +26,11 @@ AppliedMove Apply(Position& position, const SearchMove& move) {
     case MoveKind::FoundationToColumn:
         position.FoundationToColumn(move.from, move.to);
         break;
+    case MoveKind::TwinToFoundation:
+        position.SwapCards(move.from, position.columns[move.from].size - 1, move.to, move.root);
+        applied.card = position.columns[move.from].Top();
+        applied.flipped = position.ColumnToFoundation(move.from);
+        break;
     }
     return applied;
 }
@@ -49,6 +54,10 @@ void Undo(Position& position, const AppliedMove& applied) {
         break;
     case MoveKind::FoundationToColumn:
         position.UndoFoundationToColumn(move.from, move.to);
+        break;
+    case MoveKind::TwinToFoundation:
+        position.UndoColumnToFoundation(move.from, applied.card, applied.flipped);
+        position.SwapCards(move.from, position.columns[move.from].size - 1, move.to, move.root);
         break;
     }
 }
@@ -169,7 +178,23 @@ struct Builder {
 
     enum Place : uint8_t { Elsewhere, FaceUp, Talon, FoundationTop };
     std::array<uint8_t, kCardCount> where{}, column{};
+    // The stock cards that draws and recycles alone can bring to the top of the waste.
+    std::array<bool, kCardCount> inReach{};
     bool freeStock = false;
+
+    void FindReach(const Position& position) {
+        const int n = position.talonSize, d = position.drawCount, p = position.pointer;
+        if (p > 0) inReach[position.talon[p - 1]] = true;
+        for (int q = p; q < n;) {
+            q = std::min(q + d, n);
+            inReach[position.talon[q - 1]] = true;
+        }
+        if (position.recyclesLeft == 0) return;
+        for (int q = 0; q < n;) {
+            q = std::min(q + d, n);
+            inReach[position.talon[q - 1]] = true;
+        }
+    }
 
     void FindChains(const Position& position) {
         for (int c = 0; c < Position::kColumns; ++c)
@@ -178,6 +203,7 @@ struct Builder {
                 column[position.columns[c].cards[h]] = static_cast<uint8_t>(c);
             }
         for (int i = 0; i < position.talonSize; ++i) where[position.talon[i]] = Talon;
+        FindReach(position);
         for (int suit = 0; suit < kSuitCount; ++suit)
             if (position.foundation[suit] > 0) where[CardOf(suit, position.foundation[suit])] = FoundationTop;
         // In draw one with any number of recycles every stock card stays within reach, so
@@ -212,6 +238,9 @@ struct Builder {
                 if (position.columns[onto].cards[h] == card) return true;
             return false;
         case Talon:
+            // Out of reach, it can follow only once another stock card was played: the move
+            // can wait until then.
+            if (!inReach[card]) return false;
             // A chain from it may end among the leaving cards too.
             return !freeStock || WorthLaying(card, onto) || (chainEnds[card] != 0 && leaving < position.columns[onto].size);
         case FoundationTop:
@@ -276,6 +305,18 @@ bool ExposedCardServes(const Builder& b, const Position& position, int c, int h)
     for (int which = 0; which < 2; ++which) {
         const CardIndex follower = CardOf(OtherColourSuit(SuitOf(exposed), which), rank - 1);
         if (follower != leaving && b.CanFollow(position, follower, c, h)) return true;
+    }
+    return false;
+}
+
+// A card back from its foundation serves only to hold the other colour's next lower card, or
+// to let the card under it come down too. Twos never come down, so a three is wanted only for
+// a two of the other colour that could be laid on it at once (the move can wait until then).
+bool ThreeCouldHold(const Builder& b, CardIndex card) {
+    if (RankOf(card) != 3) return true;
+    for (int which = 0; which < 2; ++which) {
+        const CardIndex two = CardOf(OtherColourSuit(SuitOf(card), which), 2);
+        if (b.where[two] == Builder::FaceUp || (b.where[two] == Builder::Talon && b.inReach[two])) return true;
     }
     return false;
 }
@@ -367,7 +408,8 @@ void GenerateMoves(const Position& position, std::vector<SearchMove>& out, uint3
         // (An ace or a two is always safe: nothing lies on either in a column.)
         if (SafeToFoundation(without, card)) continue;
         // (Cards coming down may be needed together, as two kings that each hold the
-        // other's queen, so none is passed over for want of an immediate use.)
+        // other's queen, so none but a three is passed over for want of an immediate use.)
+        if (!ThreeCouldHold(b, card)) continue;
         b.ForEachHost(card, -1, [&](int t) { b.Add(MoveKind::FoundationToColumn, suit, 0, t, kFoundationToColumn); });
     }
 

@@ -10,7 +10,10 @@
 // it (draws change nothing else, so they can always wait until a waste card is played).
 namespace solitaire::solver {
 
-enum class MoveKind : uint8_t { ColumnToFoundation, ColumnToColumn, TalonToFoundation, TalonToColumn, FoundationToColumn };
+// TwinToFoundation belongs to the game in which two cards of one colour and rank count as one
+// (see TwinCards.h): the twin of column `from`'s top card, face up at height `root` of column
+// `to`, changes places with it and goes home. No player can make it.
+enum class MoveKind : uint8_t { ColumnToFoundation, ColumnToColumn, TalonToFoundation, TalonToColumn, FoundationToColumn, TwinToFoundation };
 
 struct SearchMove {
     MoveKind kind = MoveKind::ColumnToFoundation;

@@ -47,6 +47,8 @@ public:
         case MoveKind::FoundationToColumn:
             Emit(CardOf(move.from, position_.foundation[move.from]), false, move.to);
             break;
+        case MoveKind::TwinToFoundation:
+            throw std::logic_error("A card changing places with its twin is no player's move");
         }
         Apply(position_, move);
     }

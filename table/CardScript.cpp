@@ -2,7 +2,7 @@
 
 #include "persistence/Preferences.h"
 #include "platform/runtime/Scene.h"
-#include "table/SpriteNames.h"
+#include "sprites/SpriteNames.h"
 #include "table/TableEnvironment.h"
 #include "table/TableMetrics.h"
 

@@ -1,10 +1,12 @@
 #include "table/KeyboardPlay.h"
 
+#include "engine/Solitaire.h"
 #include "platform/runtime/Drawables.h"
 #include "platform/runtime/Scene.h"
 #include "table/CardScript.h"
-#include "table/SolitaireSessionScript.h"
+#include "table/SessionViews.h"
 #include "table/StackScript.h"
+#include "table/TablePlay.h"
 #include "table/TableMetrics.h"
 
 #include <algorithm>
@@ -49,6 +51,15 @@ void ShapeFrame(rt::SceneObject& frame, float w, float h, rt::Color color) {
     }
 }
 
+bool FaceUp(const Solitaire& game, const Card& card) {
+    if (game.Waste->FaceUpContains(card)) return true;
+    for (const auto& pile : game.Foundations)
+        if (pile->FaceUpContains(card)) return true;
+    for (const auto& pile : game.Tableau)
+        if (pile->FaceUpContains(card)) return true;
+    return false;
+}
+
 }  // namespace
 
 void KeyboardPlay::OnEnable() {
@@ -72,14 +83,13 @@ void KeyboardPlay::PointerActivity() {
 
 void KeyboardPlay::LateUpdate(double) { Redraw(); }
 
-bool KeyboardPlay::Blocked(const SolitaireSessionScript* session) const {
-    if (!session || !session->game || session->GameOver() || session->Retired()) return true;
-    if (hooks.tableCovered && hooks.tableCovered()) return true;
-    return session->Locks().IsCardsLock() || session->DealAnimationRunning();
+bool KeyboardPlay::Blocked(const ITablePlay* session) const {
+    if (!session || !session->Model() || !session->TakesCards()) return true;
+    return hooks.tableCovered && hooks.tableCovered();
 }
 
 void KeyboardPlay::Key(char key) {
-    SolitaireSessionScript* session = hooks.session ? hooks.session() : nullptr;
+    ITablePlay* session = hooks.session ? hooks.session() : nullptr;
     if (held_ && session != heldIn_) held_.reset(), heldElement_ = {};  // a new deal took the card away
     if (Blocked(session)) return;
     shown_ = true;
@@ -114,11 +124,11 @@ void KeyboardPlay::Key(char key) {
             break;
         default: return;
     }
-    if (SolitaireSessionScript* now = hooks.session ? hooks.session() : nullptr; now && now->game) ClampDepth(*now);
+    if (ITablePlay* now = hooks.session ? hooks.session() : nullptr; now && now->Model()) ClampDepth(*now);
     Redraw();
 }
 
-std::vector<KeyboardPlay::Place> KeyboardPlay::TopRow(SolitaireSessionScript& session) const {
+std::vector<KeyboardPlay::Place> KeyboardPlay::TopRow(ITablePlay& session) const {
     // Left to right as the table shows them, whichever side the stock is on.
     std::vector<Place> row;
     for (int i = 0; i < TopRowSize; ++i) row.push_back(TopPlace(i));
@@ -128,13 +138,15 @@ std::vector<KeyboardPlay::Place> KeyboardPlay::TopRow(SolitaireSessionScript& se
     return row;
 }
 
-float KeyboardPlay::AnchorX(const Place& place, SolitaireSessionScript& session) const {
-    if (place.pile == Pile::Waste && !CardAt(place, session) && session.WasteStack) {
+float KeyboardPlay::AnchorX(const Place& place, ITablePlay& session) const {
+    const SessionViews& views = session.Views();
+    if (place.pile == Pile::Waste && !CardAt(place, session) && views.WasteStack()) {
         // An empty waste: its place beside the stock, towards the middle of the table.
-        const float stock = session.WasteStack->Owner().Position().x;
-        const float step = session.TableauStacks.size() > 1 ? std::abs(session.TableauStacks[1]->Owner().Position().x -
-                                                                       session.TableauStacks[0]->Owner().Position().x)
-                                                            : TableMetrics::CardWidth;
+        const float stock = views.WasteStack()->Owner().Position().x;
+        const auto& columns = views.TableauStacks();
+        const float step = columns.size() > 1
+                               ? std::abs(columns[1]->Owner().Position().x - columns[0]->Owner().Position().x)
+                               : TableMetrics::CardWidth;
         return stock > 0 ? stock - step : stock + step;
     }
     rt::SceneObject* card = place.pile == Pile::Column ? nullptr : CardAt(place, session);
@@ -143,7 +155,7 @@ float KeyboardPlay::AnchorX(const Place& place, SolitaireSessionScript& session)
     return anchor ? anchor->Position().x : 0;
 }
 
-void KeyboardPlay::Move(int dx, int dy, SolitaireSessionScript& session) {
+void KeyboardPlay::Move(int dx, int dy, ITablePlay& session) {
     const bool top = selected_.pile != Pile::Column;
     std::vector<Place> row = TopRow(session);
     auto nearest = [&](float x, bool inTopRow) {
@@ -170,7 +182,7 @@ void KeyboardPlay::Move(int dx, int dy, SolitaireSessionScript& session) {
         return;
     }
     // Within a column, up walks down the run to deeper face-up cards, then on to the top row.
-    const int faceUp = int(session.game->Tableau[size_t(selected_.index)]->FaceUp.size());
+    const int faceUp = int(session.Model()->Tableau[size_t(selected_.index)]->FaceUp.size());
     if (dy < 0) {
         if (selected_.depth + 1 < faceUp) ++selected_.depth;
         else selected_ = nearest(AnchorX(selected_, session), true);
@@ -179,28 +191,28 @@ void KeyboardPlay::Move(int dx, int dy, SolitaireSessionScript& session) {
     if (selected_.depth > 0) --selected_.depth;
 }
 
-void KeyboardPlay::ClampDepth(SolitaireSessionScript& session) {
+void KeyboardPlay::ClampDepth(ITablePlay& session) {
     if (selected_.pile != Pile::Column) return;
-    const int faceUp = int(session.game->Tableau[size_t(selected_.index)]->FaceUp.size());
+    const int faceUp = int(session.Model()->Tableau[size_t(selected_.index)]->FaceUp.size());
     selected_.depth = std::clamp(selected_.depth, 0, std::max(faceUp - 1, 0));
 }
 
-StackScript* KeyboardPlay::StackOf(const Place& place, SolitaireSessionScript& session) const {
+StackScript* KeyboardPlay::StackOf(const Place& place, ITablePlay& session) const {
+    const SessionViews& views = session.Views();
+    auto at = [&](const std::vector<StackScript*>& piles) {
+        return size_t(place.index) < piles.size() ? piles[size_t(place.index)] : nullptr;
+    };
     switch (place.pile) {
         case Pile::Stock:
-        case Pile::Waste: return session.WasteStack;
-        case Pile::Foundation:
-            return size_t(place.index) < session.FoundationStacks.size() ? session.FoundationStacks[size_t(place.index)]
-                                                                         : nullptr;
-        case Pile::Column:
-            return size_t(place.index) < session.TableauStacks.size() ? session.TableauStacks[size_t(place.index)]
-                                                                      : nullptr;
+        case Pile::Waste: return views.WasteStack();
+        case Pile::Foundation: return at(views.FoundationStacks());
+        case Pile::Column: return at(views.TableauStacks());
     }
     return nullptr;
 }
 
-rt::SceneObject* KeyboardPlay::CardAt(const Place& place, SolitaireSessionScript& session) const {
-    const Solitaire& game = *session.game;
+rt::SceneObject* KeyboardPlay::CardAt(const Place& place, ITablePlay& session) const {
+    const Solitaire& game = *session.Model();
     const Card* card = nullptr;
     switch (place.pile) {
         case Pile::Stock:
@@ -222,11 +234,11 @@ rt::SceneObject* KeyboardPlay::CardAt(const Place& place, SolitaireSessionScript
             break;
         }
     }
-    CardScript* view = card ? session.GetCardObject(*card) : nullptr;
+    CardScript* view = card ? session.Views().GetCardObject(*card) : nullptr;
     return view ? &view->Owner() : nullptr;
 }
 
-void KeyboardPlay::Activate(SolitaireSessionScript& session) {
+void KeyboardPlay::Activate(ITablePlay& session) {
     if (held_) {
         Drop(session);
         return;
@@ -238,8 +250,7 @@ void KeyboardPlay::Activate(SolitaireSessionScript& session) {
     rt::SceneObject* cardObject = CardAt(selected_, session);
     CardScript* view = cardObject ? cardObject->Get<CardScript>() : nullptr;
     if (!view) return;
-    const Stack& stack = session.game->GetStackByCard(view->Card());
-    if (!stack.FaceUpContains(view->Card())) return;  // a face-down card cannot be taken
+    if (!FaceUp(*session.Model(), view->Card())) return;  // a face-down card cannot be taken
     held_ = selected_;
     heldIn_ = &session;
     if (rt::SceneObject* element = view->Element()) {
@@ -249,7 +260,7 @@ void KeyboardPlay::Activate(SolitaireSessionScript& session) {
     }
 }
 
-void KeyboardPlay::Drop(SolitaireSessionScript& session) {
+void KeyboardPlay::Drop(ITablePlay& session) {
     const Place from = *held_;
     rt::SceneObject* cardObject = CardAt(from, session);
     CardScript* view = cardObject ? cardObject->Get<CardScript>() : nullptr;
@@ -273,17 +284,17 @@ void KeyboardPlay::Release() {
     heldElement_ = {};
 }
 
-void KeyboardPlay::Draw(SolitaireSessionScript& session) {
+void KeyboardPlay::Draw(ITablePlay& session) {
     // The same as a tap on the stock: its top card deals, an empty stock turns the waste over.
     if (rt::SceneObject* top = CardAt({Pile::Stock, 0, 0}, session))
-        session.OnCardClicked(*top);
-    else if (session.WasteStack)
-        session.OnStackClicked(session.WasteStack->Owner());
+        session.OnCardClicked(*top, 1);
+    else if (session.Views().WasteStack())
+        session.OnStackClicked(session.Views().WasteStack()->Owner());
 }
 
 std::optional<KeyboardPlay::Frame> KeyboardPlay::FrameOf(const Place& place, bool run) const {
-    SolitaireSessionScript* session = hooks.session ? hooks.session() : nullptr;
-    if (!session || !session->game) return std::nullopt;
+    ITablePlay* session = hooks.session ? hooks.session() : nullptr;
+    if (!session || !session->Model()) return std::nullopt;
     rt::SceneObject* card = CardAt(place, *session);
     rt::SceneObject* anchor = card ? card : (StackOf(place, *session) ? &StackOf(place, *session)->Owner() : nullptr);
     if (!anchor) return std::nullopt;
@@ -320,7 +331,7 @@ rt::SceneObject& KeyboardPlay::FrameObject(rt::ObjectRef& ref, const char* name)
 void KeyboardPlay::Redraw() {
     rt::SceneObject& selection = FrameObject(selectionFrame_, "Keyboard selection");
     rt::SceneObject& held = FrameObject(heldFrame_, "Keyboard held cards");
-    SolitaireSessionScript* session = hooks.session ? hooks.session() : nullptr;
+    ITablePlay* session = hooks.session ? hooks.session() : nullptr;
     const bool live = shown_ && session && !Blocked(session);
     std::optional<Frame> s = live ? FrameOf(selected_, false) : std::nullopt;
     std::optional<Frame> h = live && held_ && session == heldIn_ ? FrameOf(*held_, true) : std::nullopt;

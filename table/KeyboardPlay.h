@@ -13,11 +13,11 @@
 
 namespace solitaire {
 
-class SolitaireSessionScript;
+class ITablePlay;
 class StackScript;
 
 struct KeyboardPlayHooks {
-    std::function<SolitaireSessionScript*()> session;  // the running session, or null
+    std::function<ITablePlay*()> session;  // the running session, or null
     std::function<bool()> tableCovered;                // a popup or screen is in front of the table
     std::function<void()> newGame;                     // opens the new-game dialog
     std::function<void()> undo;
@@ -58,26 +58,26 @@ protected:
     void LateUpdate(double dt) override;
 
 private:
-    bool Blocked(const SolitaireSessionScript* session) const;
-    void Move(int dx, int dy, SolitaireSessionScript& session);
-    std::vector<Place> TopRow(SolitaireSessionScript& session) const;
-    float AnchorX(const Place& place, SolitaireSessionScript& session) const;
-    void Activate(SolitaireSessionScript& session);
-    void Draw(SolitaireSessionScript& session);
-    void Drop(SolitaireSessionScript& session);
+    bool Blocked(const ITablePlay* session) const;
+    void Move(int dx, int dy, ITablePlay& session);
+    std::vector<Place> TopRow(ITablePlay& session) const;
+    float AnchorX(const Place& place, ITablePlay& session) const;
+    void Activate(ITablePlay& session);
+    void Draw(ITablePlay& session);
+    void Drop(ITablePlay& session);
     void Release();  // puts a held card back where it lies
     void PointerActivity();
-    StackScript* StackOf(const Place& place, SolitaireSessionScript& session) const;
-    rt::SceneObject* CardAt(const Place& place, SolitaireSessionScript& session) const;
+    StackScript* StackOf(const Place& place, ITablePlay& session) const;
+    rt::SceneObject* CardAt(const Place& place, ITablePlay& session) const;
     std::optional<Frame> FrameOf(const Place& place, bool run) const;
     void Redraw();
-    void ClampDepth(SolitaireSessionScript& session);
+    void ClampDepth(ITablePlay& session);
     rt::SceneObject& FrameObject(rt::ObjectRef& ref, const char* name);
 
     Place selected_{};
     std::optional<Place> held_;
     rt::ObjectRef heldElement_;
-    const SolitaireSessionScript* heldIn_ = nullptr;
+    const ITablePlay* heldIn_ = nullptr;
     bool shown_ = false;
     rt::ObjectRef selectionFrame_;
     rt::ObjectRef heldFrame_;

@@ -5,15 +5,23 @@
 #include "platform/runtime/Component.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/Tween.h"
-#include "sound/SoundManager.h"
+#include "table/DealAnimation.h"
+#include "table/HintDisplay.h"
+#include "table/SessionAdvice.h"
+#include "table/SessionAutocomplete.h"
+#include "table/SessionClock.h"
+#include "table/SessionHooks.h"
+#include "table/SessionInput.h"
+#include "table/SessionSounds.h"
 #include "table/SessionToolbar.h"
+#include "table/SessionViews.h"
 #include "table/StackLayout.h"
+#include "table/TablePlay.h"
 #include "table/TableEnvironment.h"
 #include "table/TableMetrics.h"
-#include "table/WinAdvisor.h"
+#include "table/WinSequence.h"
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,64 +31,29 @@ namespace solitaire {
 
 class CardScript;
 class StackScript;
-struct StackViewTemplate;
 class TableScript;
-class WinAnimation;
 
-// The clips the session plays (sets are drawn from at random).
-struct SessionClips {
-    std::vector<sound::SoundEffect> dealCardsSounds, flipCardSounds, winGameSounds, cannotMoveSounds,
-        noMoveSounds, foundationStreakSounds;
-    sound::SoundEffect hintSound;
-    sound::SoundEffect dealCardsSfx;  // the deal sound player's own clip
-};
-
-// What the session reports to, and asks of, the application around it. Each may be left empty.
-struct SessionHooks {
-    std::function<void(Solitaire&)> onGameWonAnalytics;   // SolitaireAnalytics.OnGameWon
-    std::function<void(Solitaire&)> onGameLostAnalytics;  // SolitaireAnalytics.OnGameLost
-    std::function<void()> onPlayCard;                     // the analytics event "PlayCard"
-    std::function<void()> onMoveCounted;                  // every move the game counts (analytics)
-    std::function<void(const std::string&, const std::string&)> showMessage;  // a modal notice
-    std::function<std::shared_ptr<Manager>()> makePersistenceManager;       // default: a dummy
-    std::function<void()> cleanupStoredGame;                                 // delete the stored game
-    // Switches the keep-the-drawing surface on for the win animation.
-    std::function<void()> enableDontClearAnimation;
-    // A short buzz of the phone (milliseconds): a card that cannot go where it was dropped, a win.
-    std::function<void(int)> buzz;
-};
-
-// Ties one running game to the table on screen: builds the views, turns touches into moves,
-// follows the model's events with animations, sounds and toolbar texts, and runs the clock, the
-// undo throttle, hints, the idle reminder, autocomplete, the deal animation and the win.
-class SolitaireSessionScript : public rt::Component {
+// Ties one running game to the table on screen. The work is done by its parts, one concern
+// each: the views, touches and moves, the hint display, autocomplete, the clock with pause and
+// the idle reminder, the deal and the win, and the solver's advice. The session creates the
+// model, follows its events into the parts, and is what the rest of the program talks to; its
+// state is read from outside, and changed only through its operations.
+class SolitaireSessionScript : public rt::Component, public ITablePlay {
 public:
     // ---- Set when built ----
     SessionClips clips;
+    // The columns' fan; during a game it changes through SlideToFan.
     StackConfiguration stackConfiguration = TableMetrics::TableauConfiguration();
     float undoFreezeTimeout = 0.3f;
     float hintFirstAttractTimeout = 30.0f;
     float hintRepeatAttractTimeout = 15.0f;
     bool solitaire95 = true;
     // Win animations to choose from; each builds its component on the object it is given.
-    std::vector<std::function<WinAnimation&(rt::SceneObject&)>> winAnimations;
+    std::vector<WinAnimationMaker> winAnimations;
     ISessionToolbar* toolbar = nullptr;
     SessionHooks hooks;
     // Where a random deal asked for without a deck takes its seed from.
     const SeedClock* seedClock = &SeedClock::Local();
-
-    // ---- State ----
-    std::unique_ptr<Solitaire> game;
-    float hintTimeOut = 0;
-    rt::SceneObject* Table = nullptr;
-    StackScript* WasteStack = nullptr;
-    std::vector<StackScript*> FoundationStacks;
-    std::vector<StackScript*> TableauStacks;
-    double fractionOfSecond = 0;  // the session's clock time of the last tick
-    std::shared_ptr<const ActionList> autocompleteBatch;
-    ActionList executingAutocompleteBatch;
-    rt::ObjectRef glowHighlighter;
-    rt::Tween hintAnimation;
 
     // ---- Called by the application ----
     void NewGame(std::optional<Deck> deck = std::nullopt);
@@ -96,49 +69,62 @@ public:
     // Takes the game back, by the player's own undos, to the last position the solver proved
     // winnable; only while the lost-game notice offers it.
     void UndoToWinnable();
+    // The columns take a new fan (the room on screen changed), sliding to it.
+    void SlideToFan(const StackConfiguration& fan, bool portrait);
 
     // ---- Called by the table ----
     // `clicks`: 2 for the second press of a double click, and so on (keys tap once).
-    void OnCardClicked(rt::SceneObject& cardObject, int clicks = 1);
+    void OnCardClicked(rt::SceneObject& cardObject, int clicks = 1) override;
     void OnCardDropped(rt::SceneObject& cardObject);
-    void OnStackClicked(rt::SceneObject& stackObject);
-    CardScript* GetCardObject(const Card& card) const;
-    StackScript* GetStackObject(const Stack& stack) const;
-    void SetFreezeInput(float timeout);
-    void MoveCardToStack(CardScript& card, StackScript& stack);
+    void OnStackClicked(rt::SceneObject& stackObject) override;
+    CardScript* GetCardObject(const Card& card) const { return views_.GetCardObject(card); }
+    StackScript* GetStackObject(const Stack& stack) const { return views_.GetStackObject(stack); }
+    void SetFreezeInput(float timeout) { clock_.SetFreezeInput(timeout); }
+    void MoveCardToStack(CardScript& card, StackScript& stack) override;
 
     // ---- Layout ----
-    void SetupTable();
-    void LayoutStacks();
-    void UpdateStacksSpacing();
-    void OnOrientationChanged();
+    void OnOrientationChanged() { views_.OnOrientationChanged(); }
     void OnLeftHandModeChanged();
-    TableScript* Layout() const { return layout_; }
-    bool DealThree() const;  // the game draws three
+    TableScript* Layout() const { return views_.Layout(); }
+    bool DealThree() const { return views_.DealThree(); }  // the game draws three
 
-    // ---- Derived ----
-    Game* GetGame() const { return game.get(); }
-    std::shared_ptr<GameState::Game> entity() const { return game ? game->Entity() : nullptr; }
-    bool GameOver() const { return gameOver_; }
+    // ---- Read ----
+    // The running model (the model's own operations keep its rules).
+    Solitaire* game() const { return game_.get(); }
+    Game* GetGame() const { return game_.get(); }
+    const Solitaire* Model() const override { return game_.get(); }
+    bool TakesCards() const override;
+    const SessionViews& Views() const override { return views_; }
+    std::shared_ptr<GameState::Game> entity() const { return game_ ? game_->Entity() : nullptr; }
+    rt::SceneObject* Table() const { return views_.Table(); }
+    StackScript* WasteStack() const { return views_.WasteStack(); }
+    const std::vector<StackScript*>& FoundationStacks() const { return views_.FoundationStacks(); }
+    const std::vector<StackScript*>& TableauStacks() const { return views_.TableauStacks(); }
+    float hintTimeOut() const { return clock_.hintTimeOut(); }
+    double fractionOfSecond() const { return clock_.fractionOfSecond(); }
+    const std::shared_ptr<const ActionList>& autocompleteBatch() const { return autocomplete_.autocompleteBatch(); }
+    rt::SceneObject* glowHighlighter() const { return hints_.glowHighlighter(); }
+    const rt::Tween& hintAnimation() const { return hints_.hintAnimation(); }
+    bool GameOver() const { return win_.GameOver(); }
     // The session's object is going away (it is destroyed at the end of the frame): the session
     // that replaces it already runs and owns the toolbar, so this one's clock, reminder and
     // routines must not run any more.
     bool Retired() const { return Owner().IsDestroyed(); }
-    bool Paused() const { return locks_->paused; }
+    bool Paused() const { return clock_.Paused(); }
     // Scaled seconds until the clock's next tick is due (at most one second).
-    double SecondsUntilNextTick() const { return fractionOfSecond + 1.0 - clockTime_; }
+    double SecondsUntilNextTick() const { return clock_.SecondsUntilNextTick(); }
     const SessionLocks& Locks() const { return *locks_; }
-    bool DealAnimationRunning() const;
-    int CardCount() const { return static_cast<int>(cards_.size()); }
-    const WinAdvisor& Advisor() const { return advisor_; }
+    bool DealAnimationRunning() const { return deal_.Running(); }
+    int CardCount() const { return views_.CardCount(); }
+    const WinAdvisor& Advisor() const { return advice_.Advisor(); }
     // Every frame while the solver still works on the table, so a sleeping window keeps it going.
     double SecondsUntilWake() const override;
-    bool LostNoticeShown() const { return lostNoticeShown_; }
-    bool SolverFinishOffered() const { return solverFinishOffered_; }
+    bool LostNoticeShown() const { return advice_.LostNoticeShown(); }
+    bool SolverFinishOffered() const { return advice_.SolverFinishOffered(); }
 
     // The clip played last, for tests: its name.
-    const std::string& LastClip() const { return lastClip_; }
-    int ClipsPlayed() const { return clipsPlayed_; }
+    const std::string& LastClip() const { return sounds_.LastClip(); }
+    int ClipsPlayed() const { return sounds_.ClipsPlayed(); }
 
 protected:
     void OnEnable() override;
@@ -149,62 +135,30 @@ protected:
 
 private:
     void SetupSession();
-    void SetupStacks();
-    void DealCards();
     void SubscribeToGame();
+    void FollowViews(Solitaire& g);
+    void CheckViewPromises(Solitaire& g);
     void CarryCumulativeScore(Solitaire& game);
-    void LayoutWasteStack();
-    StackViewTemplate WasteTemplate() const;
-    void UpdateWasteSprite();
     void OnCardMoved(const Card& card, Stack& target, Stack& source);
-    void OnGameWon(std::shared_ptr<Entities::Game> record);
-    void WinSequence(std::shared_ptr<Entities::Game> record);
-    void ShakeCard(CardScript& card);
-    void CheckAutoHint(double dt);
-    void ApplySoundSwitch();
-    void SwitchTouchAreas(bool enabled);
-    void HintItem(rt::SceneObject& target);
-    void RemoveGlow();
-    rt::Task<void> AutocompleteRoutine();
-    // The solver's part (SolitaireSessionAdvice.cpp).
-    bool SolverAdviceOn() const;
-    bool AdvisorAtWork() const;  // on, and a game in play that the player moves
-    void ResetAdvice();
-    void AdviseFrame();
-    ActionList ChooseHint();
-    void UpdateLostNotice();
-    void UpdateSolverFinish();
-    void StartSolverFinish();
-    rt::Task<void> SolverFinishRoutine(std::vector<solver::Step> steps);
-    void Play(const sound::SoundEffect& effect);
-    void PlayRandom(const std::vector<sound::SoundEffect>& set);
     void RecordCard(CardScript& card);
-    std::vector<StackScript*> Candidates() const;
-    static bool LeftHand();
+    // The player moves the game: it is not watch-only, not won, not over.
+    bool InPlay() const;
+    void CheckAutoHint(double dt);
 
+    std::unique_ptr<Solitaire> game_;
     // Shared with the card views, which consult it before they react to a touch.
     std::shared_ptr<SessionLocks> locks_ = std::make_shared<SessionLocks>();
-    // The scaled time this session has seen, frame by frame: the clock counts its seconds on
-    // it, so that its ticks do not depend on how long the process ran before the session began.
-    double clockTime_ = 0;
-    TableScript* layout_ = nullptr;
-    std::map<std::string, CardScript*> cards_;       // by card identifier
-    std::map<const Stack*, StackScript*> stacks_;
+    SessionSounds sounds_{clips};
+    SessionViews views_{*this, stackConfiguration};
+    SessionClock clock_{*locks_};
+    SessionInput input_{views_, sounds_, *locks_, hooks};
+    HintDisplay hints_{*this, views_, sounds_, clock_};
+    SessionAutocomplete autocomplete_{*this, sounds_, views_};
+    DealAnimation deal_;
+    WinSequence win_{*this, views_, sounds_, hooks};
+    SessionAdvice advice_;
     std::vector<Subscription<>> preferenceSubscriptions_;
-    std::vector<Event<>::Token> gameTokens_;
     bool subscribed_ = false;
-    bool gameOver_ = false;
-    bool dealing_ = false;
-    double dealEndsAt_ = 0;
-    std::string lastClip_;
-    int clipsPlayed_ = 0;
-    std::vector<std::function<void()>> unsubscribe_;
-    WinAdvisor advisor_;
-    bool lostNoticeShown_ = false;
-    bool lostUndoOffered_ = false;
-    bool lostDealShown_ = false;  // the notice says the deal itself cannot be won
-    bool solverFinishOffered_ = false;
-    std::vector<Card> lastTapCards_;  // what the last tap moved and the card it uncovered
 };
 
 }  // namespace solitaire

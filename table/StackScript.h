@@ -63,6 +63,7 @@ public:
     // new places and fan steps.
     void SetTemplates(const StackViewTemplate& t);
 
+    // Turns (StackTurns.cpp).
     void FlipCard(int count);
     void FlopCard(int count);
     void Rotate();
@@ -77,6 +78,10 @@ public:
     static StackScript& Create(rt::SceneObject& object, const StackViewTemplate& templates);
 
 private:
+    // Takes an element out of the chain and away at the end of the frame.
+    static void Discard(rt::SceneObject& object);
+    // Sends the element to the back when a move ends (FlyScript's OnMovementCompleted).
+    static std::function<void()> SendToBackLater(rt::SceneObject& object);
     ElementScript& NewElement(const ElementTemplate& t, rt::SceneObject& parent);
     void ApplyFan(float spacing);
     float shownSpacing_ = 0;

@@ -1,6 +1,6 @@
 #include "table/TableScript.h"
 
-#include "table/SpriteNames.h"
+#include "sprites/SpriteNames.h"
 #include "table/TableMetrics.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 #include "table/TableTemplates.h"
 
 #include "table/TableMetrics.h"
-#include "table/SpriteNames.h"
+#include "sprites/SpriteNames.h"
 
 namespace solitaire::TableTemplates {
 namespace {

@@ -2,6 +2,7 @@
 
 #include "engine/Batch.h"
 #include "engine/Solitaire.h"
+#include "solver/TwinCards.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -42,6 +43,11 @@ void WinAdvisor::Reset() {
     nextBudget_ = budget_;
     lost_ = solver::PositionTable();
     undecided_ = solver::PositionTable();
+    proof_.reset();
+    proofDepth_ = -1;
+    proofs_ = 0;
+    lostAlike_ = solver::PositionTable();
+    unprovable_ = solver::PositionTable();
     backDepth_ = -1;
     backDone_ = false;
     undoTarget_.reset();
@@ -63,11 +69,16 @@ void WinAdvisor::DropFrom(int depth) {
         search_.reset();
         searchDepth_ = -1;
     }
+    if (proofDepth_ >= depth) {
+        proof_.reset();
+        proofDepth_ = -1;
+    }
 }
 
 void WinAdvisor::SetPosition(Entry& entry, const solver::Position& position) {
     entry.position = position;
     entry.key = solver::SearchKey(position);
+    entry.alikeKey = solver::TwinsAlikeSearchKey(position);
 }
 
 // The entry at `depth` came from the last entry before it that holds a solution, by the steps
@@ -92,7 +103,7 @@ bool WinAdvisor::FollowsSolution(int depth) {
 
 // What the tables of earlier searches already say of the entry.
 bool WinAdvisor::KnownAlready(Entry& entry) const {
-    if (lost_.Contains(entry.key)) {
+    if (lost_.Contains(entry.key) || lostAlike_.Contains(entry.alikeKey)) {
         entry.verdict = solver::Verdict::Impossible;
     } else if (undecided_.Contains(entry.key) || spent_ >= gameBudget_) {
         entry.verdict = solver::Verdict::Undecided;
@@ -120,7 +131,8 @@ void WinAdvisor::Follow(const Solitaire& game) {
     while (keep < static_cast<int>(entries_.size()) && keep <= depth && EntryFits(entries_[keep], game, keep)) ++keep;
     if (keep > depth && !(entries_[depth].position && entries_[depth].position->SameCards(*position))) keep = depth;
     DropFrom(keep);
-    // Any search left belongs to another position: a change always starts over.
+    // Any search left belongs to another position: a change always starts over (a proof of
+    // loss for a position still in the history goes on: it would prove this one lost too).
     search_.reset();
     searchDepth_ = -1;
     backDepth_ = -1;
@@ -157,6 +169,13 @@ void WinAdvisor::StartSearch(int depth, bool avoidPassed, uint64_t budget) {
     budget = std::min(budget, gameBudget_ - std::min(spent_, gameBudget_));
     search_ = std::make_unique<solver::Search>(*entry.position, budget);
     search_->SetKnownLost(&lost_);
+    if (depth > 0) {
+        // The deal's solution is the one hints follow to the end; after a step off it, one order
+        // of moves finds a natural win at a fraction of the cost.
+        solver::ShorterWinBudgets once;
+        once.orders = 1;
+        search_->SetShorterWinBudgets(once);
+    }
     if (avoidPassed) {
         std::vector<uint64_t> passed;
         for (int j = 0; j < depth; ++j)
@@ -169,6 +188,20 @@ void WinAdvisor::StartSearch(int depth, bool avoidPassed, uint64_t budget) {
 
 void WinAdvisor::Step(Solitaire& game) {
     if (depth_ < 0) return;
+    if (proof_ && Verdict() == solver::Verdict::Winnable) {
+        // Reached by the solution's steps: the position the proof is for can be won.
+        proof_.reset();
+        proofDepth_ = -1;
+    }
+    const bool probing = search_ && searchDepth_ == depth_ && search_->Positions() < kProbePositions;
+    if (!proof_ && !probing && ProofWanted()) StartProof(depth_);
+    if (proof_ && !probing) {
+        const uint64_t before = proof_->Positions();
+        const bool over = proof_->Run(slice_);
+        spent_ += proof_->Positions() - before;
+        if (over) FinishProof();
+        return;
+    }
     if (search_) {
         const uint64_t before = search_->Positions();
         const bool over = search_->Run(slice_);
@@ -192,6 +225,11 @@ void WinAdvisor::FinishSearch() {
     entry.known = true;
     entry.verdict = verdict;
     if (verdict == solver::Verdict::Winnable) entry.solution = search_->Solution();
+    // A position before a winnable one is winnable: its proof of loss would fail.
+    if (verdict == solver::Verdict::Winnable && proofDepth_ >= 0 && proofDepth_ <= depth) {
+        proof_.reset();
+        proofDepth_ = -1;
+    }
     if (verdict == solver::Verdict::Impossible) {
         // Every position reachable from a lost one is lost.
         search_->Entered().ForEach([&](uint64_t key) {
@@ -209,6 +247,49 @@ void WinAdvisor::FinishSearch() {
     }
     search_.reset();
     searchDepth_ = -1;
+}
+
+// The followed position, still undecided after its probe (or its whole search), gets a proof of
+// loss, unless one for it or for a position before it runs already.
+bool WinAdvisor::ProofWanted() const {
+    const Entry& entry = entries_[depth_];
+    if (proof_ || (entry.known && entry.verdict != solver::Verdict::Undecided) || !entry.position || spent_ >= gameBudget_)
+        return false;
+    if (search_ && searchDepth_ == depth_ && search_->Positions() < kProbePositions) return false;
+    return !unprovable_.Contains(entry.alikeKey);
+}
+
+void WinAdvisor::StartProof(int depth) {
+    const uint64_t budget = std::min(budget_, gameBudget_ - std::min(spent_, gameBudget_));
+    proof_ = std::make_unique<solver::Search>(*entries_[depth].position, budget);
+    proof_->TwinsAlike();
+    proof_->SetKnownLost(&lostAlike_);
+    proofDepth_ = depth;
+    ++proofs_;
+}
+
+void WinAdvisor::FinishProof() {
+    const int depth = proofDepth_;
+    if (proof_->GetVerdict() == solver::Verdict::Impossible) {
+        proof_->Entered().ForEach([&](uint64_t key) {
+            if (lostAlike_.Size() < kMostLostPositions) lostAlike_.Insert(key);
+        });
+        // Every position after a lost one is lost, and needs no search of its own.
+        for (int j = depth; j <= depth_; ++j) {
+            entries_[j].known = true;
+            entries_[j].verdict = solver::Verdict::Impossible;
+            entries_[j].solution.clear();
+        }
+        if (searchDepth_ >= depth) {
+            search_.reset();
+            searchDepth_ = -1;
+        }
+        nextBudget_ = budget_;
+    } else {
+        unprovable_.Insert(entries_[depth].alikeKey);
+    }
+    proof_.reset();
+    proofDepth_ = -1;
 }
 
 void WinAdvisor::StepBack(Solitaire& game) {
@@ -267,7 +348,9 @@ solver::Verdict WinAdvisor::Verdict() const {
     return entry && entry->known ? entry->verdict : solver::Verdict::Undecided;
 }
 
-bool WinAdvisor::Searching() const { return search_ != nullptr && searchDepth_ == depth_; }
+bool WinAdvisor::Searching() const {
+    return (search_ != nullptr && searchDepth_ == depth_) || (proof_ != nullptr && proofDepth_ <= depth_);
+}
 
 const std::vector<solver::Step>& WinAdvisor::Solution() const {
     static const std::vector<solver::Step> none;
@@ -281,7 +364,7 @@ std::optional<int> WinAdvisor::UndosToWinnable() const {
 }
 
 bool WinAdvisor::Busy() const {
-    if (search_) return true;
+    if (search_ || proof_) return true;
     return Verdict() == solver::Verdict::Impossible && !backDone_;
 }
 

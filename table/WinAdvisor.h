@@ -23,10 +23,16 @@ class Solitaire;
 // moves, undos and the search back, and cut every later search short; a position whose search
 // ran out of budget is not searched again.
 //
+// A position whose search finds no win within kProbePositions is also put to a proof of loss in
+// the game where twin cards count as one (solver/TwinCards.h), far smaller where a real proof
+// costs most. The proof goes on while the player makes further steps (every position after a
+// lost one is lost), taking the frames the new position's own search leaves after its probe.
+//
 // Every budget is a count of positions, never a time: the same game reaches the same verdicts
 // on the same frames on every device. Bounds: one search enters at most kPositionBudget
-// positions (its table up to 32 MB, freed when it ends), a game at most kGameBudget in all (about
-// 20 s of a desktop core); the table of lost positions holds at most kMostLostPositions (16 MB).
+// positions (its table up to 32 MB, freed when it ends), and so does a proof of loss beside it;
+// a game at most kGameBudget in all (about 20 s of a desktop core); each of the two tables of
+// lost positions (by either key) holds at most kMostLostPositions (16 MB).
 class WinAdvisor {
 public:
     // A slice takes about 1 ms on a desktop core (bench_advisor's BM_AdvisorSlice), a few on a
@@ -41,6 +47,9 @@ public:
     // its search short, and one it cannot decide so soon is passed over for an earlier one.
     static constexpr uint64_t kBackPositionBudget = 10'000;
     static constexpr size_t kMostLostPositions = 1'500'000;
+    // The positions a search gets before the proof of loss takes its frames: a winnable position
+    // is usually proven within them.
+    static constexpr uint64_t kProbePositions = 3'000;
 
     explicit WinAdvisor(uint64_t slicePositions = kSlicePositions, uint64_t positionBudget = kPositionBudget,
                         uint64_t gameBudget = kGameBudget);
@@ -75,16 +84,19 @@ public:
     // The depth of the undo history of the position followed.
     int Depth() const { return depth_; }
     uint64_t SlicePositions() const { return slice_; }
-    // Positions searched since the last Reset, and how many searches began.
+    // Positions searched since the last Reset (proofs of loss included), and how many searches
+    // and proofs began.
     uint64_t PositionsSearched() const { return spent_; }
     int SearchesStarted() const { return searches_; }
-    size_t LostPositionsKnown() const { return lost_.Size(); }
+    int ProofsStarted() const { return proofs_; }
+    size_t LostPositionsKnown() const { return lost_.Size() + lostAlike_.Size(); }
 
 private:
     struct Entry {
         std::weak_ptr<Batch> last;  // the history's last batch at that depth (none at depth 0)
         std::optional<solver::Position> position;
-        uint64_t key = 0;  // the search key of the position, once known
+        uint64_t key = 0;       // the search key of the position, once known
+        uint64_t alikeKey = 0;  // its key with twins counted alike
         solver::Verdict verdict = solver::Verdict::Undecided;
         bool known = false;  // the search for it ended
         std::vector<solver::Step> solution;
@@ -97,6 +109,9 @@ private:
     bool KnownAlready(Entry& entry) const;
     void StartSearch(int depth, bool avoidPassed, uint64_t budget);
     void FinishSearch();
+    bool ProofWanted() const;
+    void StartProof(int depth);
+    void FinishProof();
     void StepBack(Solitaire& game);
     const Entry* Current() const;
 
@@ -112,6 +127,12 @@ private:
     int searches_ = 0;
     solver::PositionTable lost_;       // search keys of positions proven lost
     solver::PositionTable undecided_;  // search keys of positions whose search ran out
+    // The proof of loss, for the followed position or one before it.
+    std::unique_ptr<solver::Search> proof_;
+    int proofDepth_ = -1;
+    int proofs_ = 0;
+    solver::PositionTable lostAlike_;   // keys, twins alike, of the positions proofs found lost
+    solver::PositionTable unprovable_;  // keys, twins alike, of the positions proofs could not
     // The search back: the depth being searched, or the one found.
     int backDepth_ = -1;
     bool backDone_ = false;

@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
         auto app = CreateSolitaireApplication(backend, {argv[1]});
         HostLoop host(backend, *app, app->Scene(), std::cout);
         host.Commands().Define("win", {}, "win", [&](const commandscript::Command&) {
-            app->session->game->TriggerGameWon();
+            app->session->game()->TriggerGameWon();
         });
         try {
             result = host.RunWindow(host.Commands().ParseText(script));

@@ -28,6 +28,10 @@ namespace solitaire::rt {
 class SceneObject;
 class Scene;
 
+// What the drawer makes of a component, told without a cast for each component of each object in
+// every frame.
+enum class DrawKind : unsigned char { None, Sprite, Quad, Text };
+
 class Component {
 public:
     Component() = default;
@@ -55,7 +59,11 @@ public:
     // scaled time, 0 for every frame. A host that draws only when needed sleeps until then.
     virtual double SecondsUntilWake() const { return Never; }
 
+    DrawKind Drawn() const { return drawKind_; }
+
 protected:
+    explicit Component(DrawKind kind) : drawKind_(kind) {}
+
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void OnDisable() {}
@@ -75,6 +83,7 @@ private:
     bool notifiedEnabled_ = false;
     bool started_ = false;
     bool removed_ = false;
+    DrawKind drawKind_ = DrawKind::None;
     TaskScope tasks_;
 };
 

@@ -25,6 +25,7 @@ enum class VisibleSide { Both, Obverse, Reverse };
 // A sprite of the atlas, a rectangle of `size` placed so that `pivot` (in 0..1 of the size, along
 // the local axes: 0,0 is the corner at -x,-y) sits at the origin.
 struct SpriteRenderer : Component {
+    SpriteRenderer() : Component(DrawKind::Sprite) {}
     std::string sprite;               // atlas sprite name; empty: a solid rectangle of `color`
     Color color = Color::White();     // tint (multiplied)
     Vec2 size{1, 1};
@@ -36,6 +37,7 @@ struct SpriteRenderer : Component {
 // Four corners with explicit texture coordinates (normalised to the texture), two triangles
 // 0-1-2 and 0-2-3.
 struct QuadRenderer : Component {
+    QuadRenderer() : Component(DrawKind::Quad) {}
     std::array<Vec2, 4> corners{Vec2{-0.5f, 0.5f}, Vec2{-0.5f, -0.5f}, Vec2{0.5f, -0.5f}, Vec2{0.5f, 0.5f}};
     std::array<Vec2, 4> uv{Vec2{0, 0}, Vec2{0, 1}, Vec2{1, 1}, Vec2{1, 0}};
     std::string texture;              // empty: the atlas; otherwise a render target's name
@@ -49,6 +51,7 @@ enum class VerticalAlign { Top, Middle, Bottom };
 // Text in DejaVu Sans. With a zero `box` the text is placed by its alignment around the origin;
 // with a box (centred on the origin) it is aligned inside it, wrapped to its width when `wrap`.
 struct TextRenderer : Component {
+    TextRenderer() : Component(DrawKind::Text) {}
     std::string text;                 // UTF-8; "\n" breaks lines
     float fontSize = 24;
     Color color = Color::Black();

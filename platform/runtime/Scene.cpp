@@ -164,6 +164,24 @@ std::vector<SceneObject*> Scene::DrawList(int layer) const {
     return out;
 }
 
+namespace {
+void CollectLayers(SceneObject& o, const Affine2* parentWorld, float parentZ,
+                   std::map<int, std::vector<Scene::DrawnObject>>& layers) {
+    if (!o.ActiveSelf()) return;
+    const float z = parentZ + o.LocalPosition().z;
+    const Affine2 world = parentWorld ? *parentWorld * o.LocalMatrix() : o.LocalMatrix();
+    layers[o.Layer()].push_back({&o, world, z});
+    for (size_t i = 0; i < o.ChildCount(); ++i) CollectLayers(*o.Child(i), &world, z, layers);
+}
+}  // namespace
+
+void Scene::DrawLists(std::map<int, std::vector<DrawnObject>>& layers) const {
+    for (auto& [layer, list] : layers) list.clear();  // the lists keep their memory from frame to frame
+    for (size_t i = 0; i < root_->ChildCount(); ++i) CollectLayers(*root_->Child(i), nullptr, 0.f, layers);
+    for (auto& [layer, list] : layers)
+        std::stable_sort(list.begin(), list.end(), [](const DrawnObject& a, const DrawnObject& b) { return a.z > b.z; });
+}
+
 TouchArea* Scene::HitTest(Vec2 screen) {
     std::vector<int> layers = LayerNumbers();
     for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
@@ -386,11 +404,15 @@ void Scene::EndOfFrame() {
             object->Detach();
         }
     }
+    // Removed components leave their objects; the tree is walked only when some were removed.
     std::function<void(SceneObject&)> sweep = [&](SceneObject& o) {
         std::erase_if(o.components_, [](const std::unique_ptr<Component>& c) { return c->removed_; });
         for (auto& child : o.children_) sweep(*child);
     };
-    sweep(*root_);
+    if (componentsRemoved_) {
+        componentsRemoved_ = false;
+        sweep(*root_);
+    }
     backKeyPressed_ = false;
 }
 

@@ -105,6 +105,14 @@ public:
 
     // Active objects of a layer in drawing order (back to front).
     std::vector<SceneObject*> DrawList(int layer) const;
+    // Every layer's DrawList in one walk of the tree, each object with its WorldMatrix (the same
+    // numbers), worked out once per parent however many children it has.
+    struct DrawnObject {
+        SceneObject* object;
+        Affine2 world;
+        float z;
+    };
+    void DrawLists(std::map<int, std::vector<DrawnObject>>& layers) const;
 
     // Touch input, screen pixels with y down. `clicks` is the press's place in a run of quick
     // presses on one spot, as the system counts them; 0 lets the scene count: a press within
@@ -161,6 +169,7 @@ private:
     std::map<int, Camera> cameras_;
     Vec2 screenSize_{540, 960};
     std::vector<std::shared_ptr<SceneObject>> pendingDestroy_;
+    bool componentsRemoved_ = false;  // since the last end of frame
     std::map<int, Capture> captures_;
     struct LastPress {
         double time = 0;

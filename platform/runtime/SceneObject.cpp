@@ -256,6 +256,7 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
 void SceneObject::RemoveComponent(Component& component) {
     if (component.owner_ != this || component.removed_) return;
     component.removed_ = true;
+    scene_->componentsRemoved_ = true;
     component.RefreshEnabledState();
     try {
         component.OnDestroy();

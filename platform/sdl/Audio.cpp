@@ -47,12 +47,19 @@ AudioSystem::~AudioSystem() {
     if (ownsSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-std::shared_ptr<SoundClip> AudioSystem::CreateClip(std::string name, std::span<const float> samples, int sampleRate,
-                                                   int channels) {
+namespace {
+void CheckFormat(const std::string& name, int sampleRate, int channels) {
     if (sampleRate < 1000 || sampleRate > 384000)
         throw std::invalid_argument("sound \"" + name + "\" has an unusable sample rate");
     if (channels != 1 && channels != 2)
         throw std::invalid_argument("sound \"" + name + "\" must have one or two channels");
+}
+}  // namespace
+
+std::shared_ptr<SoundClip> AudioSystem::CreateClip(std::string name, std::span<const float> samples, int sampleRate,
+                                                   int channels) {
+    CheckFormat(name, sampleRate, channels);
+    defined_.erase(name);
     std::vector<float> copy(samples.begin(), samples.end());
     copy.resize(copy.size() - copy.size() % channels);  // no half frame at the end
     for (float& sample : copy) sample = std::isfinite(sample) ? std::clamp(sample, -1.0f, 1.0f) : 0.0f;
@@ -63,9 +70,26 @@ std::shared_ptr<SoundClip> AudioSystem::CreateClip(std::string name, std::span<c
     return clip;
 }
 
-std::shared_ptr<SoundClip> AudioSystem::FindClip(const std::string& name) const {
-    auto found = named_.find(name);
-    return found == named_.end() ? nullptr : found->second;
+void AudioSystem::DefineClip(std::string name, std::function<std::vector<float>()> make, int sampleRate,
+                             int channels) {
+    CheckFormat(name, sampleRate, channels);
+    named_.erase(name);
+    defined_[std::move(name)] = Recipe{std::move(make), sampleRate, channels};
+}
+
+std::shared_ptr<SoundClip> AudioSystem::FindClip(const std::string& name) {
+    if (auto found = named_.find(name); found != named_.end()) return found->second;
+    auto recipe = defined_.find(name);
+    if (recipe == defined_.end()) return nullptr;
+    // Taken out first: a recipe that fails is not tried again at every play.
+    Recipe taken = std::move(recipe->second);
+    defined_.erase(recipe);
+    try {
+        return CreateClip(name, taken.make(), taken.sampleRate, taken.channels);
+    } catch (const std::exception& e) {
+        Logger::Error(LogGroups::System, "Sound \"" + name + "\" cannot be made: " + e.what());
+        return nullptr;
+    }
 }
 
 int AudioSystem::ToMixVolume(float volume) {

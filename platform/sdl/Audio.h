@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/sdl/SdlHandles.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <span>
@@ -92,8 +93,12 @@ public:
     // The clip is also kept under its name (a later clip of the same name replaces it).
     std::shared_ptr<SoundClip> CreateClip(std::string name, std::span<const float> samples, int sampleRate,
                                           int channels = 1);
-    // The clip created under that name, or null.
-    std::shared_ptr<SoundClip> FindClip(const std::string& name) const;
+    // A clip made by `make` the first time it is asked for, so that start-up does not wait for
+    // sounds nobody has played yet. Throws std::invalid_argument for a bad rate or channel count.
+    void DefineClip(std::string name, std::function<std::vector<float>()> make, int sampleRate, int channels = 1);
+    // The clip created or defined under that name (made now when only defined), or null. A clip
+    // that cannot be made is logged once and stays null.
+    std::shared_ptr<SoundClip> FindClip(const std::string& name);
 
     void SetMasterVolume(float volume);
     float MasterVolume() const { return master_; }
@@ -118,6 +123,12 @@ private:
     float master_ = 1.0f;
     std::vector<std::weak_ptr<SoundClip>> clips_;
     std::map<std::string, std::shared_ptr<SoundClip>> named_;
+    struct Recipe {
+        std::function<std::vector<float>()> make;
+        int sampleRate;
+        int channels;
+    };
+    std::map<std::string, Recipe> defined_;  // not made yet
 };
 
 }  // namespace solitaire

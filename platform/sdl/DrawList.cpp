@@ -11,8 +11,8 @@ constexpr float DegreesToRadians = 3.14159265358979f / 180.0f;
 }
 
 void DrawList::AddQuad(SDL_Texture* texture, const Corners& corners, const std::array<SDL_FPoint, 4>& uvs,
-                       SDL_Color tint, float depth) {
-    Quad quad{texture, {}, depth, uint32_t(quads_.size())};
+                       SDL_Color tint, float depth, SDL_Rect opaque) {
+    Quad quad{texture, {}, depth, uint32_t(quads_.size()), opaque};
     for (int i = 0; i < 4; ++i) quad.vertices[i] = SDL_Vertex{corners[i], tint, uvs[i]};
     quads_.push_back(quad);
 }
@@ -67,6 +67,35 @@ void DrawList::Area::Add(SDL_FPoint p) {
     y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
 }
 
+void DrawList::Area::Add(const Area& other) {
+    if (other.empty) return;
+    Add(SDL_FPoint{other.x0, other.y0});
+    Add(SDL_FPoint{other.x1, other.y1});
+}
+
+void DrawList::Damage::Add(Area area) {
+    if (area.empty) return;
+    auto touch = [](const Area& a, const Area& b) {
+        return a.x0 <= b.x1 + Touching && b.x0 <= a.x1 + Touching && a.y0 <= b.y1 + Touching && b.y0 <= a.y1 + Touching;
+    };
+    for (;;) {
+        // A merged rectangle may reach others: merge until it touches none.
+        auto near = std::find_if(rects.begin(), rects.end(), [&](const Area& r) { return touch(r, area); });
+        if (near == rects.end() && rects.size() < MaxRects) break;
+        if (near == rects.end()) {
+            near = std::min_element(rects.begin(), rects.end(), [&](const Area& a, const Area& b) {
+                Area withA = a, withB = b;
+                withA.Add(area);
+                withB.Add(area);
+                return withA.Size() - a.Size() < withB.Size() - b.Size();
+            });
+        }
+        area.Add(*near);
+        rects.erase(near);
+    }
+    rects.push_back(area);
+}
+
 bool DrawList::SameAs(const DrawList& other) const {
     if (quads_.size() != other.quads_.size()) return false;
     for (size_t i = 0; i < quads_.size(); ++i)
@@ -74,12 +103,14 @@ bool DrawList::SameAs(const DrawList& other) const {
     return true;
 }
 
-bool DrawList::AddChangedArea(const DrawList& before, Area& area) const {
+bool DrawList::AddChangedArea(const DrawList& before, Damage& damage) const {
     if (quads_.size() != before.quads_.size()) return false;
     for (size_t i = 0; i < quads_.size(); ++i) {
         if (SameQuad(quads_[i], before.quads_[i])) continue;
+        Area area;
         for (const SDL_Vertex& v : quads_[i].vertices) area.Add(v.position);
         for (const SDL_Vertex& v : before.quads_[i].vertices) area.Add(v.position);
+        damage.Add(area);
     }
     return true;
 }
@@ -93,6 +124,32 @@ DrawList::Corners DrawList::RotatedCorners(SDL_FPoint c, SDL_FPoint h, float deg
     float cs = std::cos(degrees * DegreesToRadians), sn = std::sin(degrees * DegreesToRadians);
     auto at = [&](float x, float y) { return SDL_FPoint{c.x + x * cs - y * sn, c.y + x * sn + y * cs}; };
     return {at(-h.x, -h.y), at(h.x, -h.y), at(h.x, h.y), at(-h.x, h.y)};
+}
+
+bool DrawList::CoversOpaquely(const SDL_Rect& area) const {
+    for (const Quad& quad : quads_) {
+        const auto& v = quad.vertices;
+        if (v[0].position.y != v[1].position.y || v[2].position.y != v[3].position.y ||
+            v[0].position.x != v[3].position.x || v[1].position.x != v[2].position.x)
+            continue;
+        if (v[0].color.a != 255 || v[1].color.a != 255 || v[2].color.a != 255 || v[3].color.a != 255) continue;
+        // The pixels a copy reaches: the software renderer truncates its destination.
+        const float left = std::min(v[0].position.x, v[1].position.x), top = std::min(v[0].position.y, v[3].position.y);
+        const float width = std::fabs(v[1].position.x - v[0].position.x), height = std::fabs(v[3].position.y - v[0].position.y);
+        const int x0 = int(left), y0 = int(top), x1 = x0 + int(width), y1 = y0 + int(height);
+        if (x0 > area.x || y0 > area.y || x1 < area.x + area.w || y1 < area.y + area.h) continue;
+        if (!quad.texture) return true;  // a solid fill
+        // A picture is opaque where its whole source lies inside its opaque part.
+        int textureWidth = 0, textureHeight = 0;
+        SDL_QueryTexture(quad.texture, nullptr, nullptr, &textureWidth, &textureHeight);
+        const float u0 = std::min(v[0].tex_coord.x, v[1].tex_coord.x), u1 = std::max(v[0].tex_coord.x, v[1].tex_coord.x);
+        const float t0 = std::min(v[0].tex_coord.y, v[3].tex_coord.y), t1 = std::max(v[0].tex_coord.y, v[3].tex_coord.y);
+        const long sx0 = std::lround(u0 * textureWidth), sy0 = std::lround(t0 * textureHeight);
+        const long sx1 = std::lround(u1 * textureWidth), sy1 = std::lround(t1 * textureHeight);
+        const SDL_Rect& o = quad.opaque;
+        if (o.w > 0 && o.x <= sx0 && o.y <= sy0 && o.x + o.w >= sx1 && o.y + o.h >= sy1) return true;
+    }
+    return false;
 }
 
 bool DrawList::TryCopy(SDL_Renderer* renderer, const Quad& quad, ScaledCopyCache* cache, bool& stretchedUnderClip) {
@@ -163,12 +220,37 @@ bool DrawList::TryCopy(SDL_Renderer* renderer, const Quad& quad, ScaledCopyCache
     }
     if ((int(dest.w) != source.w || int(dest.h) != source.h) && SDL_RenderIsClipEnabled(renderer))
         stretchedUnderClip = true;
+    SDL_Rect inner{};
+    const bool wholePixels = dest.x == std::floor(dest.x) && dest.y == std::floor(dest.y);
+    if (flip == SDL_FLIP_NONE && c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255 && wholePixels &&
+        int(dest.w) == source.w && int(dest.h) == source.h && SDL_IntersectRect(&quad.opaque, &source, &inner)) {
+        CopyOpaquePartPlainly(renderer, quad.texture, source, SDL_Rect{int(dest.x), int(dest.y), source.w, source.h}, inner);
+        return true;
+    }
     SDL_SetTextureColorMod(quad.texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(quad.texture, c.a);
     SDL_RenderCopyExF(renderer, quad.texture, &source, &dest, 0.0, nullptr, SDL_RendererFlip(flip));
     SDL_SetTextureColorMod(quad.texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(quad.texture, 255);
     return true;
+}
+
+void DrawList::CopyOpaquePartPlainly(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& source,
+                                     const SDL_Rect& dest, const SDL_Rect& opaque) {
+    // Blending an opaque pixel gives the pixel: copying it is the same picture for less work.
+    auto copy = [&](int x, int y, int w, int h) {
+        if (w <= 0 || h <= 0) return;
+        const SDL_Rect from{x, y, w, h}, to{dest.x + x - source.x, dest.y + y - source.y, w, h};
+        SDL_RenderCopy(renderer, texture, &from, &to);
+    };
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    copy(opaque.x, opaque.y, opaque.w, opaque.h);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    const int right = opaque.x + opaque.w, bottom = opaque.y + opaque.h;
+    copy(source.x, source.y, source.w, opaque.y - source.y);                              // above
+    copy(source.x, bottom, source.w, source.y + source.h - bottom);                       // below
+    copy(source.x, opaque.y, opaque.x - source.x, opaque.h);                              // left
+    copy(right, opaque.y, source.x + source.w - right, opaque.h);                         // right
 }
 
 int DrawList::Submit(SDL_Renderer* renderer, bool copyRectangles, ScaledCopyCache* cache, const SDL_Rect* only) {

@@ -19,8 +19,10 @@ public:
     bool Empty() const { return quads_.empty(); }
 
     // The general form: four corners in screen pixels, explicit texture coordinates per corner.
+    // `opaque`, in texture pixels, is a part of the picture without transparency: where the quad
+    // is copied one to one, that part is copied without blending.
     void AddQuad(SDL_Texture* texture, const Corners& corners, const std::array<SDL_FPoint, 4>& uvs, SDL_Color tint,
-                 float depth);
+                 float depth, SDL_Rect opaque = {});
 
     // An atlas image stretched over four corners, optionally mirrored left to right.
     void AddSprite(SDL_Texture* atlas, const AtlasSprite& sprite, const Corners& corners, SDL_Color tint, float depth,
@@ -54,6 +56,10 @@ public:
     // then samples the picture a little off, so the clipped part differs from a whole frame's.
     bool StretchedUnderClip() const { return stretchedUnderClip_; }
 
+    // Whether a quad, copied as the software renderer copies rectangles, paints every pixel of
+    // `area` with opaque colour: what was there before cannot show.
+    bool CoversOpaquely(const SDL_Rect& area) const;
+
     // The same quads, textures, corners, colours and depths, in the same order: drawing either
     // gives the same picture.
     bool SameAs(const DrawList& other) const;
@@ -62,11 +68,23 @@ public:
         bool empty = true;
         float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         void Add(SDL_FPoint p);
+        void Add(const Area& other);
+        float Size() const { return empty ? 0 : (x1 - x0) * (y1 - y0); }
+    };
+    // Where a frame differs from the last: a few rectangles, kept apart while they lie apart (a
+    // dragged card and the clock's text far above it), merged where they touch. Beyond MaxRects
+    // the two whose union grows least are merged.
+    struct Damage {
+        static constexpr size_t MaxRects = 4;
+        static constexpr float Touching = 8;  // pixels apart that still count as touching
+        std::vector<Area> rects;
+        void Add(Area area);
+        bool Empty() const { return rects.empty(); }
     };
     // Where drawing this list instead of `before` can change the picture: the corners of every
-    // quad that differs, old and new, go into `area`. False when the lists differ in length
+    // quad that differs, old and new, go into `damage`. False when the lists differ in length
     // (anything may have moved in front of anything).
-    bool AddChangedArea(const DrawList& before, Area& area) const;
+    bool AddChangedArea(const DrawList& before, Damage& damage) const;
 
     static Corners RectCorners(SDL_FRect rect);
     // Corners of a rectangle of the given half size around a centre, turned by degrees.
@@ -84,7 +102,11 @@ private:
         std::array<SDL_Vertex, 4> vertices;
         float depth;
         uint32_t order;
+        SDL_Rect opaque;
     };
+    // A one-to-one copy of `source` at `dest`, its opaque part without blending.
+    static void CopyOpaquePartPlainly(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& source,
+                                      const SDL_Rect& dest, const SDL_Rect& opaque);
     std::vector<Quad> quads_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;

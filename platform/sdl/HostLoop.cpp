@@ -76,8 +76,8 @@ void HostLoop::Start() {
     Renderer& renderer = backend_.GetRenderer();
     scene_.SetScreenSize({float(renderer.Width()), float(renderer.Height())});
     OnScreenSize(renderer.Width(), renderer.Height());
+    // Built before the first drawing: the application's first frame may still add to it.
     app_.PrepareAtlas(backend_.GetAtlas());
-    backend_.GetAtlas().Build(renderer.Get());
     app_.Start();
 }
 
@@ -89,6 +89,7 @@ void HostLoop::Step(double realDelta) {
 
 void HostLoop::Frame(double realDelta) {
     Step(realDelta);
+    backend_.GetAtlas().Build(backend_.GetRenderer().Get());
     if (backend_.Drawer().DrawFrameIfChanged(scene_)) {
         ++drawnFrames_;
         backend_.GetRenderer().EndFrame();
@@ -101,7 +102,10 @@ void HostLoop::Frame(double realDelta) {
     OnFrame();
 }
 
-void HostLoop::Draw() { backend_.Drawer().DrawFrame(scene_); }
+void HostLoop::Draw() {
+    backend_.GetAtlas().Build(backend_.GetRenderer().Get());
+    backend_.Drawer().DrawFrame(scene_);
+}
 
 void HostLoop::Advance(double seconds) {
     // Whole frames, then the remainder, so "wait 0.25" is 15 frames and "wait 0.01" one short one.
@@ -375,22 +379,31 @@ int HostLoop::RunWindow(const std::vector<commandscript::Command>& script) {
     size_t next = 0;
     bool paused = false;
     // Active: frames at the frame rate, because the last one drew something new or the
-    // application has work every frame. Otherwise the window sleeps until `wake` has passed.
+    // application has work every frame. Otherwise the window sleeps until `wake` has passed,
+    // or, when nothing is due at all, until input comes.
     bool active = true;
     double wake = 0;
     double lastStep = 0;  // the window clock the application has been run to
     while (!QuitRequested()) {
         const double interval = std::clamp(app_.FrameInterval(), 1.0 / 240, 1.0);
-        const double sleep = paused ? 0.1 : active ? interval : std::min(wake, MaxIdleSeconds);
+        const bool untilInput = !paused && !active && std::isinf(wake);
+        const double sleep = paused ? 0.1 : active ? interval : untilInput ? wake : std::min(wake, MaxIdleSeconds);
         double dueAt = lastStep + sleep;
         if (hold_.until >= 0) dueAt = std::min(dueAt, std::max(hold_.until, lastStep));
         double now = WindowClock();
-        // Input and window events end the wait early.
-        if (dueAt > now) SDL_WaitEventTimeout(nullptr, int(std::ceil((dueAt - now) * 1000)));
+        // Asleep, input and window events end the wait early. Running at the frame rate, they
+        // wait for the next frame: a frame for each of them too would double the frames of a drag.
+        if (std::isinf(dueAt)) SDL_WaitEvent(nullptr);
+        else if (dueAt > now && active && !paused) std::this_thread::sleep_for(std::chrono::duration<double>(dueAt - now));
+        else if (dueAt > now) SDL_WaitEventTimeout(nullptr, int(std::ceil(std::min(dueAt - now, 3600.0) * 1000)));
         now = WindowClock();
         if (paused) {
             // A minimised game gets no frames; its clock resumes where it stopped.
             lastStep = now;
+        } else if (untilInput) {
+            // Nothing was due while it slept: there is no time to play back frame by frame, and
+            // the input that woke it starts its effects with a frame of the usual length.
+            lastStep = std::max(lastStep, now - interval);
         } else if (!active) {
             // The time slept, in frames without drawing. A stall beyond the planned sleep (a
             // debugger, a dragged window) counts as one slow frame below, as when running.
@@ -411,8 +424,12 @@ int HostLoop::RunWindow(const std::vector<commandscript::Command>& script) {
         const uint64_t drawn = drawnFrames_;
         Frame(std::min(now - lastStep, 0.25));
         lastStep = now;
-        wake = app_.SecondsUntilWake();
-        active = drawnFrames_ != drawn || wake <= 0 || mouseDown_;
+        // Asked only when nothing else keeps the frames coming: the question walks the scene.
+        active = drawnFrames_ != drawn || mouseDown_;
+        if (!active) {
+            wake = app_.SecondsUntilWake();
+            active = wake <= 0;
+        }
         if (script.empty()) continue;
         const size_t played = next;
         if (!PlayWindowScript(script, next)) RequestQuit();

@@ -15,7 +15,7 @@ namespace solitaire {
 class IHostedApplication {
 public:
     virtual ~IHostedApplication() = default;
-    // Images drawn by code go into the atlas here, before it is built.
+    // Images drawn by code go into the atlas here; it is built before the first frame is drawn.
     virtual void PrepareAtlas(Atlas& atlas) { (void)atlas; }
     virtual void Start() = 0;
     // Advances the runtime by one frame of `realDelta` seconds (scheduler, tweens, scene).
@@ -42,6 +42,8 @@ public:
 // application has nothing due sleeps until input or the next wake-up (at most MaxIdleSeconds);
 // when it wakes it first runs the frames of 1/60 s it slept through, without drawing, so the
 // fixed step, the game clock and every timer see time pass exactly as if it had run all along.
+// When nothing at all is due (a still screen, a stopped clock) it sleeps until input, and that
+// time is not played back: nothing would have happened in it.
 //
 // Script commands (coordinates in screen pixels, y down):
 //   tap X Y            press and release at once, without a frame between
@@ -66,15 +68,15 @@ public:
     static constexpr double FrameSeconds = 1.0 / 60.0;
     // The longest single wait a script may ask for; a typo of a few zeros must not hang a test.
     static constexpr long long MaxScriptSeconds = 3600;
-    // The longest a window sleeps without a frame: whatever counts time without saying so (a
-    // settings flush a few seconds after a change) runs at most this late.
+    // The longest a window sleeps without a frame while a wake-up is due, so that the frames it
+    // plays back when it wakes stay a short burst.
     static constexpr double MaxIdleSeconds = 0.5;
     // How long a window script waits for the window to take a size it asked for.
     static constexpr double ResizeTimeoutSeconds = 5.0;
 
     HostLoop(Backend& backend, IHostedApplication& app, rt::Scene& scene, std::ostream& output);
 
-    // Builds the atlas (after PrepareAtlas) and starts the application. Called by the runs below
+    // Fills the atlas (PrepareAtlas) and starts the application. Called by the runs below
     // when not done yet.
     void Start();
 

@@ -154,6 +154,8 @@ void Renderer::CreateScreenTarget() {
     ++screenGeneration_;
     screen_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width_, height_));
     if (!screen_) Fail("cannot create the screen target");
+    // The picture is opaque: shown in the window it is copied, not blended pixel by pixel.
+    SDL_SetTextureBlendMode(screen_.get(), SDL_BLENDMODE_NONE);
     SDL_SetRenderTarget(renderer_.get(), screen_.get());
     SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
     SDL_RenderClear(renderer_.get());
@@ -186,22 +188,28 @@ void Renderer::MinimizeWindow() {
     if (window_) SDL_MinimizeWindow(window_.get());
 }
 
-void Renderer::BeginFrame(SDL_Color clear, const SDL_Rect* part) {
+void Renderer::BeginFrame(SDL_Color clear, const SDL_Rect* part, bool clearPart) {
     scaled_.EndFrame();
-    if (!part) damageWhole_ = true;
-    else if (damage_.w <= 0) damage_ = *part;
-    else SDL_UnionRect(&damage_, part, &damage_);
-    SDL_SetRenderTarget(renderer_.get(), screen_.get());
-    SDL_SetRenderDrawColor(renderer_.get(), clear.r, clear.g, clear.b, clear.a);
-    if (!part) {
-        SDL_RenderClear(renderer_.get());
+    if (part) {
+        BeginPart(clear, *part, clearPart);
         return;
     }
+    damageWhole_ = true;
+    SDL_SetRenderTarget(renderer_.get(), screen_.get());
+    SDL_SetRenderDrawColor(renderer_.get(), clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderClear(renderer_.get());
+}
+
+void Renderer::BeginPart(SDL_Color clear, const SDL_Rect& part, bool clearPart) {
+    damage_.push_back(part);
+    SDL_SetRenderTarget(renderer_.get(), screen_.get());
+    part_ = part;
+    SDL_RenderSetClipRect(renderer_.get(), &part);
+    if (!clearPart) return;
     // Clearing ignores the clip rectangle: the part is filled instead.
-    part_ = *part;
-    SDL_RenderSetClipRect(renderer_.get(), part);
+    SDL_SetRenderDrawColor(renderer_.get(), clear.r, clear.g, clear.b, clear.a);
     SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_NONE);
-    SDL_RenderFillRect(renderer_.get(), part);
+    SDL_RenderFillRect(renderer_.get(), &part);
     SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_BLEND);
 }
 
@@ -219,19 +227,19 @@ int Renderer::Draw(DrawList& list, RenderTarget* target) {
 }
 
 void Renderer::EndFrame() {
-    const SDL_Rect damage = damage_;
-    const bool whole = damageWhole_ || damage.w <= 0;  // nothing drawn: the last frame again
-    damage_ = {};
+    std::vector<SDL_Rect> damage;
+    damage.swap(damage_);
+    const bool whole = damageWhole_ || damage.empty();  // nothing drawn: the last frame again
     damageWhole_ = false;
     if (headless_) return;
     SDL_SetRenderTarget(renderer_.get(), nullptr);
     SDL_Point window = WindowOutputSize();
     if (software_ && !whole && window.x == width_ && window.y == height_) {
-        // The software renderer draws into the window's own pixels: only the rectangle that
-        // changed is copied there and sent to the window system.
-        SDL_RenderCopy(renderer_.get(), screen_.get(), &damage, &damage);
+        // The software renderer draws into the window's own pixels: only the rectangles that
+        // changed are copied there and sent to the window system.
+        for (const SDL_Rect& rect : damage) SDL_RenderCopy(renderer_.get(), screen_.get(), &rect, &rect);
         SDL_RenderFlush(renderer_.get());
-        SDL_UpdateWindowSurfaceRects(window_.get(), &damage, 1);
+        SDL_UpdateWindowSurfaceRects(window_.get(), damage.data(), int(damage.size()));
     } else {
         SDL_RenderCopy(renderer_.get(), screen_.get(), nullptr, nullptr);
         SDL_RenderPresent(renderer_.get());

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace solitaire {
 
@@ -70,8 +71,10 @@ public:
     const ScaledCopyCache& ScaledParts() const { return scaled_; }
 
     // Starts a frame on the screen, cleared to the colour; with `part`, only that rectangle is
-    // cleared and drawn until EndPart().
-    void BeginFrame(SDL_Color clear, const SDL_Rect* part = nullptr);
+    // drawn until EndPart(), cleared unless what is drawn covers it anyway (`clearPart` false).
+    void BeginFrame(SDL_Color clear, const SDL_Rect* part = nullptr, bool clearPart = true);
+    // Another rectangle of the frame begun in part, drawn until EndPart().
+    void BeginPart(SDL_Color clear, const SDL_Rect& part, bool clearPart = true);
     void EndPart();
     // Whether the renderer draws into the window's own pixels on the processor.
     bool Software() const { return software_; }
@@ -103,7 +106,7 @@ private:
     RendererPtr renderer_;
     TexturePtr screen_;  // what every frame is drawn into; a window shows it scaled to its size
     uint64_t screenGeneration_ = 0;
-    SDL_Rect damage_{};  // drawn since the last EndFrame, when only parts were
+    std::vector<SDL_Rect> damage_;  // drawn since the last EndFrame, when only parts were
     std::optional<SDL_Rect> part_;  // the part being drawn (BeginFrame to EndPart)
     bool damageWhole_ = false;
     ScaledCopyCache scaled_;  // software renderer only

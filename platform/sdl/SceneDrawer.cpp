@@ -65,17 +65,9 @@ SceneDrawer::Pass& SceneDrawer::NextPass() {
     return pass;
 }
 
-const rt::Affine2& SceneDrawer::WorldOf(const rt::SceneObject& object) {
-    if (auto found = worlds_.find(&object); found != worlds_.end()) return found->second;
-    // As SceneObject::WorldMatrix multiplies, so the very same numbers come out.
-    const rt::SceneObject* parent = object.Parent();
-    rt::Affine2 world = parent ? WorldOf(*parent) * object.LocalMatrix() : object.LocalMatrix();
-    return worlds_.emplace(&object, world).first->second;
-}
-
 void SceneDrawer::Collect(rt::Scene& scene) {
     passCount_ = 0;
-    worlds_.clear();
+    scene.DrawLists(layers_);
     renderer_.KeepScaledPartsOf(atlas_.Texture(), atlas_.Generation());
     std::vector<int> layers = scene.LayerNumbers();
     std::sort(layers.begin(), layers.end());
@@ -94,7 +86,7 @@ void SceneDrawer::Collect(rt::Scene& scene) {
         pass.target = camera.renderTarget;
         pass.keepsDrawing = !camera.clear;
         pass.clear = ToSdlColor(camera.clearColor);
-        CollectLayer(scene, layer, camera, pass.list);
+        CollectLayer(layer, camera, pass.list);
     }
 
     screenClear_ = SDL_Color{0, 0, 0, 255};
@@ -111,18 +103,18 @@ void SceneDrawer::Collect(rt::Scene& scene) {
         Pass& pass = NextPass();
         pass.target.clear();
         pass.keepsDrawing = false;
-        CollectLayer(scene, layer, camera, pass.list);
+        CollectLayer(layer, camera, pass.list);
     }
 }
 
-SceneDrawer::Change SceneDrawer::Compare(SDL_Rect& part) const {
+SceneDrawer::Change SceneDrawer::Compare(std::vector<SDL_Rect>& parts) const {
     auto same = [](SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
     // A rebuilt atlas (cards redrawn at a new size) may keep every quad where it was.
     if (invalid_ || drawnScreen_ != renderer_.ScreenGeneration() || drawnAtlas_ != atlas_.Generation() ||
         passCount_ != drawnCount_ ||
         !same(screenClear_, drawnScreenClear_))
         return Change::Whole;
-    DrawList::Area area;
+    DrawList::Damage damage;
     for (size_t i = 0; i < passCount_; ++i) {
         const Pass& now = passes_[i];
         const Pass& before = drawn_[i];
@@ -136,18 +128,19 @@ SceneDrawer::Change SceneDrawer::Compare(SDL_Rect& part) const {
         } else if (!now.target.empty()) {
             // What a target shows may be anywhere on the screen.
             if (!now.list.SameAs(before.list)) return Change::Whole;
-        } else if (!now.list.AddChangedArea(before.list, area)) {
+        } else if (!now.list.AddChangedArea(before.list, damage)) {
             return Change::Whole;
         }
     }
-    if (area.empty) return Change::None;
-    // A pixel more on every side: edges that a quad's corners do not reach exactly.
-    const int x0 = std::max(0, int(std::floor(area.x0)) - 2), y0 = std::max(0, int(std::floor(area.y0)) - 2);
-    const int x1 = std::min(renderer_.Width(), int(std::ceil(area.x1)) + 2);
-    const int y1 = std::min(renderer_.Height(), int(std::ceil(area.y1)) + 2);
-    if (x1 <= x0 || y1 <= y0) return Change::None;  // changes off the screen
-    part = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
-    return Change::Part;
+    parts.clear();
+    for (const DrawList::Area& area : damage.rects) {
+        // A pixel more on every side: edges that a quad's corners do not reach exactly.
+        const int x0 = std::max(0, int(std::floor(area.x0)) - 2), y0 = std::max(0, int(std::floor(area.y0)) - 2);
+        const int x1 = std::min(renderer_.Width(), int(std::ceil(area.x1)) + 2);
+        const int y1 = std::min(renderer_.Height(), int(std::ceil(area.y1)) + 2);
+        if (x1 > x0 && y1 > y0) parts.push_back(SDL_Rect{x0, y0, x1 - x0, y1 - y0});  // else off the screen
+    }
+    return parts.empty() ? Change::None : Change::Part;
 }
 
 bool SceneDrawer::KeptPictureStands(size_t pass) const {
@@ -157,7 +150,7 @@ bool SceneDrawer::KeptPictureStands(size_t pass) const {
     return now.keepsDrawing && before.keepsDrawing && now.target == before.target && now.list.SameAs(before.list);
 }
 
-void SceneDrawer::Submit(const SDL_Rect* part) {
+bool SceneDrawer::Submit(const std::vector<SDL_Rect>& parts) {
     stats_ = {};
     for (size_t i = 0; i < passCount_; ++i) {
         Pass& pass = passes_[i];
@@ -168,14 +161,31 @@ void SceneDrawer::Submit(const SDL_Rect* part) {
         stats_.drawCalls += renderer_.Draw(pass.list);
         target.EndDrawing();
     }
-    renderer_.BeginFrame(screenClear_, part);
-    for (size_t i = 0; i < passCount_; ++i) {
-        Pass& pass = passes_[i];
-        if (!pass.target.empty()) continue;
-        stats_.quads += pass.list.Size();
-        stats_.drawCalls += renderer_.Draw(pass.list);
+    bool stretched = false;
+    auto drawScreen = [&] {
+        for (size_t i = 0; i < passCount_; ++i) {
+            Pass& pass = passes_[i];
+            if (!pass.target.empty()) continue;
+            stats_.quads += pass.list.Size();
+            stats_.drawCalls += renderer_.Draw(pass.list);
+            stretched = stretched || pass.list.StretchedUnderClip();
+        }
+    };
+    if (parts.empty()) {
+        renderer_.BeginFrame(screenClear_);
+        drawScreen();
     }
-    if (part) renderer_.EndPart();
+    for (size_t p = 0; p < parts.size(); ++p) {
+        // A part the table's picture covers needs no clearing first (the software renderer's fill
+        // is most of a small part's cost).
+        bool covered = false;
+        for (size_t i = 0; i < passCount_ && renderer_.Software() && !covered; ++i)
+            covered = passes_[i].target.empty() && passes_[i].list.CoversOpaquely(parts[p]);
+        if (p == 0) renderer_.BeginFrame(screenClear_, &parts[p], !covered);
+        else renderer_.BeginPart(screenClear_, parts[p], !covered);
+        drawScreen();
+        renderer_.EndPart();
+    }
     // This frame becomes the one the next is compared with.
     std::swap(passes_, drawn_);
     std::swap(passCount_, drawnCount_);
@@ -183,6 +193,7 @@ void SceneDrawer::Submit(const SDL_Rect* part) {
     drawnScreen_ = renderer_.ScreenGeneration();
     drawnAtlas_ = atlas_.Generation();
     invalid_ = false;
+    return stretched;
 }
 
 void SceneDrawer::DrawFrame(rt::Scene& scene) {
@@ -192,14 +203,10 @@ void SceneDrawer::DrawFrame(rt::Scene& scene) {
 
 bool SceneDrawer::DrawFrameIfChanged(rt::Scene& scene) {
     Collect(scene);
-    SDL_Rect part{};
-    switch (Compare(part)) {
+    switch (Compare(parts_)) {
         case Change::None: return false;
         case Change::Part: {
-            Submit(&part);
-            bool exact = true;
-            for (size_t i = 0; i < drawnCount_; ++i) exact = exact && !drawn_[i].list.StretchedUnderClip();
-            if (exact) {
+            if (!Submit(parts_)) {
                 ++partialFrames_;
                 return true;
             }
@@ -215,21 +222,30 @@ bool SceneDrawer::DrawFrameIfChanged(rt::Scene& scene) {
     return true;
 }
 
-void SceneDrawer::CollectLayer(rt::Scene& scene, int layer, const rt::Camera& camera, DrawList& list) {
+void SceneDrawer::CollectLayer(int layer, const rt::Camera& camera, DrawList& list) {
     const rt::Vec2 screen{float(renderer_.Width()), float(renderer_.Height())};
     const rt::Affine2 view = camera.ViewMatrix(screen);
-    for (rt::SceneObject* object : scene.DrawList(layer)) {
-        const rt::Affine2 world = WorldOf(*object);
-        const float determinant = world.Determinant();
-        const rt::Affine2 toScreen = view * world;
-        for (const auto& component : object->Components()) {
-            if (!component->Enabled() || component->IsRemoved()) continue;
-            if (auto* sprite = dynamic_cast<const rt::SpriteRenderer*>(component.get())) {
-                if (SideVisible(sprite->side, determinant)) AddSprite(list, *sprite, toScreen, camera.yUp);
-            } else if (auto* quad = dynamic_cast<const rt::QuadRenderer*>(component.get())) {
-                if (SideVisible(quad->side, determinant)) AddQuad(list, *quad, toScreen);
-            } else if (auto* text = dynamic_cast<const rt::TextRenderer*>(component.get())) {
-                if (std::fabs(determinant) > 1e-9f) AddText(list, *text, toScreen, camera.yUp);
+    for (const rt::Scene::DrawnObject& drawn : layers_[layer]) {
+        const float determinant = drawn.world.Determinant();
+        const rt::Affine2 toScreen = view * drawn.world;
+        for (const auto& component : drawn.object->Components()) {
+            if (component->Drawn() == rt::DrawKind::None || !component->Enabled() || component->IsRemoved()) continue;
+            switch (component->Drawn()) {
+                case rt::DrawKind::Sprite: {
+                    const auto& sprite = static_cast<const rt::SpriteRenderer&>(*component);
+                    if (SideVisible(sprite.side, determinant)) AddSprite(list, sprite, toScreen, camera.yUp);
+                    break;
+                }
+                case rt::DrawKind::Quad: {
+                    const auto& quad = static_cast<const rt::QuadRenderer&>(*component);
+                    if (SideVisible(quad.side, determinant)) AddQuad(list, quad, toScreen);
+                    break;
+                }
+                case rt::DrawKind::Text:
+                    if (std::fabs(determinant) > 1e-9f)
+                        AddText(list, static_cast<const rt::TextRenderer&>(*component), toScreen, camera.yUp);
+                    break;
+                case rt::DrawKind::None: break;
             }
         }
     }
@@ -246,7 +262,7 @@ void SceneDrawer::AddSprite(DrawList& list, const rt::SpriteRenderer& sprite, co
         list.AddSolid(corners, ToSdlColor(sprite.color), 0);
         return;
     }
-    const AtlasSprite& image = atlas_.Get(sprite.sprite);
+    const AtlasSprite& image = atlas_.Use(sprite.sprite);
     // An upright image shown at the size it was drawn at (the card faces) is put on whole pixels,
     // so it is copied one to one instead of being resampled a fraction of a pixel off.
     if (std::fabs(toScreen.b) < 1e-6f && std::fabs(toScreen.c) < 1e-6f &&
@@ -258,7 +274,7 @@ void SceneDrawer::AddSprite(DrawList& list, const rt::SpriteRenderer& sprite, co
     float u0 = image.u0 + du * part.x, u1 = image.u0 + du * (part.x + part.w);
     float v0 = image.v0 + dv * part.y, v1 = image.v0 + dv * (part.y + part.h);
     list.AddQuad(atlas_.Texture(), corners, {SDL_FPoint{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}},
-                  ToSdlColor(sprite.color), 0);
+                  ToSdlColor(sprite.color), 0, image.opaque);
 }
 
 void SceneDrawer::AddQuad(DrawList& list, const rt::QuadRenderer& quad, const rt::Affine2& toScreen) {

@@ -10,7 +10,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace solitaire {
@@ -29,7 +28,8 @@ namespace solitaire {
 // where nothing moves costs no drawing; a layer that keeps its drawing is drawn whenever its
 // quads moved (each frame adds to it), and left alone when they stand still. When only some quads changed (a clock's text) and the renderer draws
 // clipped parts exactly (always an accelerated one; the software one unless a picture had to be
-// stretched under the clip), only the rectangle around them is drawn again.
+// stretched under the clip), only the rectangles around them are drawn again: one for each
+// group of changes that lie apart (a dragged card, and the clock's text far from it).
 class SceneDrawer {
 public:
     SceneDrawer(Renderer& renderer, Atlas& atlas, TextCache& text) : renderer_(renderer), atlas_(atlas), text_(text) {}
@@ -66,16 +66,15 @@ private:
     };
     enum class Change { None, Part, Whole };
     void Collect(rt::Scene& scene);
-    // How this frame differs from the last drawn one; for a Part, the screen rectangle.
-    Change Compare(SDL_Rect& part) const;
-    void Submit(const SDL_Rect* part = nullptr);
+    // How this frame differs from the last drawn one; for a Part, the screen rectangles.
+    Change Compare(std::vector<SDL_Rect>& parts) const;
+    // Draws the whole frame, or only the parts given; returns whether a picture was stretched
+    // under a part's clip (then the part is not exact).
+    bool Submit(const std::vector<SDL_Rect>& parts = {});
     // A pass into a picture that keeps its drawing would paint what it painted last frame.
     bool KeptPictureStands(size_t pass) const;
     Pass& NextPass();
-    void CollectLayer(rt::Scene& scene, int layer, const rt::Camera& camera, DrawList& list);
-    // An object's world matrix, each parent's worked out once per frame however many children
-    // it has (cards nest deep).
-    const rt::Affine2& WorldOf(const rt::SceneObject& object);
+    void CollectLayer(int layer, const rt::Camera& camera, DrawList& list);
     void AddSprite(DrawList& list, const rt::SpriteRenderer& sprite, const rt::Affine2& toScreen, bool yUp);
     void AddQuad(DrawList& list, const rt::QuadRenderer& quad, const rt::Affine2& toScreen);
     void AddText(DrawList& list, const rt::TextRenderer& text, const rt::Affine2& toScreen, bool yUp);
@@ -86,12 +85,13 @@ private:
     std::map<std::string, std::unique_ptr<RenderTarget>> targets_;
     // This frame's passes (the first `passCount_` of them) and the last drawn frame's.
     std::vector<Pass> passes_, drawn_;
-    std::unordered_map<const rt::SceneObject*, rt::Affine2> worlds_;  // this frame's, by WorldOf
+    std::map<int, std::vector<rt::Scene::DrawnObject>> layers_;  // this frame's, by Scene::DrawLists
     size_t passCount_ = 0, drawnCount_ = 0;
     SDL_Color screenClear_{}, drawnScreenClear_{};
     uint64_t drawnScreen_ = 0;  // the renderer's screen generation the last frame was drawn on
     uint64_t drawnAtlas_ = 0;   // the atlas's generation the last frame was drawn from
     bool invalid_ = true;
+    std::vector<SDL_Rect> parts_;  // this frame's, kept for their memory
     Stats stats_;
     uint64_t partialFrames_ = 0;
 };

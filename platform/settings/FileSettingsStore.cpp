@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -130,6 +131,13 @@ bool FileSettingsStore::HasPendingChanges() const {
 bool FileSettingsStore::SavingFails() const {
     std::lock_guard lock(mutex_);
     return failing_;
+}
+
+double FileSettingsStore::SecondsUntilDue() const {
+    const TimePoint now = clock_();
+    std::lock_guard lock(mutex_);
+    if (!dirty_) return std::numeric_limits<double>::infinity();
+    return std::max(0.0, std::chrono::duration<double>(dueAt_ - now).count());
 }
 
 void FileSettingsStore::Tick() {

@@ -48,6 +48,9 @@ public:
     // Called every frame: flushes once FlushDelay (or the retry delay) has passed since the
     // first pending change.
     void Tick();
+    // Seconds until Tick() writes the pending changes (or tries a failed write again); infinity
+    // when nothing waits, so a frame loop with nothing else to do may sleep.
+    double SecondsUntilDue() const;
     void OnPause() { Flush(); }
     void OnQuit() { Flush(); }
 

@@ -22,8 +22,10 @@
     storageError: null,
     syncAgain: false,
     syncCount: 0,
-    // Frame statistics: the start of the first frame and the last frames' intervals and work.
+    // Frame statistics: the start and the end of the first frame (the table is drawn and takes
+    // input from then on) and the last frames' intervals and work.
     firstFrameAt: 0,
+    playableAt: 0,
     frameCount: 0,
     lastFrameStart: 0,
     intervals: [],
@@ -133,6 +135,7 @@
   page.frameDone = function (startMs, workMs) {
     if (!page.firstFrameAt) {
       page.firstFrameAt = startMs;
+      page.playableAt = startMs + workMs;
       // The loading text goes with the first frame; a notice stays until the player taps it.
       if (!page.stoppedReason) shell.hideStatus();
       if (shell.onFirstFrame) shell.onFirstFrame();
@@ -174,10 +177,11 @@
 
   // The data folder lives in IndexedDB: read it before the program starts, so the program finds
   // its database, settings and queue as it left them. The game is this tab's first (see
-  // playHere); without IndexedDB it is played from memory.
-  Module.preRun = Module.preRun || [];
-  Module.preRun.push(function () {
-    performance.mark('solitaire-runtime');
+  // playHere); without IndexedDB it is played from memory. The read starts with the script (the
+  // file system is there before the program), while the program is still on its way.
+  Module.onRuntimeInitialized = function () { performance.mark('solitaire-main'); };
+  Module.preInit = [function () {
+    performance.mark('solitaire-storage-start');
     FS.mkdir(storageRoot);
     addRunDependency('solitaire-storage');
     playHere(function () {
@@ -204,7 +208,7 @@
         removeRunDependency('solitaire-storage');
       });
     });
-  });
+  }];
 
   function noStorage(reason) {
     page.storageError = String(reason);

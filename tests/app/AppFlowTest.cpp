@@ -48,7 +48,7 @@ TEST_F(AppFlowTest, FirstStartDealsAWinnableDeckWithTheDealAnimation) {
     ASSERT_NE(app->session, nullptr);
     EXPECT_TRUE(app->FirstStartup);
     EXPECT_EQ(app->PrevVersion, app->Version);
-    EXPECT_TRUE(Session().game->Deck->isWinnable);
+    EXPECT_TRUE(Session().game()->Deck->isWinnable);
     EXPECT_EQ(Preferences::Instance().GameInfo(), GameType::Winnable);
     EXPECT_TRUE(Session().DealAnimationRunning());
     host->Advance(2.5);
@@ -59,10 +59,10 @@ TEST_F(AppFlowTest, FirstStartDealsAWinnableDeckWithTheDealAnimation) {
 TEST_F(AppFlowTest, StoredGameResumesWithoutTheDealAnimation) {
     Launch();
     host->Advance(2.0);
-    Session().game->DealCardsFromWasteStack();  // one move
+    Session().game()->DealCardsFromWasteStack();  // one move
     host->Advance(0.5);
-    const std::string deck = Session().game->Deck->SerializeToString();
-    const int moves = Session().game->MoveCount;
+    const std::string deck = Session().game()->Deck->SerializeToString();
+    const int moves = Session().game()->MoveCount;
     ASSERT_EQ(moves, 1);
     Stop();
 
@@ -70,15 +70,15 @@ TEST_F(AppFlowTest, StoredGameResumesWithoutTheDealAnimation) {
     ASSERT_NE(app->session, nullptr);
     EXPECT_FALSE(app->FirstStartup);
     EXPECT_FALSE(Session().DealAnimationRunning());
-    EXPECT_EQ(Session().game->Deck->SerializeToString(), deck);
-    EXPECT_EQ(Session().game->MoveCount, moves);
-    EXPECT_EQ(Session().game->Waste->FaceUp.size(), 1u);
+    EXPECT_EQ(Session().game()->Deck->SerializeToString(), deck);
+    EXPECT_EQ(Session().game()->MoveCount, moves);
+    EXPECT_EQ(Session().game()->Waste->FaceUp.size(), 1u);
 }
 
 TEST_F(AppFlowTest, AnAbandonedGameRecordsALoss) {
     Launch();
     host->Advance(2.0);
-    Session().game->DealCardsFromWasteStack();
+    Session().game()->DealCardsFromWasteStack();
     host->Advance(0.2);
     app->StartGameRandomDeck();
     host->Advance(0.5);
@@ -88,17 +88,17 @@ TEST_F(AppFlowTest, AnAbandonedGameRecordsALoss) {
     EXPECT_EQ(stats->GamesLost, 1);
     EXPECT_EQ(stats->GamesWon, 0);
     EXPECT_EQ(Preferences::Instance().GameInfo(), GameType::Random);
-    EXPECT_FALSE(Session().game->Deck->isWinnable);
+    EXPECT_FALSE(Session().game()->Deck->isWinnable);
 }
 
 TEST_F(AppFlowTest, ReplayDealsTheSameDeck) {
     Launch();
     host->Advance(2.0);
-    const std::string deck = Session().game->Deck->SerializeToString();
+    const std::string deck = Session().game()->Deck->SerializeToString();
     app->OnReplayGameClick();
     host->Advance(0.2);
-    EXPECT_EQ(Session().game->Deck->SerializeToString(), deck);
-    EXPECT_EQ(Session().game->MoveCount, 0);
+    EXPECT_EQ(Session().game()->Deck->SerializeToString(), deck);
+    EXPECT_EQ(Session().game()->MoveCount, 0);
 }
 
 TEST_F(AppFlowTest, PauseSessionPausesAndResumes) {
@@ -116,9 +116,9 @@ namespace {
 TEST_F(AppFlowTest, WinPlaysTheBouncingCardsThenShowsTheWinScreenAndANewGameFollows) {
     Launch();
     host->Advance(2.0);
-    Session().game->DealCardsFromWasteStack();
+    Session().game()->DealCardsFromWasteStack();
     host->Advance(0.2);
-    Session().game->TriggerGameWon();
+    Session().game()->TriggerGameWon();
     host->Advance(1.0);
     EXPECT_TRUE(app->DontClearAnimationEnabled());
     auto topIsWin = [&] {
@@ -149,9 +149,9 @@ TEST_F(AppFlowTest, WinPlaysTheBouncingCardsThenShowsTheWinScreenAndANewGameFoll
 TEST_F(AppFlowTest, TheWinScreenAndTheNewGameDialogAnswerTheKeys) {
     Launch();
     host->Advance(2.0);
-    Session().game->DealCardsFromWasteStack();
+    Session().game()->DealCardsFromWasteStack();
     host->Advance(0.2);
-    Session().game->TriggerGameWon();
+    Session().game()->TriggerGameWon();
     host->Advance(11.0);
     const auto& stack = app->Navigation->Stack();
     auto* win = dynamic_cast<screens::WinScript*>(stack.back());
@@ -186,9 +186,9 @@ TEST_F(AppFlowTest, TheWinScreenAndTheNewGameDialogAnswerTheKeys) {
 
     // The new-game dialog: Tab walks to "Replay this deal", Space presses it.
     host->Advance(1.0);
-    Session().game->DealCardsFromWasteStack();
+    Session().game()->DealCardsFromWasteStack();
     host->Advance(0.5);
-    const std::string deck = Session().game->Deck->SerializeToString();
+    const std::string deck = Session().game()->Deck->SerializeToString();
     scene.TypedKey('n');
     host->Advance(1.0);
     auto* dialog = dynamic_cast<screens::GameOptionsScript*>(stack.back());
@@ -200,8 +200,8 @@ TEST_F(AppFlowTest, TheWinScreenAndTheNewGameDialogAnswerTheKeys) {
     scene.TypedKey(' ');
     host->Advance(1.0);
     EXPECT_NE(dynamic_cast<screens::GameScreen*>(stack.back()), nullptr);
-    EXPECT_EQ(Session().game->Deck->SerializeToString(), deck);
-    EXPECT_EQ(Session().game->MoveCount, 0) << "the deal starts again";
+    EXPECT_EQ(Session().game()->Deck->SerializeToString(), deck);
+    EXPECT_EQ(Session().game()->MoveCount, 0) << "the deal starts again";
 }
 
 TEST_F(AppFlowTest, BackKeyOnTheGameScreenAsksBeforeLeaving) {
@@ -253,11 +253,11 @@ TEST_F(AppFlowTest, TheThirdNewGameAfterAWinAsksForARatingOnce) {
     for (int round = 0; round < 4; ++round) {
         app->session->solitaire95 = false;
         before.push_back(Preferences::Instance().WinsSinceRateUsRequest());
-        Session().game->TriggerGameWon();
+        Session().game()->TriggerGameWon();
         host->Advance(0.5);
         app->StartGameRandomDeck();
         host->Advance(0.5);
-        EXPECT_FALSE(Session().game->Won) << "round " << round;  // a new game followed every time
+        EXPECT_FALSE(Session().game()->Won) << "round " << round;  // a new game followed every time
     }
     EXPECT_EQ(before, (std::vector<int>{1, 2, 3, -1}));
     EXPECT_EQ(Preferences::Instance().WinsSinceRateUsRequest(), -1);

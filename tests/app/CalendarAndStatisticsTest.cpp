@@ -188,7 +188,7 @@ TEST_F(CalendarAndStatisticsTest, TheNewGameDialogsDailyChoiceOpensTheCalendarAn
     EXPECT_EQ(Ui().statusLabel->Text(), "Solitaire - Daily Challenge");
     auto challenge = DailyChallenges::GetDailyChallengeFromDB({2025, 3, 9});
     ASSERT_NE(challenge, nullptr);
-    EXPECT_EQ(app->session->game->Deck->SerializeToString(), challenge->Deck);
+    EXPECT_EQ(app->session->game()->Deck->SerializeToString(), challenge->Deck);
     EXPECT_EQ(challenge->GameId, app->session->entity()->Id) << "the challenge is linked to its game";
     EXPECT_TRUE(Ui().bottomPanelPortrait.dailyStats->Owner().ActiveSelf());
     ASSERT_NE(Ui().backgroundUi, nullptr);
@@ -204,9 +204,25 @@ TEST_F(CalendarAndStatisticsTest, TheNewGameDialogsDailyChoiceOpensTheCalendarAn
     EXPECT_FALSE(Ui().backgroundUi->dailyLogo->ActiveSelf()) << "an ordinary game has no daily logo";
 }
 
+TEST_F(CalendarAndStatisticsTest, TheDailyFiguresUnderTheWinScreenCountTheChallengeJustWon) {
+    app->Solitaire95 = false;
+    app->StartChallenge({2025, 3, 15});
+    host->Advance(3.0);
+    auto* panel = Ui().bottomPanelPortrait.dailyStats;
+    ASSERT_TRUE(panel->Owner().ActiveSelf());
+    EXPECT_EQ(panel->challengesCountText->Text(), "0");
+    app->session->game()->DealCardsFromWasteStack();
+    app->session->game()->TriggerGameWon();
+    host->Advance(1.0);
+    ASSERT_NE(TopAs<screens::WinScript>(), nullptr);
+    EXPECT_EQ(Preferences::Instance().DailyCount(), 1);
+    EXPECT_EQ(panel->challengesCountText->Text(), "1");
+    EXPECT_EQ(panel->streakCountText->Text(), "1");
+}
+
 TEST_F(CalendarAndStatisticsTest, LeavingTheCalendarAfterAWonGameDealsANewOne) {
     app->Solitaire95 = false;
-    app->session->game->TriggerGameWon();
+    app->session->game()->TriggerGameWon();
     host->Advance(1.0);
     Connection::Instance().WaitForScheduledWork();
     SolitaireSessionScript* won = app->session;
@@ -217,13 +233,13 @@ TEST_F(CalendarAndStatisticsTest, LeavingTheCalendarAfterAWonGameDealsANewOne) {
     calendar->OnBackClick();
     host->Advance(1.0);
     EXPECT_NE(app->session, won);
-    EXPECT_FALSE(app->session->game->Won);
+    EXPECT_FALSE(app->session->game()->Won);
 }
 
 TEST_F(CalendarAndStatisticsTest, StatisticsShowAFinishedGameOfTheTable) {
     app->Solitaire95 = false;
-    app->session->game->SecondsOfGameTime = 75;
-    app->session->game->TriggerGameWon();
+    app->session->game()->SecondsOfGameTime = 75;
+    app->session->game()->TriggerGameWon();
     host->Advance(1.0);
     Connection::Instance().WaitForScheduledWork();
     ASSERT_NE(OpenStatistics(), nullptr);
@@ -244,7 +260,7 @@ TEST_F(CalendarAndStatisticsTest, StatisticsShowAFinishedGameOfTheTable) {
     EXPECT_EQ(shown["minDurationValue"], "01:15");
     EXPECT_EQ(shown["maxDurationValue"], "01:15");
     EXPECT_EQ(shown["avgDurationValue"], "01:15");
-    EXPECT_EQ(shown["leastMovesValue"], std::to_string(app->session->game->MoveCount));
+    EXPECT_EQ(shown["leastMovesValue"], std::to_string(app->session->game()->MoveCount));
 }
 
 TEST_F(CalendarAndStatisticsTest, CalendarPicture) {

@@ -156,6 +156,14 @@ TEST_F(CardAtlasTest, TheFirstSizeIsDrawnAtOnceALaterOneOverAFewFramesThenSwappe
     cards.Step(atlas, renderer.get());
     EXPECT_EQ(cards.ShownWidth(), 60);
     EXPECT_EQ(FaceWidth(), 60);
+    EXPECT_EQ(atlas.Get(SpriteNames::Glow).Width(), CardArt::DrawMark(SpriteNames::Glow, 60)->w);
+    // The first set is painted as the table shows it, with the very pixels drawn at once.
+    const Card queen(Suit::Hearts, Denomination::Queen);
+    EXPECT_FALSE(atlas.IsPainted(SpriteNames::Face(queen)));
+    const AtlasSprite face = atlas.Use(SpriteNames::Face(queen));
+    SurfacePtr drawn = CardArt::DrawFace(queen, 60, fonts);
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{7, 9}, std::pair{30, 40}, std::pair{59, 80}})
+        EXPECT_EQ(Pixel(atlas.PackedSurface(), face.rect.x + x, face.rect.y + y), Pixel(drawn.get(), x, y));
     EXPECT_TRUE(atlas.Contains(SpriteNames::Table(0)));  // the table designs stay
     EXPECT_EQ(atlas.Get(SpriteNames::Back(3)).Height(), CardArt::CardHeightFor(60));
 
@@ -173,6 +181,17 @@ TEST_F(CardAtlasTest, TheFirstSizeIsDrawnAtOnceALaterOneOverAFewFramesThenSwappe
     EXPECT_EQ(FaceWidth(), 47);
     EXPECT_EQ(atlas.Get(SpriteNames::Slot).Width(), 47);
     EXPECT_FALSE(cards.Pending());
+}
+
+TEST_F(CardAtlasTest, WithoutItsFontsTheFirstSetRefusesToStart) {
+    CardAtlas broken{"/no/such/font.ttf", CardArt::DefaultBoldFontPath};
+    broken.Request(60);
+    try {
+        broken.Step(atlas, renderer.get());
+        FAIL() << "no exception";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("/no/such/font.ttf"), std::string::npos) << e.what();
+    }
 }
 
 }  // namespace

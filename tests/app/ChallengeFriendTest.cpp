@@ -86,7 +86,7 @@ protected:
     screens::WinScript* Win() {
         app->Solitaire95 = false;
         app->session->solitaire95 = false;
-        app->session->game->TriggerGameWon();
+        app->session->game()->TriggerGameWon();
         host->Advance(1.5);
         return Top<screens::WinScript>();
     }
@@ -138,27 +138,23 @@ TEST_F(ChallengeFriendTest, TheNewGameDialogOffersTheDealBeingPlayed) {
 TEST_F(ChallengeFriendTest, ALinksDealIsDealtInItsDrawMode) {
     Launch(31337, true);
     const Deck expected = CertifiedDeals::GenerateDeck(31337, true);
-    EXPECT_EQ(app->session->game->Deck->SerializeToString(), expected.SerializeToString());
-    EXPECT_STREQ(app->session->game->KindName(), "DealThreeSolitaire");
+    EXPECT_EQ(app->session->game()->Deck->SerializeToString(), expected.SerializeToString());
+    EXPECT_STREQ(app->session->game()->KindName(), "DealThreeSolitaire");
     EXPECT_TRUE(Preferences::Instance().DealThreeCards());
 }
 
 TEST_F(ChallengeFriendTest, ALinkAfterAStoredGameReplacesItAndTheNextStartResumesTheLinksDeal) {
     Launch();
-    app->StartGameWinDeck(987654321);
-    host->Advance(2.5);
-    app->session->game->DealCardsFromWasteStack();
-    host->Advance(0.5);
-    Stop();
+    LeaveDealOneMoveIn(987654321);
 
     Launch(31337, false);
     host->Advance(1.0);
-    EXPECT_EQ(app->session->game->Deck->deckSeed, 31337);
-    EXPECT_EQ(app->session->game->MoveCount, 0);
+    EXPECT_EQ(app->session->game()->Deck->deckSeed, 31337);
+    EXPECT_EQ(app->session->game()->MoveCount, 0);
     Stop();
 
     Launch();  // no link this time: the link's game is resumed
-    EXPECT_EQ(app->session->game->Deck->deckSeed, 31337);
+    EXPECT_EQ(app->session->game()->Deck->deckSeed, 31337);
 }
 
 }  // namespace

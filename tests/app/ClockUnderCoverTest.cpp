@@ -61,7 +61,7 @@ protected:
         Game().DealCardsFromWasteStack();
         host->Advance(seconds);
     }
-    Solitaire& Game() { return *app->session->game; }
+    Solitaire& Game() { return *app->session->game(); }
     std::string TimeText() { return app->Toolbar()->bottomPanelPortrait.timeText->Text(); }
     std::string MovesText() { return app->Toolbar()->bottomPanelPortrait.movesText->Text(); }
     screens::UIScreenWithoutIntent* Top() { return app->Navigation->Stack().back(); }

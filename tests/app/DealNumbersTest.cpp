@@ -62,7 +62,7 @@ protected:
         host->Start();
         host->Advance(2.5);
     }
-    const Deck& Dealt() { return *app->session->game->Deck; }
+    const Deck& Dealt() { return *app->session->game()->Deck; }
 
     template <typename S>
     S* Top() {
@@ -188,7 +188,7 @@ TEST_F(DealNumbersTest, TheKeypadTakesTheNumbersFromOneTo2147483647) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("typed \"") + c.typed + "\"");
         const SolitaireSessionScript* before = app->session;
-        app->session->game->DealCardsFromWasteStack();  // a started game, lost when another is dealt
+        app->session->game()->DealCardsFromWasteStack();  // a started game, lost when another is dealt
         host->Advance(0.2);
         DealNumberPad* pad = OpenPad();
         ASSERT_NE(pad, nullptr);
@@ -271,10 +271,10 @@ TEST_F(DealNumbersTest, ATypedDealIsDealtInTheDrawModeOfTheSettings) {
     EXPECT_NE(expected.SerializeToString(), Solitaire::GenerateSolvableDeck(2025005).SerializeToString());
     EXPECT_EQ(expected.deckSeed, 2025005);
     EXPECT_EQ(Dealt().SerializeToString(), expected.SerializeToString());
-    EXPECT_STREQ(app->session->game->KindName(), "DealThreeSolitaire");
+    EXPECT_STREQ(app->session->game()->KindName(), "DealThreeSolitaire");
     // Dealt as the deck says: column 6 shows card 27 of the deck face up.
-    ASSERT_FALSE(app->session->game->Tableau[6]->FaceUp.empty());
-    EXPECT_EQ(app->session->game->Tableau[6]->FaceUp.back().Id(), expected.Cards[27].Id());
+    ASSERT_FALSE(app->session->game()->Tableau[6]->FaceUp.empty());
+    EXPECT_EQ(app->session->game()->Tableau[6]->FaceUp.back().Id(), expected.Cards[27].Id());
     EXPECT_EQ(Preferences::Instance().GameInfo(), GameType::Winnable);  // an ordinary winnable deal, not the daily
 }
 
@@ -290,15 +290,11 @@ TEST_F(DealNumbersTest, WithVegasScoringTheDialogOffersNoDealNumbers) {
 
 TEST_F(DealNumbersTest, AResumedGameStillShowsItsDealNumber) {
     Launch();
-    app->StartGameWinDeck(987654321);
-    host->Advance(2.5);
-    app->session->game->DealCardsFromWasteStack();
-    host->Advance(0.5);
-    Stop();
+    LeaveDealOneMoveIn(987654321);
 
     Launch();
     EXPECT_EQ(Dealt().deckSeed, 987654321);
-    EXPECT_EQ(app->session->game->MoveCount, 1);  // the stored game, not a new deal
+    EXPECT_EQ(app->session->game()->MoveCount, 1);  // the stored game, not a new deal
     EXPECT_EQ(DialogCaption(), "Deal #987654321");
 }
 
@@ -311,7 +307,7 @@ TEST_F(DealNumbersTest, TheWinScreenNamesAWinnableDealAndNoRandomOne) {
         else app->StartGameWithDeck(Deck::GetRandomDeck(31337), "new_game", nullptr);
         host->Advance(2.5);
         app->session->solitaire95 = false;
-        app->session->game->TriggerGameWon();
+        app->session->game()->TriggerGameWon();
         host->Advance(1.5);
         auto* win = Top<screens::WinScript>();
         ASSERT_NE(win, nullptr);

@@ -113,7 +113,7 @@ TEST_F(GameScreenLookTest, AnOrdinaryGameShowsNoDailyFigures) {
 
 TEST_F(GameScreenLookTest, TheWinScreenThrowsOutParticlesThatFadeAndGo) {
     host->Advance(3.0);  // the first deal is over
-    app->session->game->TriggerGameWon();
+    app->session->game()->TriggerGameWon();
     const auto& stack = app->Navigation->Stack();
     screens::WinScript* win = nullptr;
     for (int frame = 0; frame < 60 * 15 && !win; ++frame) {

@@ -1,10 +1,12 @@
 #pragma once
 // The game as the program runs it, headless, on a data folder of the test's own.
 #include "app/SolitaireApplication.h"
+#include "engine/Solitaire.h"
 #include "persistence/Connection.h"
 #include "platform/runtime/Scene.h"
 #include "platform/sdl/Backend.h"
 #include "platform/sdl/HostLoop.h"
+#include "table/SolitaireSessionScript.h"
 #include "tests/support/Pixels.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +39,15 @@ struct HeadlessGame {
         host = std::make_unique<HostLoop>(*backend, *app, app->Scene(), output);
         host->Start();
         host->Advance(seconds);
+    }
+    // Deals the winnable deal of `seed`, draws from the stock and ends the run: the next start
+    // resumes that game, one move in.
+    void LeaveDealOneMoveIn(int32_t seed) {
+        app->StartGameWinDeck(seed);
+        host->Advance(2.5);  // the deal animation is over
+        app->session->game()->DealCardsFromWasteStack();
+        host->Advance(0.5);
+        Stop();
     }
     // The process ends: queued database writes are done, the objects go.
     void Stop() {

@@ -30,7 +30,7 @@ protected:
     // from the first move) and landed.
     void LaunchStillTable() {
         Launch(dataDir, 3.0);
-        app->session->game->DealCardsFromWasteStack();
+        app->session->game()->DealCardsFromWasteStack();
         host->Advance(1.0);
     }
     fs::path dataDir;
@@ -39,10 +39,10 @@ protected:
 TEST_F(IdleFramesTest, FiveIdleSecondsDrawOnlyTheClockTextsChanges) {
     LaunchStillTable();
     const uint64_t stepped = host->FrameCount(), drawn = host->DrawnFrameCount();
-    const int seconds = app->session->game->SecondsOfGameTime;
+    const int seconds = app->session->game()->SecondsOfGameTime;
     host->Advance(5.0);
     EXPECT_EQ(host->FrameCount() - stepped, 300u);  // every frame of 1/60 s still runs
-    const int ticks = app->session->game->SecondsOfGameTime - seconds;
+    const int ticks = app->session->game()->SecondsOfGameTime - seconds;
     EXPECT_GE(ticks, 4);
     // One drawn frame for each new clock text, nothing else.
     EXPECT_EQ(host->DrawnFrameCount() - drawn, uint64_t(ticks));
@@ -51,7 +51,7 @@ TEST_F(IdleFramesTest, FiveIdleSecondsDrawOnlyTheClockTextsChanges) {
 
 TEST_F(IdleFramesTest, EveryFrameThatMovesTheFlyingCardOnScreenIsDrawn) {
     LaunchStillTable();
-    Solitaire& game = *app->session->game;
+    Solitaire& game = *app->session->game();
     game.DealCardsFromWasteStack();  // the next card flies and turns
     const rt::SceneObject& card = app->session->GetCardObject(game.Waste->FaceUp.back())->Owner();
     int moved = 0;
@@ -73,16 +73,16 @@ TEST_F(IdleFramesTest, TheApplicationSaysWhenItNeedsTheNextFrame) {
     Launch(dataDir, 0.5);
     EXPECT_EQ(app->SecondsUntilWake(), 0.0) << "the deal animation needs every frame";
     host->Advance(2.5);
-    app->session->game->DealCardsFromWasteStack();
+    app->session->game()->DealCardsFromWasteStack();
     host->Advance(1.0);
     // Still: no later than the next tick of the running clock, a few frames after it is due.
     double wake = app->SecondsUntilWake();
     EXPECT_GT(wake, 0.0);
     EXPECT_LE(wake, 1.0 + 5 * HostLoop::FrameSeconds);
     // Sleeping that long and running the frames it slept through ticks the clock.
-    const int seconds = app->session->game->SecondsOfGameTime;
+    const int seconds = app->session->game()->SecondsOfGameTime;
     host->Advance(wake);
-    EXPECT_EQ(app->session->game->SecondsOfGameTime, seconds + 1);
+    EXPECT_EQ(app->session->game()->SecondsOfGameTime, seconds + 1);
 }
 
 TEST_F(IdleFramesTest, AfterAResizeEveryFrameRunsUntilTheCardsOfTheNewSizeAreShown) {

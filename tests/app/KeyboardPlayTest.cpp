@@ -48,7 +48,7 @@ protected:
         Stop();
         std::filesystem::remove_all(dataDir);
     }
-    Solitaire& Game() { return *app->session->game; }
+    Solitaire& Game() { return *app->session->game(); }
     void Press(char key) {
         app->Scene().TypedKey(key);
         host->Advance(1.0);  // the card's flight and the undo throttle are over

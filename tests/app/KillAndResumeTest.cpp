@@ -40,15 +40,15 @@ struct Game : HeadlessGame {
     // hint has nothing to offer.
     bool PlayOneStep() {
         SolitaireSessionScript& s = Session();
-        ActionList hint = s.game->Hint();
+        ActionList hint = s.game()->Hint();
         if (hint.empty()) return false;
         if (auto* move = dynamic_cast<Move*>(hint[0].get())) {
             auto info = move->GetMoveInfo();
             s.MoveCardToStack(*s.GetCardObject(info.card), *s.GetStackObject(*info.stack));
-        } else if (s.game->Waste->FaceDown.empty()) {
-            s.OnStackClicked(s.WasteStack->Owner());
+        } else if (s.game()->Waste->FaceDown.empty()) {
+            s.OnStackClicked(s.WasteStack()->Owner());
         } else {
-            s.OnCardClicked(s.GetCardObject(s.game->Waste->FaceDown.back())->Owner());
+            s.OnCardClicked(s.GetCardObject(s.game()->Waste->FaceDown.back())->Owner());
         }
         host->Advance(0.3);
         return true;
@@ -62,13 +62,13 @@ TEST(KillAndResumeChild, PlayPartOfTheGameAndDie) {
     Game game{fs::path(folder)};
     game.app->StartGameWithDeck(Solitaire::GenerateSolvableDeck(13), "new_game", nullptr);
     game.host->Advance(2.5);
-    while (game.Session().game->MoveCount < MovesBeforeTheKill)
+    while (game.Session().game()->MoveCount < MovesBeforeTheKill)
         if (!game.PlayOneStep()) break;
     game.host->Advance(0.5);
     // The writer thread runs on the real clock: on a busy machine its last pass may still be to come.
     // The kill is meant to find every step written, so it waits for the writer (at most ten seconds).
     Connection::Instance().WaitForScheduledWork(std::chrono::seconds(10));
-    std::ofstream(fs::path(folder) / "moves.txt") << game.Session().game->MoveCount;
+    std::ofstream(fs::path(folder) / "moves.txt") << game.Session().game()->MoveCount;
     std::raise(SIGKILL);  // no clean-up of any kind
 }
 
@@ -96,11 +96,11 @@ TEST(KillAndResumeTest, AWinnableGameSurvivesAKillAndIsPlayedToTheWin) {
         Game game{folder};
         SolitaireSessionScript& s = game.Session();
         EXPECT_FALSE(s.DealAnimationRunning());  // resumed, not dealt
-        EXPECT_TRUE(s.game->Deck->isWinnable);
-        EXPECT_EQ(s.game->MoveCount, movesAtTheKill);
+        EXPECT_TRUE(s.game()->Deck->isWinnable);
+        EXPECT_EQ(s.game()->MoveCount, movesAtTheKill);
         bool autocompleted = false;
         for (int step = 0; step < 400 && !s.GameOver(); ++step) {
-            if (s.autocompleteBatch) {
+            if (s.autocompleteBatch()) {
                 s.OnAutocompleteClick();
                 autocompleted = true;
                 break;
@@ -109,7 +109,7 @@ TEST(KillAndResumeTest, AWinnableGameSurvivesAKillAndIsPlayedToTheWin) {
         }
         game.host->Advance(16.0);  // autocomplete, the bouncing cards (10 s), the win screen
         EXPECT_TRUE(autocompleted);
-        EXPECT_TRUE(s.game->Won);
+        EXPECT_TRUE(s.game()->Won);
         const auto& stack = game.app->Navigation->Stack();
         ASSERT_FALSE(stack.empty());
         EXPECT_NE(dynamic_cast<screens::WinScript*>(stack.back()), nullptr);

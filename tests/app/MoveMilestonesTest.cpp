@@ -41,7 +41,7 @@ protected:
     // A tap on the stock's place, as a finger would: turns a card, or the waste over when the
     // stock is empty. Either is one move.
     void TapStock() {
-        rt::Vec3 at = app->session->WasteStack->Owner().Position();
+        rt::Vec3 at = app->session->WasteStack()->Owner().Position();
         rt::Vec2 screen = app->Scene().WorldToScreen(rt::Layers::Table, at.XY());
         app->Scene().PointerDown(screen);
         host->Advance(1.0 / 60);
@@ -63,7 +63,7 @@ protected:
 
 TEST_F(MoveMilestonesTest, MovesPlayedOnTheTableRecordTheMoveMilestones) {
     for (int tap = 0; tap < 20; ++tap) TapStock();
-    ASSERT_EQ(app->session->game->MoveCount, 20);
+    ASSERT_EQ(app->session->game()->MoveCount, 20);
     host->Advance(1.2);  // the milestones are recorded one second after the move
     EXPECT_EQ(Milestones(), (std::vector<std::string>{"Card_played_1", "Card_played_10", "Card_played_20"}));
     EXPECT_EQ(Settings::Instance().GetInt(SolitaireAnalytics::TotalMoveCountPrefsKey, 0), 20);

@@ -4,6 +4,8 @@
 #include "app/ShowcaseApp.h"
 #include "platform/SettingsStore.h"
 #include "screens/GameScreens.h"
+#include "sound/SoundManager.h"
+#include "table/CardScript.h"
 #include "table/SolitaireSessionScript.h"
 #include "tests/app/HeadlessGame.h"
 
@@ -34,10 +36,10 @@ TEST_F(OneGameAtATimeTest, ASecondApplicationIsRefusedAndTheFirstPlaysOn) {
     EXPECT_THROW(CreateSolitaireApplication(*backend, {dataDir / "second"}), std::logic_error);
     EXPECT_THROW(ShowcaseApp(backend->Options().fontPath, backend->Options().boldFontPath), std::logic_error);
     EXPECT_EQ(&Settings::Instance(), store) << "the running game keeps its settings store";
-    app->session->game->DealCardsFromWasteStack();
+    app->session->game()->DealCardsFromWasteStack();
     host->Advance(0.5);
     host->Draw();
-    EXPECT_EQ(app->session->game->MoveCount, 1);
+    EXPECT_EQ(app->session->game()->MoveCount, 1);
 }
 
 TEST_F(OneGameAtATimeTest, TheGameTakesOnlyItsOwnObjectsAndHooksWithIt) {
@@ -55,6 +57,46 @@ TEST_F(OneGameAtATimeTest, TheGameTakesOnlyItsOwnObjectsAndHooksWithIt) {
     EXPECT_FALSE(screens::WinScript::StartGameRandomDeck());
     other->Destroy();
     scene.EndOfFrame();
+}
+
+// A view may play a sound as it goes (a control's effect on disable): the game's views go while
+// the sound manager and its voices are still there.
+class SoundingView : public rt::Component {
+public:
+    struct Seen {
+        bool disabled = false, destroyed = false, deleted = false;
+        bool managerEachTime = true;
+    };
+    explicit SoundingView(Seen& seen) : seen_(seen) {}
+    ~SoundingView() override { Sound(seen_.deleted); }
+
+protected:
+    void OnDisable() override { Sound(seen_.disabled); }
+    void OnDestroy() override { Sound(seen_.destroyed); }
+
+private:
+    void Sound(bool& when) {
+        when = true;
+        auto* manager = sound::SoundManager::Instance();
+        if (!manager) {
+            seen_.managerEachTime = false;
+            return;
+        }
+        manager->PlaySoundEffect({"click", "click"});  // reaches the voices and the audio output
+    }
+    Seen& seen_;
+};
+
+TEST_F(OneGameAtATimeTest, TheGamesViewsGoBeforeItsSoundManager) {
+    Launch(dataDir, 2.5);
+    SoundingView::Seen onTable, onCard;
+    app->session->Owner().Add<SoundingView>(onTable);
+    app->session->GetCardObject(Card::FromId("14:0"))->Owner().Add<SoundingView>(onCard);
+    Stop();
+    for (const auto* seen : {&onTable, &onCard}) {
+        EXPECT_TRUE(seen->disabled && seen->destroyed && seen->deleted) << "the view went with the game";
+        EXPECT_TRUE(seen->managerEachTime) << "a view went after the sound manager";
+    }
 }
 
 // The order of the benchmark program: the showcase, then the game, in one process.

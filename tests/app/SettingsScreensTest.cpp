@@ -106,7 +106,7 @@ public:
 
 TEST_F(SettingsScreensTest, TheBackKeyAppliesTheSettingsAndTheTableFollowsWithoutANewDeal) {
     SolitaireSessionScript* session = app->session;
-    const std::string deck = app->session->game->Deck->SerializeToString();
+    const std::string deck = app->session->game()->Deck->SerializeToString();
     rt::SceneObject* stock = app->Scene().Find("SessionTableRoot/Table/Waste anchor");
     ASSERT_NE(stock, nullptr);
     const float stockX = stock->Position().x;
@@ -133,7 +133,7 @@ TEST_F(SettingsScreensTest, TheBackKeyAppliesTheSettingsAndTheTableFollowsWithou
     EXPECT_EQ(Preferences::Instance().TableBackground(), 2);
 
     EXPECT_EQ(app->session, session) << "no new deal";
-    EXPECT_EQ(app->session->game->Deck->SerializeToString(), deck);
+    EXPECT_EQ(app->session->game()->Deck->SerializeToString(), deck);
     stock = app->Scene().Find("SessionTableRoot/TableLeftHand/Waste anchor");  // the left-handed layout
     ASSERT_NE(stock, nullptr);
     EXPECT_FLOAT_EQ(stock->Position().x, -stockX) << "the stock moves to the other side at once";

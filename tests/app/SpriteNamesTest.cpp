@@ -4,8 +4,10 @@
 #include "engine/Solitaire.h"
 #include "platform/runtime/Drawables.h"
 #include "platform/runtime/Scene.h"
+#include "screens/ParticleBurst.h"
+#include "screens/UIManager.h"
 #include "table/SolitaireSessionScript.h"
-#include "table/SpriteNames.h"
+#include "sprites/SpriteNames.h"
 #include "tests/app/HeadlessGame.h"
 
 #include <gtest/gtest.h>
@@ -18,16 +20,20 @@ namespace solitaire {
 
 namespace {
 
-// The names of every image the scene shows or holds ready, hidden ones included.
+// The names of every image the scene shows or holds ready, hidden ones included, and of those
+// its particle bursts throw out.
 std::set<std::string> SpritesInTheScene() {
     std::set<std::string> names;
-    for (rt::SceneObject* root : rt::Scene::Instance().RootObjects())
+    for (rt::SceneObject* root : rt::Scene::Instance().RootObjects()) {
         for (rt::SpriteRenderer* sprite : root->GetInChildren<rt::SpriteRenderer>(true))
             if (!sprite->sprite.empty()) names.insert(sprite->sprite);
+        for (screens::ParticleBurst* burst : root->GetInChildren<screens::ParticleBurst>(true))
+            names.insert(burst->sprites.begin(), burst->sprites.end());
+    }
     return names;
 }
 
-TEST(SpriteNamesTest, EveryNameTheTableAsksForIsInTheAtlas) {
+TEST(SpriteNamesTest, EveryNameTheTableAndTheScreensAskForIsInTheAtlas) {
     const std::filesystem::path dataDir = FreshDataDir("solitaire-sprites-");
     HeadlessGame game;
     game.Launch(dataDir, 3.0);
@@ -41,10 +47,18 @@ TEST(SpriteNamesTest, EveryNameTheTableAsksForIsInTheAtlas) {
     game.host->Advance(0.1);
     for (const std::string& name : SpritesInTheScene()) asked.insert(name);
     EXPECT_TRUE(asked.count(SpriteNames::Glow));
-    while (!session.game->Waste->FaceDown.empty()) session.game->DealCardsFromWasteStack();
+    while (!session.game()->Waste->FaceDown.empty()) session.game()->DealCardsFromWasteStack();
     game.host->Advance(1.0);
     for (const std::string& name : SpritesInTheScene()) asked.insert(name);
     EXPECT_TRUE(asked.count(SpriteNames::Recycle));
+    // The screens: the undo button's two icons, and the aces the win screen throws out.
+    asked.insert(screens::UIManager::UndoIconSprite);
+    asked.insert(screens::UIManager::UndoOffIconSprite);
+    session.solitaire95 = false;  // the win screen at once
+    session.game()->TriggerGameWon();
+    game.host->Advance(1.0);
+    for (const std::string& name : SpritesInTheScene()) asked.insert(name);
+    EXPECT_TRUE(asked.count(SpriteNames::Face(Card(Suit::Hearts, Denomination::Ace))));
 
     for (const std::string& name : asked) EXPECT_TRUE(atlas.Contains(name)) << name;
     game.Stop();

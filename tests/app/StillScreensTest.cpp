@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         dataDir = FreshDataDir("solitaire-still-");
         Launch(dataDir, 3.0);  // dealt, the start-up logo gone
-        app->session->game->DealCardsFromWasteStack();
+        app->session->game()->DealCardsFromWasteStack();
         host->Advance(1.0);
     }
     void TearDown() override {
@@ -40,7 +40,7 @@ protected:
 };
 
 TEST_F(StillScreensTest, TheWonScreenDrawsNothingOnceTheCardsHaveStopped) {
-    app->session->game->TriggerGameWon();
+    app->session->game()->TriggerGameWon();
     // The bouncing cards draw every frame while they move, into the picture that keeps them.
     EXPECT_GE(FramesDrawnIn(2.0), 100u);
     host->Advance(12.0);  // the animation is over, the won screen shown

@@ -43,7 +43,7 @@ protected:
     std::string StoreAPlayedGame() {
         Launch(dataDir);
         host->Advance(2.0);
-        Solitaire& game = *app->session->game;
+        Solitaire& game = *app->session->game();
         game.DealCardsFromWasteStack();
         game.DealCardsFromWasteStack();
         game.TickSecond();
@@ -65,7 +65,7 @@ protected:
         return text;
     }
     std::string TableText() {
-        Solitaire& game = *app->session->game;
+        Solitaire& game = *app->session->game();
         std::string text = game.Deck->SerializeToString() + "|" + std::to_string(game.MoveCount) + "|" +
                            std::to_string(game.History.size());
         for (int i = 0; i < Solitaire::kStackCount; ++i)
@@ -144,7 +144,7 @@ TEST_F(StoredGameLockTest, AStoredGameThatStaysUnreadableIsKeptWhileANewGameIsPl
     EXPECT_NE(TableText(), stored);
     EXPECT_TRUE(GameStateStore::StoredGameKept());
     host->Advance(2.0);
-    app->session->game->DealCardsFromWasteStack();
+    app->session->game()->DealCardsFromWasteStack();
     host->Advance(0.5);
     OtherProgramLetsGo();
     host->Advance(0.5);
@@ -152,7 +152,7 @@ TEST_F(StoredGameLockTest, AStoredGameThatStaysUnreadableIsKeptWhileANewGameIsPl
     EXPECT_EQ(Stored(), stored);
     app->StartGameRandomDeck();
     host->Advance(0.5);
-    app->session->game->DealCardsFromWasteStack();
+    app->session->game()->DealCardsFromWasteStack();
     host->Advance(0.5);
     EXPECT_EQ(Stored(), stored);
     Stop();

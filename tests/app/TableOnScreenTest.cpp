@@ -58,7 +58,7 @@ protected:
         Run(3.0);
     }
     SolitaireSessionScript& Session() { return *app->session; }
-    Solitaire& Game() { return *app->session->game; }
+    Solitaire& Game() { return *app->session->game(); }
     // Lays a card where no rule would let it go (the table follows as for any move).
     void Lay(const Card& card, Stack& target) { Move(Game(), card, target).Do(); }
 

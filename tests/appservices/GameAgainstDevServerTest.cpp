@@ -5,8 +5,10 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 
 #include "services/RemoteConfig.h"
@@ -78,18 +80,38 @@ protected:
         args.insert(args.end(), extra.begin(), extra.end());
         return RunGame(work, script, args);
     }
+    // The game plays on until the server and the data folder show `arrived` (asked every 20 ms),
+    // then ends as a phone may end it, at any moment: how long the traffic takes is the machine's
+    // business, and a loaded one takes longer.
+    void RunUntil(const std::function<bool()>& arrived, std::vector<std::string> extra) {
+        std::vector<std::string> args = {"--data-dir", data.string(), "--seed", "7"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        bool reached = false;
+        GameRun run = RunGame(work, "idle 600\nquit\n", args, 120, [&] { return reached = arrived(); });
+        ASSERT_TRUE(reached) << "not everything arrived before the time limit\n" << run.out << run.err;
+    }
+    bool SentEvery(const std::vector<std::string>& names) {
+        auto messages = Column("stats", "message");
+        return std::all_of(names.begin(), names.end(), [&](const std::string& name) { return messages.count(name) > 0; });
+    }
+    bool StoredKey(const std::string& key) {
+        auto stored = nlohmann::json::parse(testsupport::ReadFile(data / "settings.json"), nullptr, false);
+        return stored.is_object() && stored.contains(key);
+    }
 };
 
 // What the first start of the game reports, whatever the server.
-const char* const StartupEvents[] = {"App_Start_Time_First", "App_First_Open", "Session_Start"};
+const std::vector<std::string> StartupEvents = {"App_Start_Time_First", "App_First_Open", "Session_Start"};
+const nlohmann::json ServedConfig = nlohmann::json::parse(R"({"served_value":5,"analytics_batching_delay":250})");
 
 TEST_F(GameAgainstDevServer, AnalyticsServerOpensASessionUploadsStartupEventsAndFetchesConfig) {
     StartDevServer();
     StoreEarlierRemoteConfig();
     fs::path config = WriteConfig(R"({"analytics":{"serverUrl":")" + devserver->BaseUrl() +
                                   R"(","appId":"solitaire-test"}})");
-    GameRun run = Run("idle 4\nquit\n", {"--config", config.string()});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
+    auto startupSent = StartupEvents;
+    startupSent.push_back("RemoteConfigFetched");
+    RunUntil([&] { return SentEvery(startupSent) && StoredRemoteConfig() == ServedConfig; }, {"--config", config.string()});
 
     auto sessions = Received("sessions");
     ASSERT_EQ(sessions.size(), 1u);
@@ -99,13 +121,13 @@ TEST_F(GameAgainstDevServer, AnalyticsServerOpensASessionUploadsStartupEventsAnd
     EXPECT_EQ(session["app_version"], "1.0.0");
 
     auto messages = Column("stats", "message");
-    for (const char* name : StartupEvents) EXPECT_EQ(messages.count(name), 1u) << name;
+    for (const std::string& name : StartupEvents) EXPECT_EQ(messages.count(name), 1u) << name;
     EXPECT_EQ(messages.count("RemoteConfigFetched"), 1u);
 
     std::multiset<std::string> paths = Column("requests", "path");
     EXPECT_EQ(paths.count("/api/remote_config"), 1u);
     EXPECT_EQ(paths.count("/api/v1/install"), 0u);  // the game server is not in use
-    EXPECT_EQ(StoredRemoteConfig(), nlohmann::json::parse(R"({"served_value":5,"analytics_batching_delay":250})"));
+    EXPECT_EQ(StoredRemoteConfig(), ServedConfig);
 }
 
 TEST_F(GameAgainstDevServer, GameServerInstallsInitsAndLogsStartupEvents) {
@@ -115,19 +137,18 @@ TEST_F(GameAgainstDevServer, GameServerInstallsInitsAndLogsStartupEvents) {
                                   R"(","appId":"solitaire-test"},"gameServer":{"useGameServer":true,)"
                                   R"("appId":"solitaire-test","productionUrl":")" +
                                   devserver->BaseUrl() + R"("}})");
-    GameRun run = Run("idle 4\nquit\n", {"--config", config.string()});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
+    RunUntil([&] { return SentEvery(StartupEvents) && !Received("inits").empty() && StoredKey("ORV_GameServer_Token"); },
+             {"--config", config.string()});
 
     EXPECT_EQ(Received("installs").size(), 1u);
     EXPECT_EQ(Received("inits").size(), 1u);
     EXPECT_TRUE(Received("sessions").empty());  // events go to the game server instead
     auto messages = Column("stats", "message");
-    for (const char* name : StartupEvents) EXPECT_EQ(messages.count(name), 1u) << name;
+    for (const std::string& name : StartupEvents) EXPECT_EQ(messages.count(name), 1u) << name;
     EXPECT_EQ(Column("requests", "path").count("/api/v1/events/log") > 0, true);
 
     // The token is kept for the next start, which inits again without a second install.
-    GameRun again = Run("idle 2\nquit\n", {"--config", config.string()});
-    ASSERT_EQ(again.exitCode, 0) << again.err;
+    RunUntil([&] { return Received("inits").size() >= 2; }, {"--config", config.string()});
     EXPECT_EQ(Received("installs").size(), 1u);
     EXPECT_EQ(Received("inits").size(), 2u);
 }

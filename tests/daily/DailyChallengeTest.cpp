@@ -2,6 +2,7 @@
 
 #include "engine/Solitaire.h"
 #include "persistence/Connection.h"
+#include "persistence/DailyLinks.h"
 #include "persistence/GameStateStore.h"
 #include "persistence/PersistenceManager.h"
 #include "persistence/Preferences.h"
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 
 namespace solitaire {
 
@@ -197,6 +199,27 @@ TEST_F(DailyChallengeTest, LosingThenWinningMovesTheLinkAndCountsOnce) {
 
 TEST_F(DailyChallengeTest, AQuickWinStillCounts) {
     auto game = Start({2025, 3, 1});  // won before the writer ran a single pass
+    Win(*game);
+    EXPECT_EQ(prefs.DailyCount(), 1);
+}
+
+TEST_F(DailyChallengeTest, AWinLandingAfterTheLinkRanButBeforeItsPassCommittedWaitsForIt) {
+    auto game = Start({2025, 3, 1});
+    const int64_t gameId = game->Entity()->Id;
+    const std::string path = Connection::Instance().DatabasePath();
+    // Runs after the link, in its pass as a rule: what a win on the main thread would meet now.
+    std::optional<bool> winWaits, winSeesTheLink;
+    Connection::Instance().Schedule([&] {
+        winWaits = DailyLinks::IsPending(gameId);
+        SQLite::Database reader(path, SQLite::OPEN_READONLY);
+        SQLite::Statement linked(reader, "SELECT COUNT(*) FROM DailyChallenge WHERE GameId = ?");
+        linked.bind(1, gameId);
+        winSeesTheLink = linked.executeStep() && linked.getColumn(0).getInt() > 0;
+    });
+    Sync();
+    ASSERT_TRUE(winWaits && winSeesTheLink);
+    EXPECT_TRUE(*winWaits || *winSeesTheLink) << "a win now would neither wait for the link nor see it";
+    EXPECT_FALSE(DailyLinks::IsPending(gameId)) << "once committed, no win waits";
     Win(*game);
     EXPECT_EQ(prefs.DailyCount(), 1);
 }

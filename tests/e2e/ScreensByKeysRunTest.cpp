@@ -1,20 +1,16 @@
 // The screens through the real program, as a player with a keyboard and a wheel reaches them: the
 // back key closes each screen opened from the settings, and then the settings, one at a time; a
 // phone on its side scrolls the settings by wheel, keys and finger to their last row.
-#include "tests/e2e/ProgramRun.h"
-#include "tests/e2e/StoredGames.h"
+#include "tests/e2e/StoredDealRun.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
+#include <string>
+#include <vector>
 
 namespace solitaire {
 
-namespace fs = std::filesystem;
-
 namespace {
-
-const std::vector<std::string> kSeed = {"--seed", "4242"};
 
 std::string Repeat(const std::string& line, int times) {
     std::string out;
@@ -34,42 +30,20 @@ std::vector<std::string> Screens(const std::vector<nlohmann::json>& dump) {
     return names;
 }
 
-class ScreensByKeysRunTest : public ::testing::Test {
+class ScreensByKeysRunTest : public e2e::StoredDealRun {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(fs::exists(e2e::Program())) << e2e::Program() << " is not built";
-        work = fs::temp_directory_path() / ("solitaire-e2e-screens-" + std::to_string(getpid()));
-        fs::remove_all(work);
-        fs::create_directories(work / "data");
-        e2e::StoreWinnableDeal(work / "data", 4242);
-    }
-    void TearDown() override {
-        if (!HasFailure()) fs::remove_all(work);
-    }
-    std::vector<nlohmann::json> Play(const std::string& script) {
-        auto dumps = PlayAll(script + "dump\n");
-        return dumps.empty() ? std::vector<nlohmann::json>{} : dumps.back();
-    }
     // The screens at each `dump` of the script.
     std::vector<std::vector<std::string>> ScreensAtEachDump(const std::string& script) {
         std::vector<std::vector<std::string>> screens;
         for (const auto& dump : PlayAll(script)) screens.push_back(Screens(dump));
         return screens;
     }
-    std::vector<std::vector<nlohmann::json>> PlayAll(const std::string& script) {
-        auto run = e2e::RunProgram(work, work / "data", script + "quit\n", kSeed);
-        EXPECT_EQ(run.exitCode, 0) << run.err;
-        return e2e::Dumps(run.out);
-    }
-    fs::path work;
 };
 
 TEST_F(ScreensByKeysRunTest, TheBackKeyClosesEveryScreenOfTheSettingsOneAtATime) {
     const std::string start = "wait 2\n";
-    auto table = Play(start);
-    const auto* settingsButton = e2e::FindByPathEnd(table, "Bottom panel portrait/Bottom bar/Settings");
-    ASSERT_NE(settingsButton, nullptr);
-    const std::string openSettings = start + e2e::TapAt(*settingsButton) + "wait 1\n";
+    const std::string openSettings = OpenSettings(Play(start), start);
+    ASSERT_FALSE(openSettings.empty());
     auto settings = Play(openSettings);
     struct Case {
         const char* button;  // on the settings screen
@@ -96,10 +70,8 @@ TEST_F(ScreensByKeysRunTest, TheBackKeyClosesEveryScreenOfTheSettingsOneAtATime)
 
 TEST_F(ScreensByKeysRunTest, OnAPhoneOnItsSideTheSettingsScrollToTheirLastRowByWheelKeysAndFinger) {
     const std::string start = "resize 844 390\nwait 2\n";
-    auto table = Play(start);
-    const auto* settingsButton = e2e::FindByPathEnd(table, "Bottom panel landscape/Bottom bar/Settings");
-    ASSERT_NE(settingsButton, nullptr);
-    const std::string openSettings = start + e2e::TapAt(*settingsButton) + "wait 1\n";
+    const std::string openSettings = OpenSettings(Play(start), start, "landscape");
+    ASSERT_FALSE(openSettings.empty());
     const std::string lastRow = "/Switches/Cumulative/Caption";
     auto settings = Play(openSettings);
     const auto* cumulative = e2e::FindByPathEnd(settings, lastRow);

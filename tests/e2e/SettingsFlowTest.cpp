@@ -1,15 +1,13 @@
 // The settings through the real program, by taps alone: a player opens the settings from the
 // tab bar, switches to draw three (answering "No" to a new game), then to Vegas scoring
 // (answering "Yes"), and gets a new deal that draws three cards and opens at -52.
-#include "tests/e2e/ProgramRun.h"
-#include "tests/e2e/StoredGames.h"
+#include "tests/e2e/StoredDealRun.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 namespace solitaire {
 
@@ -17,35 +15,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::vector<std::string> kSeed = {"--seed", "4242"};
-
-class SettingsFlowTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(fs::exists(e2e::Program())) << e2e::Program() << " is not built";
-        work = fs::temp_directory_path() / ("solitaire-e2e-settings-" + std::to_string(getpid()));
-        fs::remove_all(work);
-        fs::create_directories(work / "data");
-        e2e::StoreWinnableDeal(work / "data", 4242);
-    }
-    void TearDown() override {
-        if (!HasFailure()) fs::remove_all(work);
-    }
-    // Plays the script on the stored game and returns the last dump.
-    std::vector<nlohmann::json> Play(const std::string& script) {
-        auto run = e2e::RunProgram(work, work / "data", script + "dump\nquit\n", kSeed);
-        EXPECT_EQ(run.exitCode, 0) << run.err;
-        return e2e::LastDump(run.out);
-    }
-    fs::path work;
-};
+using SettingsFlowTest = e2e::StoredDealRun;
 
 TEST_F(SettingsFlowTest, DrawThreeAndVegasByTapsGiveANewDrawThreeDealAtMinus52) {
     // Where the buttons are, found the way a player finds them: by looking.
     auto table = Play("wait 2\n");
-    const auto* settingsButton = e2e::FindByPathEnd(table, "Bottom panel portrait/Bottom bar/Settings");
-    ASSERT_NE(settingsButton, nullptr);
-    const std::string openSettings = "wait 2\n" + e2e::TapAt(*settingsButton) + "wait 1\n";
+    const std::string openSettings = OpenSettings(table, "wait 2\n");
+    ASSERT_FALSE(openSettings.empty());
     auto settings = Play(openSettings);
     const auto* dealThree = e2e::FindByPathEnd(settings, "/Switches/DealThree/Switch");
     const auto* vegas = e2e::FindByPathEnd(settings, "/Switches/Vegas/Switch");
@@ -92,9 +68,8 @@ TEST_F(SettingsFlowTest, DrawThreeAndVegasByTapsGiveANewDrawThreeDealAtMinus52) 
 // are held for the first 15 seconds of a run).
 TEST_F(SettingsFlowTest, TheSettingsAndPickerEventsReachTheAnalytics) {
     auto table = Play("wait 2\n");
-    const auto* settingsButton = e2e::FindByPathEnd(table, "Bottom panel portrait/Bottom bar/Settings");
-    ASSERT_NE(settingsButton, nullptr);
-    const std::string openSettings = "wait 2\n" + e2e::TapAt(*settingsButton) + "wait 1\n";
+    const std::string openSettings = OpenSettings(table, "wait 2\n");
+    ASSERT_FALSE(openSettings.empty());
     auto settings = Play(openSettings);
     const auto* tables = e2e::FindByPathEnd(settings, "/Designs/TableBackground");
     ASSERT_NE(tables, nullptr);

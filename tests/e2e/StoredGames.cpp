@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 #include <vector>
 
@@ -22,6 +23,37 @@ void Store(const std::filesystem::path& dataDir, Solitaire& game) {
     game.SaveGameState();
     game.SaveStacksState();
     Connection::Instance().WaitForScheduledWork();
+}
+
+// The piles of a draw-one game as stored: card identifiers joined with ",", bottom first.
+struct Pile {
+    std::string faceDown, faceUp;
+};
+struct Piles {
+    std::array<Pile, 4> foundations;
+    std::array<Pile, 7> tableau;
+    Pile waste;  // its face-down cards are the stock
+};
+
+// Stores a game in progress made of those piles, as a player's game is stored.
+void StorePiles(const std::filesystem::path& dataDir, const Piles& piles) {
+    auto record = std::make_shared<GameState::Game>();
+    record->Kind = "Solitaire";
+    record->Deck = Deck::GetRandomDeck(7).SerializeToString();
+    record->ScoreType = "Standard";
+    auto add = [&](const std::string& uid, const Pile& pile) {
+        auto stack = std::make_shared<GameState::Stack>();
+        stack->Kind = "Stack";
+        stack->Uid = uid;
+        stack->FaceDown = pile.faceDown;
+        stack->FaceUp = pile.faceUp;
+        record->Stacks.push_back(stack);
+    };
+    for (int i = 0; i < 4; ++i) add(fmt::format("Foundation #{}", i), piles.foundations[i]);
+    for (int i = 0; i < 7; ++i) add(fmt::format("Tableau #{}", i), piles.tableau[i]);
+    add("Waste", piles.waste);
+    auto game = Solitaire::Deserialize(record);
+    Store(dataDir, *game);
 }
 
 }  // namespace
@@ -40,30 +72,12 @@ void StoreWinnableDeal(const std::filesystem::path& dataDir, int seed) {
 }
 
 void StoreKingsLeft(const std::filesystem::path& dataDir) {
-    auto record = std::make_shared<GameState::Game>();
-    record->Kind = "Solitaire";
-    record->Deck = Deck::GetRandomDeck(7).SerializeToString();
-    record->ScoreType = "Standard";
-    for (int suit = 0; suit < 4; ++suit) {
-        auto foundation = std::make_shared<GameState::Stack>();
-        foundation->Kind = "Stack";
-        foundation->Uid = fmt::format("Foundation #{}", suit);
-        foundation->FaceUp = fmt::format("14:{0},2:{0},3:{0},4:{0},5:{0},6:{0},7:{0},8:{0},9:{0},10:{0},11:{0},12:{0}", suit);
-        record->Stacks.push_back(foundation);
-    }
-    for (int column = 0; column < 7; ++column) {
-        auto tableau = std::make_shared<GameState::Stack>();
-        tableau->Kind = "Stack";
-        tableau->Uid = fmt::format("Tableau #{}", column);
-        if (column < 4) tableau->FaceUp = fmt::format("13:{}", column);
-        record->Stacks.push_back(tableau);
-    }
-    auto waste = std::make_shared<GameState::Stack>();
-    waste->Kind = "Stack";
-    waste->Uid = "Waste";
-    record->Stacks.push_back(waste);
-    auto game = Solitaire::Deserialize(record);
-    Store(dataDir, *game);
+    Piles piles;
+    for (int suit = 0; suit < 4; ++suit)
+        piles.foundations[suit].faceUp =
+            fmt::format("14:{0},2:{0},3:{0},4:{0},5:{0},6:{0},7:{0},8:{0},9:{0},10:{0},11:{0},12:{0}", suit);
+    for (int column = 0; column < 4; ++column) piles.tableau[column].faceUp = fmt::format("13:{}", column);
+    StorePiles(dataDir, piles);
 }
 
 void StoreLongestColumn(const std::filesystem::path& dataDir) {
@@ -80,38 +94,20 @@ void StoreLongestColumn(const std::filesystem::path& dataDir) {
         for (auto it = from; it != to; ++it) text += (text.empty() ? "" : ",") + it->Id();
         return text;
     };
-    auto record = std::make_shared<GameState::Game>();
-    record->Kind = "Solitaire";
-    record->Deck = Deck::GetRandomDeck(7).SerializeToString();
-    record->ScoreType = "Standard";
-    for (int suit = 0; suit < 4; ++suit) {
-        auto foundation = std::make_shared<GameState::Stack>();
-        foundation->Kind = "Stack";
-        foundation->Uid = fmt::format("Foundation #{}", suit);
-        record->Stacks.push_back(foundation);
-    }
+    Piles piles;
     auto next = rest.cbegin();
     for (int column = 0; column < 7; ++column) {
-        auto tableau = std::make_shared<GameState::Stack>();
-        tableau->Kind = "Stack";
-        tableau->Uid = fmt::format("Tableau #{}", column);
-        tableau->FaceDown = ids(next, next + column);
+        piles.tableau[column].faceDown = ids(next, next + column);
         next += column;
         if (column < 6) {
-            tableau->FaceUp = ids(next, next + 1);
+            piles.tableau[column].faceUp = ids(next, next + 1);
             ++next;
         } else {
-            tableau->FaceUp = ids(run.cbegin(), run.cend());
+            piles.tableau[column].faceUp = ids(run.cbegin(), run.cend());
         }
-        record->Stacks.push_back(tableau);
     }
-    auto waste = std::make_shared<GameState::Stack>();
-    waste->Kind = "Stack";
-    waste->Uid = "Waste";
-    waste->FaceDown = ids(next, rest.cend());
-    record->Stacks.push_back(waste);
-    auto game = Solitaire::Deserialize(record);
-    Store(dataDir, *game);
+    piles.waste.faceDown = ids(next, rest.cend());
+    StorePiles(dataDir, piles);
 }
 
 void StoreAceOverFive(const std::filesystem::path& dataDir) {

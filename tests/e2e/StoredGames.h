@@ -30,6 +30,6 @@ void StoreAceOverFive(const std::filesystem::path& dataDir);
 // solver's solution played and kept in the undo history: still winnable, but a draw from the
 // stock now loses it.
 void StoreOneDrawFromLosing(const std::filesystem::path& dataDir);
-inline constexpr int kStepsBeforeTheLosingDraw = 42;
+inline constexpr int kStepsBeforeTheLosingDraw = 44;
 
 }  // namespace solitaire::e2e

@@ -6,6 +6,7 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -138,6 +139,34 @@ TEST_F(WriterLockTest, AnItemThatFailsForWhatItWritesIsDroppedAndTheRestGoesOn) 
     auto resumed = Resume();
     ASSERT_NE(resumed, nullptr);
     EXPECT_EQ(StateText(*resumed), StateText(*game));
+}
+
+TEST_F(WriterLockTest, AWritesSettledStepWaitsForItsCommitOverRetriesAndFollowsADrop) {
+    Connection::Instance().GetSqliteConnection();  // the file and its tables
+    const std::string path = Connection::Instance().DatabasePath();
+    std::atomic<int> writtenSettled{0}, droppedSettled{0}, seenByReaders{-1};
+    OtherProgram other(path);
+    uint64_t deferred = Connection::Instance().DeferredPassCount();
+    uint64_t failed = Connection::Instance().FailedWorkCount();
+    other.Hold("BEGIN IMMEDIATE");
+    Connection::Instance().Schedule(
+        [] { Connection::Instance().GetSqliteConnection().exec("INSERT INTO DailyChallenge (Deck) VALUES ('x')"); },
+        [&] {
+            ++writtenSettled;
+            SQLite::Database reader(path, SQLite::OPEN_READONLY);  // sees committed rows only
+            seenByReaders = reader.execAndGet("SELECT COUNT(*) FROM DailyChallenge").getInt();
+        });
+    Connection::Instance().Schedule(
+        [] { Connection::Instance().GetSqliteConnection().exec("INSERT INTO NoSuchTable VALUES (1)"); },
+        [&] { ++droppedSettled; });
+    ASSERT_TRUE(WriterMetTheLock(deferred, failed));
+    EXPECT_EQ(writtenSettled + droppedSettled, 0) << "settled while the writes wait for another try";
+    other.Release();
+    Sync();
+    EXPECT_EQ(writtenSettled, 1);
+    EXPECT_EQ(seenByReaders, 1) << "settled before the row was committed";
+    EXPECT_EQ(droppedSettled, 1);
+    EXPECT_EQ(Connection::Instance().FailedWorkCount(), failed + 1);
 }
 
 TEST_F(WriterLockTest, ADatabaseThatCannotEvenBeReadDoesNotStopTheGameAndTakesItsWritesLater) {

@@ -2,6 +2,8 @@
 
 #include "tests/sdl/SdlFixture.h"
 
+#include <stdexcept>
+
 namespace solitaire {
 
 namespace {
@@ -87,15 +89,77 @@ TEST_F(AtlasTest, UnpackedImagesCanBeReplacedAndTheRestKeepTheirPixels) {
     EXPECT_EQ(atlas.Get("card").Height(), 28);
 }
 
+TEST_F(AtlasTest, ALazyImageIsPaintedWhenFirstUsedIntoTheTextureToo) {
+    Atlas atlas;
+    int painted = 0;
+    atlas.AddLazy("face", 6, 5, [&] {
+        ++painted;
+        return SolidSurface(6, 5, {10, 200, 30, 255});
+    });
+    atlas.Add("drawn", SolidSurface(3, 3, {1, 1, 1, 255}));
+    atlas.Build(renderer->Get());
+    const AtlasSprite place = atlas.Get("face");  // its place is kept before it is painted
+    EXPECT_EQ(place.Width(), 6);
+    EXPECT_FALSE(atlas.IsPainted("face"));
+    EXPECT_TRUE(atlas.IsPainted("drawn"));
+    EXPECT_EQ(PackedPixel(atlas, place.rect.x, place.rect.y), 0u) << "transparent until used";
+    EXPECT_EQ(painted, 0);
+
+    const uint64_t generation = atlas.Generation();
+    DrawList list;
+    list.AddSprite(atlas.Texture(), atlas.Use("face"), SDL_FRect{4, 4, 6, 5}, {255, 255, 255, 255}, 0);
+    atlas.Use("face");
+    EXPECT_EQ(painted, 1);
+    EXPECT_TRUE(atlas.IsPainted("face"));
+    EXPECT_EQ(atlas.Generation(), generation) << "nothing moved: pictures drawn before stay valid";
+    EXPECT_EQ(PackedPixel(atlas, place.rect.x + 5, place.rect.y + 4),
+              SDL_MapRGBA(atlas.PackedSurface()->format, 10, 200, 30, 255));
+    renderer->BeginFrame({0, 0, 0, 255});
+    renderer->Draw(list);
+    EXPECT_TRUE(SameColor(PixelAt(9, 8), {10, 200, 30, 255}));
+    EXPECT_TRUE(SameColor(PixelAt(10, 9), {0, 0, 0, 255}));
+
+    // Unpacked and built again, a painted image keeps its pixels and a lazy one stays lazy.
+    atlas.Unpack();
+    atlas.AddLazy("back", 4, 4, [&] { return SolidSurface(4, 4, {9, 9, 9, 255}); });
+    atlas.Build(renderer->Get());
+    EXPECT_TRUE(atlas.IsPainted("face"));
+    EXPECT_FALSE(atlas.IsPainted("back"));
+    EXPECT_EQ(painted, 1);
+}
+
+TEST_F(AtlasTest, ALazyImageThatCannotBePaintedStaysTransparentAndIsNotTriedAgain) {
+    Atlas atlas;
+    int calls = 0;
+    atlas.AddLazy("wrong size", 6, 5, [&] {
+        ++calls;
+        return SolidSurface(5, 5, {255, 0, 0, 255});
+    });
+    atlas.AddLazy("failing", 6, 5, [&]() -> SurfacePtr {
+        ++calls;
+        throw std::runtime_error("out of memory");
+    });
+    atlas.Build(renderer->Get());
+    for (const char* name : {"wrong size", "failing", "wrong size", "failing"}) {
+        const AtlasSprite& sprite = atlas.Use(name);
+        EXPECT_EQ(PackedPixel(atlas, sprite.rect.x, sprite.rect.y), 0u) << name;
+    }
+    EXPECT_EQ(calls, 2);
+    EXPECT_THROW(atlas.Use("missing"), std::out_of_range);
+}
+
 TEST_F(AtlasTest, MisuseIsReportedClearly) {
     Atlas atlas(64);
     EXPECT_THROW(atlas.Add("none", SurfacePtr()), std::invalid_argument);
+    EXPECT_THROW(atlas.AddLazy("empty", 0, 4, [] { return SurfacePtr(); }), std::invalid_argument);
+    EXPECT_THROW(atlas.AddLazy("no painter", 4, 4, nullptr), std::invalid_argument);
     atlas.Add("wide", SolidSurface(100, 4, {0, 0, 0, 255}));
     EXPECT_THROW(atlas.Build(renderer->Get()), std::runtime_error);
 
     Atlas built;
     built.Build(renderer->Get());
     EXPECT_THROW(built.Add("late", SolidSurface(4, 4, {0, 0, 0, 255})), std::logic_error);
+    EXPECT_THROW(built.AddLazy("late", 4, 4, [] { return SolidSurface(4, 4, {0, 0, 0, 255}); }), std::logic_error);
     EXPECT_FALSE(built.Find("missing").has_value());
     try {
         built.Get("missing");

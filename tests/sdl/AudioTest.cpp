@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <stdexcept>
 
 namespace solitaire {
 
@@ -73,6 +74,33 @@ TEST(AudioTest, BadClipsAreRefused) {
     std::vector<float> odd{0.1f, NAN, 5.0f};
     auto clip = audio.CreateClip("stereo", odd, 44100, 2);
     EXPECT_EQ(clip->Samples(), (std::vector<float>{0.1f, 0.0f}));  // half frame dropped, NaN silenced
+}
+
+TEST(AudioTest, ADefinedClipIsMadeWhenFirstAskedForAndOnlyOnce) {
+    AudioSystem audio;
+    int made = 0;
+    audio.DefineClip("chime", [&] { ++made; return Tone(2205); }, 22050);
+    EXPECT_EQ(made, 0) << "nothing is synthesised before it is needed";
+    auto clip = audio.FindClip("chime");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_DOUBLE_EQ(clip->DurationSeconds(), 0.1);
+    EXPECT_EQ(audio.FindClip("chime"), clip);
+    EXPECT_EQ(made, 1);
+
+    // A recipe that fails leaves no clip and is not tried at every play; the others still work.
+    int failed = 0;
+    audio.DefineClip("broken", [&]() -> std::vector<float> { ++failed; throw std::runtime_error("out of memory"); }, 22050);
+    EXPECT_EQ(audio.FindClip("broken"), nullptr);
+    EXPECT_EQ(audio.FindClip("broken"), nullptr);
+    EXPECT_EQ(failed, 1);
+    EXPECT_THROW(audio.DefineClip("x", [] { return Tone(1); }, 10), std::invalid_argument);
+
+    // A clip created under a defined name replaces the recipe, and the other way round.
+    audio.DefineClip("late", [] { return Tone(10); }, 22050);
+    auto created = audio.CreateClip("late", Tone(20), 22050);
+    EXPECT_EQ(audio.FindClip("late"), created);
+    audio.DefineClip("late", [] { return Tone(30); }, 22050);
+    EXPECT_EQ(audio.FindClip("late")->Samples().size(), 30u);
 }
 
 TEST(AudioTest, WithoutADeviceTheGameGoesOnSilently) {

@@ -1,6 +1,7 @@
 #include "platform/sdl/DrawList.h"
 
 #include "tests/sdl/SdlFixture.h"
+#include "tests/support/Pixels.h"
 
 namespace solitaire {
 
@@ -84,6 +85,107 @@ TEST_F(DrawListTest, CopiedRectanglesLookLikeTheirGeometry) {
     }
     EXPECT_TRUE(SameColor(copied[0], Red));
     EXPECT_NEAR(copied[3].r, 128, 2);
+}
+
+// A card-like picture: opaque but for its two top corners and a half-transparent bottom row.
+SurfacePtr CardLike() {
+    SurfacePtr s = SolidSurface(10, 12, {250, 250, 240, 255});
+    for (SDL_Rect clear : {SDL_Rect{0, 0, 2, 2}, SDL_Rect{8, 0, 2, 2}})
+        SDL_FillRect(s.get(), &clear, SDL_MapRGBA(s->format, 0, 0, 0, 0));
+    SDL_Rect soft{0, 11, 10, 1};
+    SDL_FillRect(s.get(), &soft, SDL_MapRGBA(s->format, 200, 0, 0, 100));
+    SDL_Rect ink{3, 4, 4, 4};
+    SDL_FillRect(s.get(), &ink, SDL_MapRGBA(s->format, 20, 20, 20, 255));
+    return s;
+}
+
+TEST_F(DrawListTest, AnOpaqueInteriorIsCopiedWithoutBlendingToTheSamePicture) {
+    Atlas cards;
+    cards.Add("card", CardLike());
+    cards.Add("clear", SolidSurface(6, 6, {0, 0, 0, 0}));
+    cards.Build(renderer->Get());
+    const AtlasSprite& card = cards.Get("card");
+    // Below the transparent corners, cut as much from the bottom: blending changes nothing there.
+    EXPECT_EQ(card.opaque.x - card.rect.x, 0);
+    EXPECT_EQ(card.opaque.y - card.rect.y, 2);
+    EXPECT_EQ(card.opaque.w, 10);
+    EXPECT_EQ(card.opaque.h, 7);
+    EXPECT_EQ(cards.Get("clear").opaque.w, 0);
+
+    SurfacePtr pictures[2];
+    for (int split = 0; split < 2; ++split) {
+        renderer->BeginFrame({30, 90, 160, 255});
+        for (float x : {3.0f, 9.0f, 30.0f}) {  // overlapping, as a fanned column's cards are
+            list.AddQuad(cards.Texture(), DrawList::RectCorners({x, x / 2, 10, 12}),
+                         {SDL_FPoint{card.u0, card.v0}, {card.u1, card.v0}, {card.u1, card.v1}, {card.u0, card.v1}},
+                         {255, 255, 255, 255}, 0, split ? card.opaque : SDL_Rect{});
+        }
+        list.Submit(renderer->Get(), true);
+        list.Clear();
+        pictures[split] = renderer->ReadPixels();
+    }
+    EXPECT_EQ(testsupport::DifferentPixels(pictures[0].get(), pictures[1].get()), 0);
+    EXPECT_TRUE(SameColor(PixelAt(3, 1), {30, 90, 160, 255})) << "a transparent corner shows what lies under it";
+}
+
+TEST_F(DrawListTest, APartIsCoveredOnlyByAnOpaqueRectangleOverAllOfIt) {
+    Atlas pictures;
+    pictures.Add("felt", SolidSurface(16, 16, {20, 120, 40, 255}));
+    pictures.Add("card", CardLike());
+    pictures.Build(renderer->Get());
+    auto sprite = [&](const char* name, SDL_FRect where, Uint8 alpha) {
+        DrawList one;
+        const AtlasSprite& s = pictures.Get(name);
+        one.AddQuad(pictures.Texture(), DrawList::RectCorners(where),
+                    {SDL_FPoint{s.u0, s.v0}, {s.u1, s.v0}, {s.u1, s.v1}, {s.u0, s.v1}}, {255, 255, 255, alpha}, 0, s.opaque);
+        return one;
+    };
+    const SDL_Rect part{10, 10, 20, 20};
+    struct Case {
+        const char* what;
+        DrawList list;
+        bool covers;
+    };
+    DrawList solid, turned;
+    solid.AddSolid(SDL_FRect{0, 0, 64, 48}, {0, 0, 0, 255}, 0);
+    turned.AddSolid(DrawList::RotatedCorners({32, 24}, {30, 30}, 10), {0, 0, 0, 255}, 0);
+    Case cases[] = {
+        {"an opaque picture stretched over the screen", sprite("felt", {0, 0, 64, 48}, 255), true},
+        {"the same, a pixel short", sprite("felt", {11, 0, 53, 48}, 255), false},
+        {"the same, half transparent", sprite("felt", {0, 0, 64, 48}, 128), false},
+        {"a picture with transparent corners", sprite("card", {0, 0, 64, 48}, 255), false},
+        {"an opaque fill", std::move(solid), true},
+        {"a turned fill", std::move(turned), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.list.CoversOpaquely(part), c.covers) << c.what;
+}
+
+TEST_F(DrawListTest, ChangesFarApartStayApartAndTouchingOnesMerge) {
+    auto area = [](float x0, float y0, float x1, float y1) { return DrawList::Area{false, x0, y0, x1, y1}; };
+    DrawList::Damage damage;
+    damage.Add(area(400, 200, 480, 310));  // a dragged card
+    damage.Add(area(20, 10, 80, 30));      // the clock's text
+    ASSERT_EQ(damage.rects.size(), 2u);
+    damage.Add(area(405, 205, 485, 315));  // the card's next place
+    damage.Add(area(85, 10, 140, 30));     // the move counter beside the clock
+    ASSERT_EQ(damage.rects.size(), 2u);
+    EXPECT_FLOAT_EQ(damage.rects[0].x1, 485);
+    EXPECT_FLOAT_EQ(damage.rects[1].x0, 20);
+    EXPECT_FLOAT_EQ(damage.rects[1].x1, 140);
+    // A rectangle that reaches both joins them into one.
+    damage.Add(area(100, 25, 420, 220));
+    ASSERT_EQ(damage.rects.size(), 1u);
+    EXPECT_FLOAT_EQ(damage.rects[0].x0, 20);
+    EXPECT_FLOAT_EQ(damage.rects[0].y1, 315);
+
+    // Too many apart: the two whose union is smallest go together.
+    DrawList::Damage spread;
+    for (float x : {0.f, 100.f, 200.f, 300.f}) spread.Add(area(x, 0, x + 10, 10));
+    spread.Add(area(0, 30, 10, 40));
+    ASSERT_EQ(spread.rects.size(), DrawList::Damage::MaxRects);
+    EXPECT_FLOAT_EQ(spread.rects.back().y0, 0);
+    EXPECT_FLOAT_EQ(spread.rects.back().y1, 40);
+    EXPECT_FLOAT_EQ(spread.rects.back().x1, 10);
 }
 
 TEST_F(DrawListTest, TintMultipliesTheImage) {

@@ -2,4 +2,5 @@
 set_tests_properties(ProgramTest.SlowWindowOpensUnderAVirtualDisplay ProgramTest.SlowTheWindowLaysTheTableOutForItsNewShape
                      ProgramTest.SlowTheClockKeepsTimeInAnIdleWindow
                      WindowDrawingTest.SlowAFrameDrawnAgainInPartHasThePixelsOfTheWholeFrame
-                     WindowDrawingTest.SlowTheOutputSizeFollowsTheWindow PROPERTIES LABELS slow TIMEOUT 120)
+                     WindowDrawingTest.SlowTheOutputSizeFollowsTheWindow
+                     WindowDrawingTest.SlowAWindowWithNothingDueStepsNoFramesWhileItSleeps PROPERTIES LABELS slow TIMEOUT 120)

@@ -1,6 +1,7 @@
 #include "platform/sdl/SceneDrawer.h"
 
 #include "tests/sdl/SdlFixture.h"
+#include "tests/support/Pixels.h"
 
 #include <functional>
 
@@ -221,6 +222,21 @@ TEST_F(SceneDrawerTest, OnlyAChangedPictureIsDrawnAgain) {
     SDL_Color shown = TableAt(-8.5f, 0);  // the tinted back
     EXPECT_TRUE(shown.r < 20 && shown.g < 20 && shown.b > 150);
     EXPECT_TRUE(SameColor(PixelAt(1, 1), SDL_Color{0, 90, 0, 255}));
+}
+
+TEST_F(SceneDrawerTest, ChangesFarApartAreDrawnAgainAsTheirOwnPartsWithTheWholeFramesPixels) {
+    rt::SceneObject& left = Card(-22, 0);
+    rt::SceneObject& right = Card(22, 0);
+    Card(0, 1);  // between them, unchanged
+    ASSERT_TRUE(drawer->DrawFrameIfChanged(scene));
+    const uint64_t partial = drawer->PartialFrames();
+    left.SetLocalPosition({-21, 1, 0});
+    right.GetAll<rt::SpriteRenderer>()[0]->color = rt::Color::Rgba8(100, 100, 255);
+    ASSERT_TRUE(drawer->DrawFrameIfChanged(scene));
+    EXPECT_EQ(drawer->PartialFrames(), partial + 1);
+    SurfacePtr parts = renderer->ReadPixels();
+    drawer->DrawFrame(scene);
+    EXPECT_EQ(testsupport::DifferentPixels(parts.get(), renderer->ReadPixels().get()), 0);
 }
 
 TEST_F(SceneDrawerTest, ALayerThatKeepsItsDrawingIsDrawnWhileItsQuadsMoveAndLeftAloneWhenTheyStop) {

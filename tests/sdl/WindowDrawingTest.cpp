@@ -1,6 +1,10 @@
 // Drawing in a real window, under a virtual X server, with either renderer: a frame drawn again
-// only around what changed has the pixels of the whole frame, and the
-// window's output size follows the window (not the picture it draws into).
+// only around what changed has the pixels of the whole frame, the
+// window's output size follows the window (not the picture it draws into), and a window with
+// nothing due sleeps without frames.
+#include "platform/runtime/Clock.h"
+#include "platform/sdl/Backend.h"
+#include "platform/sdl/HostLoop.h"
 #include "platform/sdl/SceneDrawer.h"
 #include "platform/sdl/SdlSystem.h"
 #include "tests/sdl/SdlFixture.h"
@@ -13,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 
 namespace solitaire {
@@ -85,6 +90,10 @@ void DrawPartsAgain(Renderer& renderer) {
         {"the upper card moved", [&] { over.SetLocalPosition({-3.5f, 6.25f, 0}); }},
         {"the lower card tinted", [&] { under.Get<rt::SpriteRenderer>()->color = rt::Color::Rgba8(150, 150, 150); }},
         {"the upper card turned", [&] { over.SetLocalRotation(12); }},
+        {"the clock and a card far from it", [&] {
+             clock.text = "00:03";
+             under.SetLocalPosition({-21, 1, 1});
+         }},
     };
     for (const auto& [what, change] : changes) {
         change();
@@ -102,7 +111,7 @@ void DrawPartsAgain(Renderer& renderer) {
         EXPECT_EQ(testsupport::DifferentPixels(part.get(), renderer.ReadPixels().get()), 0) << what;
         renderer.EndFrame();
     }
-    EXPECT_EQ(drawer.PartialFrames(), 4u);
+    EXPECT_EQ(drawer.PartialFrames(), 5u);
 }
 
 // The software renderer's window takes the window system's own pictures: no OpenGL (a software
@@ -119,6 +128,44 @@ TEST(WindowDrawingTest, SlowTheSoftwareRenderersWindowLoadsNoOpenGl) {
     while (std::getline(maps, line))
         for (const char* library : {"libGL", "libEGL", "_dri.so", "libgallium"})
             EXPECT_EQ(line.find(library), std::string::npos) << line;
+}
+
+// An application that draws nothing and says when it next has work.
+class WakingApp : public IHostedApplication {
+public:
+    explicit WakingApp(double wake) : wake_(wake) {}
+    void Start() override {}
+    void Frame(double realDelta) override { stepped += realDelta; }
+    double SecondsUntilWake() override { return wake_; }
+    double stepped = 0;  // the time the frames stepped through
+
+private:
+    double wake_;
+};
+
+// A window with a wake-up due plays the time it slept back in frames, so timers see all of it;
+// with nothing due it sleeps until input, and wakes only for the script's next command.
+TEST(WindowDrawingTest, SlowAWindowWithNothingDueStepsNoFramesWhileItSleeps) {
+    if (RunUnderVirtualDisplay("WindowDrawingTest.SlowAWindowWithNothingDueStepsNoFramesWhileItSleeps")) return;
+    BackendOptions options;
+    options.width = 80;
+    options.height = 60;
+    Backend backend(options);
+    for (double wake : {0.2, rt::Never}) {
+        SCOPED_TRACE(wake);
+        rt::Scene scene;
+        WakingApp app(wake);
+        std::ostringstream output;
+        HostLoop host(backend, app, scene, output);
+        host.RunWindow(host.Commands().ParseText("wait 1\nquit\n"));
+        if (wake == rt::Never) {
+            EXPECT_LE(host.FrameCount(), 4u) << "the first frames, then one for the script's wake-up";
+            EXPECT_LT(app.stepped, 0.2);
+        } else {
+            EXPECT_GE(host.FrameCount(), 50u);
+            EXPECT_GE(app.stepped, 0.9);
+        }
+    }
 }
 
 TEST(WindowDrawingTest, SlowTheOutputSizeFollowsTheWindow) {

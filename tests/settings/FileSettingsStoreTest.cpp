@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -106,15 +107,20 @@ TEST_F(FileSettingsStoreTest, ValuesAreTypedAndMissingKeysGiveTheDefault) {
 
 TEST_F(FileSettingsStoreTest, TickFlushesAFewSecondsAfterTheFirstChange) {
     FileSettingsStore store(file, clock.Function());
+    EXPECT_TRUE(std::isinf(store.SecondsUntilDue())) << "nothing to write: a frame loop may sleep";
     store.SetInt("SoundEnabled", 0);
+    EXPECT_DOUBLE_EQ(store.SecondsUntilDue(), 3.0);
     clock.now += FileSettingsStore::FlushDelay - 1s;
     store.SetInt("AllowUndo", 0);  // a later change does not push the deadline back
+    EXPECT_DOUBLE_EQ(store.SecondsUntilDue(), 1.0);
     store.Tick();
     EXPECT_FALSE(fs::exists(file));
     clock.now += 1s;
+    EXPECT_DOUBLE_EQ(store.SecondsUntilDue(), 0.0);
     store.Tick();
     ASSERT_TRUE(fs::exists(file));
     EXPECT_FALSE(store.HasPendingChanges());
+    EXPECT_TRUE(std::isinf(store.SecondsUntilDue()));
     EXPECT_EQ(FileSettingsStore(file, clock.Function()).GetInt("AllowUndo", 1), 0);
 
     // Pause writes at once, without waiting for the delay.
@@ -183,6 +189,7 @@ TEST_F(FileSettingsStoreTest, AFailedWriteIsLoggedAndRetried) {
     store.Flush();
     EXPECT_TRUE(store.HasPendingChanges());
     EXPECT_FALSE(logLines.empty());
+    EXPECT_DOUBLE_EQ(store.SecondsUntilDue(), 3.0) << "the retry is due";
 
     fs::remove(blocked);
     clock.now += FileSettingsStore::FlushDelay;

@@ -16,18 +16,6 @@ using namespace SolverTables;
 
 namespace {
 
-// A small deterministic generator, so every run checks the same tables.
-struct Dice {
-    uint64_t state;
-    int Below(int n) {
-        state += 0x9E3779B97F4A7C15ull;
-        uint64_t z = state;
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return static_cast<int>((z ^ (z >> 31)) % static_cast<uint64_t>(n));
-    }
-};
-
 // The highest few cards of the suits are out of their foundations.
 Layout RandomSmallTable(Dice& dice, bool dealThree, ScoreType scoring) {
     Layout layout;
@@ -86,17 +74,27 @@ class CrossCheck : public ::testing::TestWithParam<Mode> {};
 
 // A win the solver finds is proven by its replay; an impossible verdict is proven only by
 // the search itself, so every one is checked against the plain search (and a few wins too,
-// to show the plain search finds them).
+// to show the plain search finds them). The proof with twins counted alike must never call a
+// table lost that the solver wins.
 TEST_P(CrossCheck, ImpossibleVerdictsAgreeWithAPlainExhaustiveSearch) {
     const Mode mode = GetParam();
     Dice dice{mode.seed};
-    int impossibleChecked = 0, winnableChecked = 0;
+    int impossibleChecked = 0, winnableChecked = 0, twinsImpossible = 0;
     for (int n = 0; n < 300; ++n) {
         Layout layout = RandomSmallTable(dice, mode.dealThree, mode.scoring);
         auto game = Lay(layout);
-        solver::Result result = solver::Solve(solver::Position::FromGame(*game), 2'000'000);
+        const solver::Position position = solver::Position::FromGame(*game);
+        solver::Result result = solver::Solve(position, 2'000'000);
         ASSERT_NE(result.verdict, solver::Verdict::Undecided) << "table " << n << "\n" << Describe(layout);
         const bool won = result.verdict == solver::Verdict::Winnable;
+        solver::Search twins(position, 2'000'000);
+        twins.TwinsAlike();
+        twins.Run();
+        EXPECT_NE(twins.GetVerdict(), solver::Verdict::Winnable) << "table " << n;
+        if (twins.GetVerdict() == solver::Verdict::Impossible) {
+            EXPECT_FALSE(won) << "lost with twins alike, yet won: table " << n << "\n" << Describe(layout);
+            ++twinsImpossible;
+        }
         if (won) {
             solver::ReplayReport report = solver::Replay(*game, result.steps);
             EXPECT_TRUE(report.Ok()) << "table " << n << ": " << report.refusal;
@@ -109,7 +107,9 @@ TEST_P(CrossCheck, ImpossibleVerdictsAgreeWithAPlainExhaustiveSearch) {
     }
     EXPECT_EQ(winnableChecked, 10);
     EXPECT_GE(impossibleChecked, 10);
+    EXPECT_GE(twinsImpossible, 10);
     RecordProperty("impossibleChecked", impossibleChecked);
+    RecordProperty("twinsImpossible", twinsImpossible);
 }
 
 // Two sets of tables for each draw mode and recycle limit, so that each test stays short.

@@ -82,6 +82,16 @@ TEST(SolveTool, ASeedWithJsonGivesOneLine) {
               Deck::GetRandomDeck(3).SerializeToString());
 }
 
+TEST(SolveTool, TheLongerSearchReportsAWinNoLongerThanTheGamesOwn) {
+    ToolRun run = Solve("--seed 4 --certified --json --no-moves --shortest");
+    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(run.lines.size(), 1u);
+    json answer = json::parse(run.lines[0]);
+    EXPECT_EQ(answer["shortestReplay"], "won");
+    EXPECT_LE(answer["shortest"].get<int>(), answer["steps"].get<int>());
+    EXPECT_GT(answer["shortest"].get<int>(), 52);
+}
+
 TEST(SolveTool, ABatchOnStandardInputGoesOnPastABadLine) {
     ToolRun run = Solve("--json --no-moves", {Solitaire::GenerateSolvableDeck(1).SerializeToString(), "", "14:0,13:0;random[0]",
                                           Solitaire::GenerateSolvableDeck(2).SerializeToString()});

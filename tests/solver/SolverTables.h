@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -40,6 +41,18 @@ struct Layout {
     bool dealThree = false;
     ScoreType scoring = ScoreType::Standard;
     int recyclesMade = 0;
+};
+
+// A small deterministic generator, so every run checks the same tables and games.
+struct Dice {
+    uint64_t state;
+    int Below(int n) {
+        state += 0x9E3779B97F4A7C15ull;
+        uint64_t z = state;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return static_cast<int>((z ^ (z >> 31)) % static_cast<uint64_t>(n));
+    }
 };
 
 inline Card CardOf(int suit, int rank) {

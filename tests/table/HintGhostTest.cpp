@@ -35,20 +35,20 @@ protected:
     void PlayDeal(int32_t seed, Seen& seen) {
         auto& s = StartSession(Solitaire::GenerateSolvableDeck(seed));
         const float moveTime = AnimationSettingsScript::Instance().Hint.MoveTime;
-        for (int step = 0; step < 300 && !s.game->Won && !toolbar.autocomplete; ++step) {
-            auto copy = s.game->Clone();
+        for (int step = 0; step < 300 && !s.game()->Won && !toolbar.autocomplete; ++step) {
+            auto copy = s.game()->Clone();
             ActionList peek = copy->Hint();
             if (peek.empty()) return;  // the game's own hint knows no more
             auto* move = dynamic_cast<Move*>(peek[0].get());
             if (!move) {  // a draw or a recycle
-                if (s.game->Waste->FaceDown.empty()) s.game->RotateWasteStack();
-                else s.game->DealCardsFromWasteStack();
+                if (s.game()->Waste->FaceDown.empty()) s.game()->RotateWasteStack();
+                else s.game()->DealCardsFromWasteStack();
                 Frames(30);
                 continue;
             }
             const auto info = move->GetMoveInfo();
-            Stack* source = &s.game->GetStackByCard(info.card);
-            Stack* target = StackNamed(*s.game, info.stack->Uid);
+            Stack* source = &s.game()->GetStackByCard(info.card);
+            Stack* target = StackNamed(*s.game(), info.stack->Uid);
             ASSERT_NE(target, nullptr);
             const std::string from = KindOf(*source), to = KindOf(*target);
             rt::SceneObject& card = s.GetCardObject(info.card)->Owner();
@@ -60,7 +60,7 @@ protected:
             const rt::Vec2 ghost = card.Position().XY();
             Frames(30);
 
-            s.game->MoveCardOntoStack(info.card, *target);
+            s.game()->MoveCardOntoStack(info.card, *target);
             Frames(40);
             const rt::Vec2 landed = card.Position().XY();
             EXPECT_NEAR(ghost.x, landed.x, 0.02f) << "seed " << seed << " step " << step << ": "

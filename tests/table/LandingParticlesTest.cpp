@@ -21,20 +21,20 @@ TEST_F(LandingParticlesTest, ACardLandingOnAFoundationThrowsOutSparksOfItsSuitTh
                                      {ColumnTop(2), EightHearts},
                                      {ColumnTop(3), SevenSpades}}));
     Frames(2);
-    for (auto& foundation : s.game->Foundations) {
+    for (auto& foundation : s.game()->Foundations) {
         auto* sparks = s.GetStackObject(*foundation)->particleSystem;
         ASSERT_NE(sparks, nullptr);
         EXPECT_FALSE(sparks->IsPlaying());  // the deal lands nothing there
     }
     // Columns have no sparks; a card moved between columns makes none.
-    EXPECT_EQ(s.GetStackObject(*s.game->Tableau[2])->particleSystem, nullptr);
+    EXPECT_EQ(s.GetStackObject(*s.game()->Tableau[2])->particleSystem, nullptr);
     Tap(SevenSpades);
     Frames(2);
-    ASSERT_EQ(&s.game->GetStackByCard(SevenSpades), s.game->Tableau[2].get());
+    ASSERT_EQ(&s.game()->GetStackByCard(SevenSpades), s.game()->Tableau[2].get());
 
     Tap(AceHearts);
     Frames(2);
-    StackScript* home = s.GetStackObject(s.game->GetStackByCard(AceHearts));
+    StackScript* home = s.GetStackObject(s.game()->GetStackByCard(AceHearts));
     ASSERT_NE(home->particleSystem, nullptr);
     LandingParticles& sparks = *home->particleSystem;
     ASSERT_TRUE(sparks.IsPlaying());
@@ -58,14 +58,14 @@ TEST_F(LandingParticlesTest, ASecondLandingDuringABurstAddsNoSecondBurst) {
     Frames(2);
     Tap(TwoHearts);
     Frames(2);
-    ASSERT_EQ(&s.game->GetStackByCard(TwoHearts), &s.game->GetStackByCard(AceHearts));
-    LandingParticles& sparks = *s.GetStackObject(s.game->GetStackByCard(AceHearts))->particleSystem;
+    ASSERT_EQ(&s.game()->GetStackByCard(TwoHearts), &s.game()->GetStackByCard(AceHearts));
+    LandingParticles& sparks = *s.GetStackObject(s.game()->GetStackByCard(AceHearts))->particleSystem;
     EXPECT_EQ(sparks.LiveParticles(), static_cast<size_t>(sparks.count));
     // Once the burst is over the next landing plays again.
     Seconds(1);
     s.OnUndoClick();
     Frames(2);
-    ASSERT_EQ(&s.game->GetStackByCard(TwoHearts), s.game->Tableau[4].get());
+    ASSERT_EQ(&s.game()->GetStackByCard(TwoHearts), s.game()->Tableau[4].get());
     EXPECT_FALSE(sparks.IsPlaying());  // back on the column: no sparks there
     Seconds(1);
     Tap(TwoHearts);

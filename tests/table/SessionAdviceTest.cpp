@@ -17,18 +17,18 @@ protected:
     }
     // The card or pile view the hint's glow marks.
     rt::SceneObject* Glowing() {
-        rt::SceneObject* glow = session->glowHighlighter.Get();
+        rt::SceneObject* glow = session->glowHighlighter();
         return glow ? glow->Parent() : nullptr;
     }
     rt::SceneObject* ViewOf(const Card& card) { return &session->GetCardObject(card)->Owner(); }
     // The solver's steps from the session's game as it lies.
     std::vector<solver::Step> Solution() {
-        solver::Result result = solver::Solve(solver::Position::FromGame(*session->game));
+        solver::Result result = solver::Solve(solver::Position::FromGame(*session->game()));
         EXPECT_EQ(result.verdict, solver::Verdict::Winnable);
         return result.steps;
     }
     void Play(const std::vector<solver::Step>& steps) {
-        auto report = solver::Replay(*session->game, steps);
+        auto report = solver::Replay(*session->game(), steps);
         ASSERT_EQ(report.stepsPlayed, steps.size()) << report.refusal;
         Frames(30);
     }
@@ -64,19 +64,19 @@ TEST_F(SessionAdviceTest, TheHintShowsTheSolversFirstMoveAndWithTheSettingOffThe
     ASSERT_EQ(s.Advisor().Verdict(), solver::Verdict::Winnable);
     s.ShowHint(false);
     EXPECT_EQ(Glowing(), ViewOf(solverCard));
-    EXPECT_EQ(s.game->HintsCount, 1) << "a hint of the solver counts as a hint";
+    EXPECT_EQ(s.game()->HintsCount, 1) << "a hint of the solver counts as a hint";
     EXPECT_EQ(s.LastClip(), "hint");
     Seconds(3);
     // The hinted card went back: the hint moved nothing.
-    EXPECT_TRUE(s.game->History.empty());
+    EXPECT_TRUE(s.game()->History.empty());
 
     Preferences::Instance().SetSolverHints(false);
     s.ShowHint(false);
     EXPECT_EQ(Glowing(), ViewOf(engineCard));
-    EXPECT_EQ(s.game->HintsCount, 2);
+    EXPECT_EQ(s.game()->HintsCount, 2);
     Seconds(3);
     // Off, the solver is not asked at all.
-    s.game->DealCardsFromWasteStack();
+    s.game()->DealCardsFromWasteStack();
     Frames(5);
     EXPECT_EQ(s.Advisor().Depth(), 0) << "the advisor followed the table with the setting off";
 }
@@ -110,9 +110,9 @@ TEST_F(SessionAdviceTest, ADealLostBeforeItsFirstMoveSaysSoAndOffersANewDeal) {
     EXPECT_FALSE(toolbar.undoToWinnableOffered);
 
     // After a move the game can no longer be won; undone to the deal it is the deal again.
-    Tap(s.game->Waste->FaceDown.back());
+    Tap(s.game()->Waste->FaceDown.back());
     Frames(30);
-    ASSERT_EQ(s.game->History.size(), 1u);
+    ASSERT_EQ(s.game()->History.size(), 1u);
     EXPECT_TRUE(toolbar.lostNotice);
     EXPECT_FALSE(toolbar.lostDeal);
     s.OnUndoClick();
@@ -124,7 +124,9 @@ TEST_F(SessionAdviceTest, ADrawFromTheSolverIsAHintOnTheStock) {
     // Find a position of some winnable deal where the solver's next step is a draw.
     for (int seed = 1; seed <= 20; ++seed) {
         auto& s = StartSession(Solitaire::GenerateSolvableDeck(seed));
-        std::vector<solver::Step> steps = Solution();
+        FramesUntilDecided();
+        // The advisor's own solution: played up to the draw, it holds the rest.
+        std::vector<solver::Step> steps = s.Advisor().Solution();
         auto draw = std::find_if(steps.begin(), steps.end(), [](const solver::Step& step) { return step.kind == solver::Step::Kind::Draw; });
         if (draw == steps.end()) {
             sessionObject.Get()->Destroy();
@@ -136,15 +138,15 @@ TEST_F(SessionAdviceTest, ADrawFromTheSolverIsAHintOnTheStock) {
         ASSERT_EQ(s.Advisor().Verdict(), solver::Verdict::Winnable);
         ASSERT_EQ(s.Advisor().Solution().front().kind, solver::Step::Kind::Draw);
         s.ShowHint(false);
-        EXPECT_EQ(Glowing(), ViewOf(s.game->Waste->FaceDown.back())) << "the stock's top card glows";
+        EXPECT_EQ(Glowing(), ViewOf(s.game()->Waste->FaceDown.back())) << "the stock's top card glows";
         return;
     }
     FAIL() << "no solution of seeds 1 to 20 draws from the stock";
 }
 
-// Random deal 1, draw one with Vegas scoring (no recycle): after the first 42 steps of the
+// Random deal 1, draw one with Vegas scoring (no recycle): after the first 44 steps of the
 // solver's solution a draw loses the game.
-constexpr size_t kStepsBeforeTheLosingDraw = 42;
+constexpr size_t kStepsBeforeTheLosingDraw = 44;
 
 TEST_F(SessionAdviceTest, ALostGameSaysSoAndUndoesBackToTheLastWinnablePosition) {
     Preferences::Instance().SetVegasScoring(true);
@@ -154,12 +156,12 @@ TEST_F(SessionAdviceTest, ALostGameSaysSoAndUndoesBackToTheLastWinnablePosition)
     FramesUntilDecided();
     ASSERT_EQ(s.Advisor().Verdict(), solver::Verdict::Winnable);
     EXPECT_FALSE(toolbar.lostNotice);
-    const int score = s.game->Score;
+    const int score = s.game()->Score;
 
     // The player draws, then plays one more card the game's own hint proposes.
-    Tap(s.game->Waste->FaceDown.back());
+    Tap(s.game()->Waste->FaceDown.back());
     Frames(30);
-    ASSERT_EQ(s.game->History.size(), kStepsBeforeTheLosingDraw + 1);
+    ASSERT_EQ(s.game()->History.size(), kStepsBeforeTheLosingDraw + 1);
     Frames(3);
     EXPECT_TRUE(toolbar.lostNotice);
     EXPECT_TRUE(s.LostNoticeShown());
@@ -171,16 +173,16 @@ TEST_F(SessionAdviceTest, ALostGameSaysSoAndUndoesBackToTheLastWinnablePosition)
     EXPECT_TRUE(toolbar.lostNotice) << "the short no-more-moves text took the notice away";
 
     s.UndoToWinnable();
-    EXPECT_EQ(s.game->History.size(), kStepsBeforeTheLosingDraw);
-    EXPECT_EQ(s.game->UndoCount, 1) << "the player's own undo, counted as one";
-    EXPECT_EQ(s.game->Score, score);
+    EXPECT_EQ(s.game()->History.size(), kStepsBeforeTheLosingDraw);
+    EXPECT_EQ(s.game()->UndoCount, 1) << "the player's own undo, counted as one";
+    EXPECT_EQ(s.game()->Score, score);
     EXPECT_FALSE(toolbar.lostNotice);
     EXPECT_FALSE(toolbar.undoToWinnableOffered);
     EXPECT_EQ(s.Advisor().Verdict(), solver::Verdict::Winnable);
     // The views followed: the drawn card is back on the stock.
     Frames(30);
-    const Card stockTop = s.game->Waste->FaceDown.back();
-    EXPECT_EQ(s.GetCardObject(stockTop)->Owner().GetInParent<StackScript>(), s.GetStackObject(*s.game->Waste));
+    const Card stockTop = s.game()->Waste->FaceDown.back();
+    EXPECT_EQ(s.GetCardObject(stockTop)->Owner().GetInParent<StackScript>(), s.GetStackObject(*s.game()->Waste));
 
     // With undo switched off the notice stays but offers nothing.
     Preferences::Instance().SetAllowUndo(false);
@@ -190,7 +192,7 @@ TEST_F(SessionAdviceTest, ALostGameSaysSoAndUndoesBackToTheLastWinnablePosition)
     EXPECT_TRUE(toolbar.lostNotice);
     EXPECT_FALSE(toolbar.undoToWinnableOffered);
     s.UndoToWinnable();
-    EXPECT_EQ(s.game->History.size(), kStepsBeforeTheLosingDraw + 1) << "an undo the settings forbid";
+    EXPECT_EQ(s.game()->History.size(), kStepsBeforeTheLosingDraw + 1) << "an undo the settings forbid";
 
     // With the solver switched off the notice goes.
     Preferences::Instance().SetSolverHints(false);
@@ -198,9 +200,8 @@ TEST_F(SessionAdviceTest, ALostGameSaysSoAndUndoesBackToTheLastWinnablePosition)
     EXPECT_FALSE(toolbar.lostNotice);
 }
 
-// Deal 4 of the winnable-deal generator in draw three: along the solver's solution there comes
-// a table where every card of the columns lies face up, but the game's own planner finds no way
-// to finish.
+// Along the solver's solution of some winnable deals in draw three there comes a table where
+// every card of the columns lies face up, but the game's own planner finds no way to finish.
 bool PlannerStuck(Solitaire& game) {
     for (auto& column : game.Tableau)
         if (!column->FaceDown.empty()) return false;
@@ -209,22 +210,29 @@ bool PlannerStuck(Solitaire& game) {
 
 class SessionDrawThreeFinishTest : public SessionAdviceTest {
 protected:
+    // The first deal of the generator whose solution comes to such a table, played up to it.
     void PlayToThePlannersDeadEnd() {
         Preferences::Instance().SetDealThreeCards(true);
-        StartSession(Solitaire::GenerateSolvableDeck(4));
-        for (const solver::Step& step : Solution()) {
-            if (PlannerStuck(*session->game)) break;
-            ASSERT_EQ(solver::Replay(*session->game, {step}).stepsPlayed, 1u);
+        for (int seed = 1; seed <= 60; ++seed) {
+            StartSession(Solitaire::GenerateSolvableDeck(seed));
+            for (const solver::Step& step : Solution()) {
+                if (PlannerStuck(*session->game())) break;
+                ASSERT_EQ(solver::Replay(*session->game(), {step}).stepsPlayed, 1u);
+            }
+            Frames(30);
+            if (PlannerStuck(*session->game())) return;
+            sessionObject.Get()->Destroy();
+            Frames(1);
+            toolbar.winScreens = 0;  // the deal passed over was played to its win
         }
-        Frames(30);
-        ASSERT_TRUE(PlannerStuck(*session->game)) << "the planner could finish every table of the solution";
+        FAIL() << "the planner could finish every table of the solutions of seeds 1 to 60";
     }
 };
 
 TEST_F(SessionDrawThreeFinishTest, TheSolversMovesFinishWhereThePlannerFindsNone) {
     PlayToThePlannersDeadEnd();
     auto& s = *session;
-    ASSERT_FALSE(s.autocompleteBatch && !s.autocompleteBatch->empty());
+    ASSERT_FALSE(s.autocompleteBatch() && !s.autocompleteBatch()->empty());
     FramesUntilDecided();
     Frames(1);
     EXPECT_TRUE(toolbar.autocomplete);
@@ -233,7 +241,7 @@ TEST_F(SessionDrawThreeFinishTest, TheSolversMovesFinishWhereThePlannerFindsNone
     s.OnAutocompleteClick();
     EXPECT_FALSE(toolbar.autocomplete);
     Seconds(20);
-    EXPECT_TRUE(s.game->Won);
+    EXPECT_TRUE(s.game()->Won);
     EXPECT_EQ(toolbar.winScreens, 1);
 }
 

@@ -1,7 +1,8 @@
 // The lost-game notice after a poor start on a winnable deal: certified deal 18, draw three,
 // played by a player who makes one step a second without looking (a fixed random playout; its
 // third step, the 2♦ from the waste onto a column, already loses the game). Measured in frames
-// of the controlled clock, as the advisor's slices count positions and not time.
+// of the controlled clock from the first lost position, as the advisor's slices count positions
+// and not time.
 #include "TableFixture.h"
 
 #include "engine/Solitaire.h"
@@ -28,35 +29,35 @@ std::vector<Step> PoorPlayout() {
 
 class SessionLostNoticeTest : public TableFixture {};
 
+// The notice within 3 s of the first lost position (step 3), with the player going on a step a
+// second meanwhile, and the offer to undo within 5 s of the notice.
 TEST_F(SessionLostNoticeTest, APoorStartOnDeal18DrawThreeGetsTheNoticeAndTheUndoBackToTheLastKnownWin) {
     Preferences::Instance().SetDealThreeCards(true);
     auto& s = StartSession(CertifiedDeals::GenerateDeck(18, true));
     const std::vector<Step> playout = PoorPlayout();
-    int noticeStep = -1;
+    constexpr size_t kFirstLost = 3;  // the step after which the game is lost
+    int frame = 0, lostFrame = -1, noticeFrame = -1, offerFrame = -1;
     for (size_t i = 0; i < playout.size(); ++i) {
-        ASSERT_TRUE(solver::Replay(*s.game, {playout[i]}).refusal.empty()) << i << ": " << playout[i].ToString();
-        Seconds(1);
+        ASSERT_TRUE(solver::Replay(*s.game(), {playout[i]}).refusal.empty()) << i << ": " << playout[i].ToString();
+        if (i + 1 == kFirstLost) lostFrame = frame;
+        for (int f = 0; f < 60; ++f, ++frame) {
+            Frames(1);
+            EXPECT_FALSE(toolbar.lostNotice && i + 1 < kFirstLost) << "a notice while the game can be won, step " << i + 1;
+            if (noticeFrame < 0 && toolbar.lostNotice) noticeFrame = frame;
+            if (offerFrame < 0 && toolbar.undoToWinnableOffered) offerFrame = frame;
+        }
         if (i < 2) {
             EXPECT_EQ(s.Advisor().Verdict(), solver::Verdict::Winnable) << "after step " << i + 1;
         }
         EXPECT_FALSE(toolbar.lostNotice && s.Advisor().Verdict() != solver::Verdict::Impossible);
-        if (noticeStep < 0 && toolbar.lostNotice) noticeStep = static_cast<int>(i) + 1;
     }
-    RecordProperty("notice_step", noticeStep);
-    // The player stops: the notice and the offer come within these frames.
-    int noticeFrame = -1, offerFrame = -1;
-    for (int f = 0; f < 60 * 10 && offerFrame < 0; ++f) {
-        Frames(1);
-        if (noticeFrame < 0 && toolbar.lostNotice) noticeFrame = f;
-        if (offerFrame < 0 && toolbar.undoToWinnableOffered) offerFrame = f;
-    }
-    ASSERT_GE(noticeFrame, 0) << "no notice within 10 s of the last step";
-    EXPECT_LE(noticeFrame, 60 * 3) << "the notice came " << noticeFrame << " frames after the last step";
-    ASSERT_GE(offerFrame, 0) << "no undo offered within 10 s of the last step";
+    ASSERT_GE(noticeFrame, 0) << "no notice in the whole playout";
+    EXPECT_LE(noticeFrame - lostFrame, 60 * 3) << "the notice came " << noticeFrame - lostFrame << " frames after the first lost position";
+    ASSERT_GE(offerFrame, 0) << "no undo offered in the whole playout";
     EXPECT_LE(offerFrame - noticeFrame, 60 * 5) << "the offer came " << offerFrame - noticeFrame << " frames after the notice";
     EXPECT_FALSE(toolbar.lostDeal);
-    RecordProperty("notice_frames", noticeFrame);
-    RecordProperty("offer_frames", offerFrame);
+    RecordProperty("notice_frames_after_first_lost", noticeFrame - lostFrame);
+    RecordProperty("offer_frames_after_notice", offerFrame - noticeFrame);
 
     // The offer leads to a position proven winnable, no later than the last one known before
     // the losing step.
@@ -67,7 +68,7 @@ TEST_F(SessionLostNoticeTest, APoorStartOnDeal18DrawThreeGetsTheNoticeAndTheUndo
     Frames(1);
     EXPECT_EQ(s.Advisor().Verdict(), solver::Verdict::Winnable);
     EXPECT_FALSE(toolbar.lostNotice);
-    auto copy = s.game->Clone();
+    auto copy = s.game()->Clone();
     EXPECT_EQ(solver::Solve(solver::Position::FromGame(*copy)).verdict, solver::Verdict::Winnable);
 }
 

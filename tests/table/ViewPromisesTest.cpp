@@ -23,24 +23,24 @@ TEST_F(ViewPromisesDeathTest, AViewThatNoLongerMatchesItsPileStopsWithTheRuleNam
     } cases[] = {
         {"a card laid in the model behind the view's back", "a stack view has one element for each card of its pile",
          [](SolitaireSessionScript& s) {
-             s.game->Tableau[0]->FaceUp.push_back(s.game->Tableau[1]->FaceUp.back());
-             s.game->Tableau[1]->FaceUp.pop_back();
-             s.GetStackObject(*s.game->Tableau[0])->PromiseChainMatchesStack();
+             s.game()->Tableau[0]->FaceUp.push_back(s.game()->Tableau[1]->FaceUp.back());
+             s.game()->Tableau[1]->FaceUp.pop_back();
+             s.GetStackObject(*s.game()->Tableau[0])->PromiseChainMatchesStack();
          }},
         {"a card turned in the model only", "each element shows its pile's card at its place, with its face",
          [](SolitaireSessionScript& s) {
-             s.game->Tableau[6]->FlipCard(1);
-             s.GetStackObject(*s.game->Tableau[6])->PromiseChainMatchesStack();
+             s.game()->Tableau[6]->FlipCard(1);
+             s.GetStackObject(*s.game()->Tableau[6])->PromiseChainMatchesStack();
          }},
         {"a card view taken out of its element", "each element holds exactly one card view",
          [](SolitaireSessionScript& s) {
-             const Card top = s.game->Tableau[3]->FaceUp.back();
+             const Card top = s.game()->Tableau[3]->FaceUp.back();
              s.GetCardObject(top)->Owner().SetParent(nullptr, false);
-             s.GetStackObject(*s.game->Tableau[3])->PromiseChainMatchesStack();
+             s.GetStackObject(*s.game()->Tableau[3])->PromiseChainMatchesStack();
          }},
         {"the waste asked about a column's card", "a stack view is asked only about a card of its own",
          [](SolitaireSessionScript& s) {
-             s.WasteStack->IsNonTopmostWasteCard(*s.GetCardObject(s.game->Tableau[2]->FaceUp.back()));
+             s.WasteStack()->IsNonTopmostWasteCard(*s.GetCardObject(s.game()->Tableau[2]->FaceUp.back()));
          }},
     };
     for (const auto& c : cases) {

@@ -124,9 +124,9 @@ TEST(WinAdvisorTest, AnUndoneAndRedoneStepIsANewPositionEvenWithTheSameCards) {
     EXPECT_TRUE(advisor.Searching()) << "a new batch at depth 1: what was known of the old one no longer counts";
 }
 
-// Random deal 1, draw one with Vegas scoring (no recycle): after the first 42 steps of the
+// Random deal 1, draw one with Vegas scoring (no recycle): after the first 44 steps of the
 // solver's solution a draw loses the game, as the search proves in a few positions.
-constexpr int kStepsBeforeTheLosingDraw = 42;
+constexpr int kStepsBeforeTheLosingDraw = 44;
 
 std::unique_ptr<Solitaire> OneDrawFromLosing() {
     auto game = Deal(Deck::GetRandomDeck(1), false, ScoreType::Vegas);

@@ -5,6 +5,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { Page } from './browser.mjs';
 import { play, misplacedCards } from './play.mjs';
+import { timeFirstVisit } from './startup_timing.mjs';
 
 function delay(ms) {
   return new Promise((resolve) => setTimeout(resolve, ms));
@@ -269,22 +270,8 @@ export async function poorNetworkAndStorage(context) {
   }
 
   await check('time to a playable table on a throttled phone (figure only)', async () => {
-    await inFreshTab(async (tab) => {
-      await tab.send('Network.emulateNetworkConditions', {
-        offline: false, latency: 170, downloadThroughput: 9e6 / 8, uploadThroughput: 9e6 / 8,
-      });
-      await tab.send('Emulation.setCPUThrottlingRate', { rate: 4 });
-      await tab.navigate(url);
-      await tab.waitFor('window.Module && Module.solitairePage && Module.solitairePage.firstFrameAt > 0', 90, 'the first frame');
-      page.throttled = await tab.evaluate('Module.solitairePage.firstFrameAt');
-      // Where the time goes: the program's download, its compilation, the storage read, the first frame.
-      page.throttledSteps = await tab.evaluate(`(() => {
-        const program = performance.getEntriesByType('resource').find((r) => r.name.endsWith('.wasm'));
-        const mark = (name) => (performance.getEntriesByName(name)[0] || { startTime: NaN }).startTime;
-        return { downloaded: program.responseEnd, compiled: mark('solitaire-compiled'), instantiated: mark('solitaire-instantiated'),
-          storageRead: mark('solitaire-storage-read'), firstFrame: Module.solitairePage.firstFrameAt };
-      })()`);
-      await tab.send('Emulation.setCPUThrottlingRate', { rate: 1 });
-    });
+    const first = await timeFirstVisit(browser, url, context);
+    page.throttled = first.playable;
+    page.throttledSteps = first.steps;
   });
 }

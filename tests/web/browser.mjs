@@ -1,9 +1,20 @@
 // Headless Chromium driven over the DevTools protocol (its WebSocket), with nothing but Node:
 // the browser is started with a fresh profile, and a page session gives commands and events.
-import { spawn } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+
+// Node before 22 has the WebSocket client behind a flag: a script that drives the browser runs
+// itself again with it and ends with that run's status (call before anything else).
+export function runWithWebSocket() {
+  if (typeof WebSocket !== 'undefined' || process.env.SOLITAIRE_WEBSOCKET_FLAG) return;
+  const run = spawnSync(process.execPath, ['--experimental-websocket', ...process.argv.slice(1)], {
+    stdio: 'inherit',
+    env: { ...process.env, SOLITAIRE_WEBSOCKET_FLAG: '1' },
+  });
+  process.exit(run.status === null ? 1 : run.status);
+}
 
 // The first Chromium on the PATH.
 export function findChromium() {

@@ -15,22 +15,16 @@ import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
+import { runWithWebSocket } from './browser.mjs';
 
-// Node before 22 has the WebSocket client behind a flag.
-if (typeof WebSocket === 'undefined' && !process.env.SOLITAIRE_WEBSOCKET_FLAG) {
-  const run = spawnSync(process.execPath, ['--experimental-websocket', ...process.argv.slice(1)], {
-    stdio: 'inherit',
-    env: { ...process.env, SOLITAIRE_WEBSOCKET_FLAG: '1' },
-  });
-  process.exit(run.status === null ? 1 : run.status);
-}
-
+runWithWebSocket();
 const { Browser, Page, findChromium } = await import('./browser.mjs');
 const { serve, closedPort } = await import('./server.mjs');
 const { comparePictures } = await import('./pictures.mjs');
 const { play, parseDump, misplacedCards } = await import('./play.mjs');
 const app = await import('./app_checks.mjs');
 const { checkScreens } = await import('./screens.mjs');
+const { describeSteps } = await import('./startup_timing.mjs');
 
 function option(name, fallback) {
   const at = process.argv.indexOf(name);
@@ -157,7 +151,7 @@ try {
     // A first visit: everything the page fetched until the service worker keeps the game.
     await tab.waitFor('navigator.serviceWorker.controller !== null', 30, 'the service worker');
     page.firstVisit = server.control.sent.slice();
-    page.startup = await tab.evaluate('Module.solitairePage.firstFrameAt');
+    page.startup = await tab.evaluate('Module.solitairePage.playableAt');
     page.renderer = await tab.evaluate(
       "(() => { const c = document.getElementById('canvas'); const gl = c.getContext('webgl') || c.getContext('webgl2'); return gl ? gl.getParameter(gl.VERSION) : 'none'; })()",
     );
@@ -334,7 +328,7 @@ function gzipSize(file) {
   return zlib.gzipSync(fs.readFileSync(path.join(site, file)), { level: 9 }).length;
 }
 console.log('figures:');
-if (page.startup) console.log(`  start-up to the first drawn table: ${page.startup.toFixed(0)} ms after navigation`);
+if (page.startup) console.log(`  start-up to the first drawn table, unthrottled: ${page.startup.toFixed(0)} ms after navigation`);
 if (page.renderer) console.log(`  WebGL: ${page.renderer}`);
 if (page.frames) {
   console.log(`  frame intervals: ${stats(page.frames.intervals)}`);
@@ -348,8 +342,8 @@ if (page.firstVisit) {
   console.log(`  bytes on the wire for a first visit: ${total} (${page.firstVisit.map((f) => `${f.name} ${f.bytes}${f.encoding ? ' ' + f.encoding : ''}`).join(', ')})`);
 }
 if (page.throttled) {
-  console.log(`  a playable table on a throttled phone (9 Mbit/s, 170 ms, CPU / 4): ${page.throttled.toFixed(0)} ms after navigation`);
-  console.log(`    (${Object.entries(page.throttledSteps).map(([step, ms]) => `${step} ${Math.round(ms)} ms`).join(', ')})`);
+  console.log(`  a playable table on a throttled phone (first visit, 9 Mbit/s, 170 ms, CPU / 4): ${page.throttled.toFixed(0)} ms after navigation`);
+  console.log(`    (ms after navigation: ${describeSteps(page.throttledSteps)})`);
 }
 if (page.installability) console.log(`  installability errors: ${JSON.stringify(page.installability.installabilityErrors)}`);
 

@@ -12,11 +12,16 @@
 // {"kind":"Draw"} and {"kind":"Rotate"} for its draw and rotate commands). A deal that cannot
 // be read gets an error (on standard error, and as a JSON line with --json) and the batch
 // goes on; the exit status is then 1.
+//
+// --shortest searches on from each win for a shorter one with budgets far beyond the game's
+// (seconds a deal), and reports its length ("shortest", player actions) beside the game's
+// own solution's ("steps"): what the game's hints are measured against.
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -25,6 +30,7 @@
 #include "solver/CertifiedDeal.h"
 #include "solver/Replay.h"
 #include "solver/Search.h"
+#include "solver/ShorterWin.h"
 
 namespace solitaire {
 
@@ -35,6 +41,7 @@ struct Options {
     bool vegas = false;
     bool json = false;
     bool noMoves = false;
+    bool shortest = false;
     uint64_t budget = solver::kDefaultPositionBudget;
 };
 
@@ -52,15 +59,31 @@ nlohmann::json DriverAction(const solver::Step& step) {
     return {{"kind", "Move"}, {"card", step.card.Id()}, {"to", step.TargetUid()}};
 }
 
+std::string ReplayText(const Deck& deck, bool dealThree, ScoreType scoring, const std::vector<solver::Step>& steps) {
+    solver::ReplayReport report = solver::ReplayDeal(deck, dealThree, scoring, steps);
+    return report.Ok() ? "won" : "refused: " + (report.refusal.empty() ? "not won" : report.refusal);
+}
+
+double Rounded(double ms) { return static_cast<double>(static_cast<int64_t>(ms * 1000)) / 1000; }
+
 void Report(const Deck& deck, const Options& options) {
     const ScoreType scoring = options.vegas ? ScoreType::Vegas : ScoreType::Standard;
-    const auto started = std::chrono::steady_clock::now();
+    auto started = std::chrono::steady_clock::now();
     solver::Result result = solver::SolveDeal(deck, options.dealThree, scoring, options.budget);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     std::string replay = "-";
-    if (result.verdict == solver::Verdict::Winnable) {
-        solver::ReplayReport report = solver::ReplayDeal(deck, options.dealThree, scoring, result.steps);
-        replay = report.Ok() ? "won" : "refused: " + (report.refusal.empty() ? "not won" : report.refusal);
+    if (result.verdict == solver::Verdict::Winnable) replay = ReplayText(deck, options.dealThree, scoring, result.steps);
+    std::optional<std::vector<solver::Step>> shortest;
+    std::string shortestReplay;
+    double shortestMs = 0;
+    if (options.shortest && result.verdict == solver::Verdict::Winnable) {
+        started = std::chrono::steady_clock::now();
+        const solver::Position start = solver::Position::FromDeck(deck, solver::Rules::For(options.dealThree, scoring));
+        solver::ShorterWin longer(start, result.steps, {}, result.positions, solver::ShorterWin::Budgets::Thorough());
+        longer.Run(std::numeric_limits<uint64_t>::max());
+        shortest = longer.Best();
+        shortestMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        shortestReplay = ReplayText(deck, options.dealThree, scoring, *shortest);
     }
     if (options.json) {
         nlohmann::json line = {{"deck", deck.SerializeToString()},
@@ -68,8 +91,14 @@ void Report(const Deck& deck, const Options& options) {
                                {"verdict", solver::ToString(result.verdict)},
                                {"positions", result.positions},
                                {"budget", options.budget},
-                               {"ms", static_cast<double>(static_cast<int64_t>(ms * 1000)) / 1000},
-                               {"replay", replay}};
+                               {"ms", Rounded(ms)},
+                               {"replay", replay},
+                               {"steps", result.steps.size()}};
+        if (shortest) {
+            line["shortest"] = shortest->size();
+            line["shortestMs"] = Rounded(shortestMs);
+            line["shortestReplay"] = shortestReplay;
+        }
         nlohmann::json moves = nlohmann::json::array(), actions = nlohmann::json::array();
         if (!options.noMoves)
             for (const solver::Step& step : result.steps) {
@@ -87,6 +116,9 @@ void Report(const Deck& deck, const Options& options) {
               << "positions: " << result.positions << " of " << options.budget << '\n';
     if (result.verdict == solver::Verdict::Winnable) {
         std::cout << "replay: " << replay << '\n' << "moves: " << result.steps.size() << '\n';
+        if (shortest)
+            std::cout << "shortest found: " << shortest->size() << " (" << shortestReplay << ", " << Rounded(shortestMs)
+                      << " ms)\n";
         if (!options.noMoves)
             for (size_t i = 0; i < result.steps.size(); ++i)
                 std::cout << "  " << i + 1 << ". " << result.steps[i].ToString() << '\n';
@@ -140,6 +172,7 @@ int main(int argc, char** argv) {
     app.add_option("--budget", options.budget, "the most positions to search per deal")->check(CLI::PositiveNumber);
     app.add_flag("--json", options.json, "one JSON line per deal");
     app.add_flag("--no-moves", options.noMoves, "leave out the move list");
+    app.add_flag("--shortest", options.shortest, "also search far longer for a shorter win, and report its length");
     CLI11_PARSE(app, argc, argv);
 
     if (seed && !winnable && !certified && !random) {

@@ -1,4 +1,4 @@
-#include "table/SpriteNames.h"
+#include "sprites/SpriteNames.h"
 
 #include "cards/Deck.h"
 
@@ -19,7 +19,7 @@ std::vector<std::string> All() {
     for (const Card& card : Deck::CanonicalCards()) names.push_back(Face(card));
     for (int i = 0; i < CardBackCount; ++i) names.push_back(Back(i));
     for (int i = 0; i < TableDesignCount; ++i) names.push_back(Table(i));
-    for (const char* mark : {Slot, Recycle, Blocked, Glow}) names.emplace_back(mark);
+    for (const char* mark : {Slot, Recycle, Blocked, Glow, UndoIcon, UndoOffIcon}) names.emplace_back(mark);
     return names;
 }
 

@@ -5,8 +5,7 @@
 #include <vector>
 
 // The names of the atlas's images: the application draws each image under its name here, and the
-// table (and every screen of the application) asks for images only through these, so that both
-// sides change together.
+// table and the screens ask for images only through these, so that all sides change together.
 namespace solitaire::SpriteNames {
 
 constexpr int CardBackCount = 6;
@@ -23,7 +22,11 @@ inline constexpr const char* Recycle = "slot_recycle";
 inline constexpr const char* Blocked = "slot_blocked";
 inline constexpr const char* Glow = "glow";
 
-// Every name above: the faces, the backs, the table designs and the marks.
+// The undo button's turn-back arrow, and the same struck through while undo is switched off.
+inline constexpr const char* UndoIcon = "icon_undo";
+inline constexpr const char* UndoOffIcon = "icon_undo_off";
+
+// Every name above: the faces, the backs, the table designs, the marks and the icons.
 std::vector<std::string> All();
 
 }  // namespace solitaire::SpriteNames
