@@ -74,32 +74,50 @@ BENCHMARK(BM_SolveGeneratedDrawThree)->Unit(benchmark::kMillisecond)->Iterations
 BENCHMARK(BM_SolveRandomDrawOne)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // What a player waits for when asking for a winnable deal: the certified deal of seeds 1 to
-// 200, generation, search and replay included; and the length of the proof's solution (the
-// player's actions, draws and recycles included), which the hints follow. Argument: 1 for
-// draw three.
+// 200, generation, proof and replay included. Argument: 1 for draw three.
 void BM_CertifiedDeal(benchmark::State& state) {
     const bool dealThree = state.range(0) != 0;
     std::vector<Sample> samples;
-    std::vector<double> steps;
     int replaced = 0;
     for (auto _ : state) {
         samples.clear();
-        steps.clear();
         replaced = 0;
         for (int seed = 1; seed <= kDeals; ++seed)
             samples.push_back(Timed([&] {
                 CertifiedDeals::Certificate certificate = CertifiedDeals::Generate(seed, dealThree);
                 replaced += certificate.candidate != 0;
-                steps.push_back(static_cast<double>(certificate.proof.steps.size()));
                 return certificate.proof.verdict;
             }));
     }
     Publish(state, samples, CertifiedDeals::kPositionBudget);
     state.counters["replaced"] = replaced;
+}
+BENCHMARK(BM_CertifiedDeal)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The win the hints follow on those deals, as the advisor searches it once the deal lies on
+// the table (the proof, then the search for a shorter, natural win): its length in player
+// actions (draws and recycles included) and what it costs. Argument: 1 for draw three.
+void BM_HintedWin(benchmark::State& state) {
+    const bool dealThree = state.range(0) != 0;
+    std::vector<Deck> decks;
+    for (int seed = 1; seed <= kDeals; ++seed) decks.push_back(CertifiedDeals::GenerateDeck(seed, dealThree));
+    std::vector<Sample> samples;
+    std::vector<double> steps;
+    for (auto _ : state) {
+        samples.clear();
+        steps.clear();
+        for (const Deck& deck : decks)
+            samples.push_back(Timed([&] {
+                solver::Result win = solver::SolveDeal(deck, dealThree);
+                steps.push_back(static_cast<double>(win.steps.size()));
+                return win.verdict;
+            }));
+    }
+    Publish(state, samples, solver::kDefaultPositionBudget);
     state.counters["median_steps"] = Percentile(steps, 0.5);
     state.counters["p90_steps"] = Percentile(steps, 0.9);
 }
-BENCHMARK(BM_CertifiedDeal)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HintedWin)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -28,7 +28,13 @@ Deck FallbackDeck(int32_t seed) {
 namespace {
 
 bool Certify(const Deck& deck, bool dealThree, solver::Result& proof) {
-    proof = solver::SolveDeal(deck, dealThree, ScoreType::Standard, kPositionBudget);
+    // A deal needs only a proof: the hints look for their own, natural win once it is dealt, so
+    // the search for a shorter one would only hold up the deal (and the first frame).
+    solver::Search search(solver::Position::FromDeck(deck, solver::Rules::For(dealThree, ScoreType::Standard)),
+                          kPositionBudget);
+    search.ProofOnly();
+    search.Run();
+    proof = search.TakeResult();
     return proof.verdict == solver::Verdict::Winnable &&
            solver::ReplayDeal(deck, dealThree, ScoreType::Standard, proof.steps).Ok();
 }
