@@ -70,7 +70,7 @@ public:
     static constexpr long long MaxScriptSeconds = 3600;
     // The longest a window sleeps without a frame while a wake-up is due, so that the frames it
     // plays back when it wakes stay a short burst.
-    static constexpr double MaxIdleSeconds = 0.5;
+    static constexpr double MaxIdleSeconds = 2.0;
     // The longest frame, in frame intervals, of the time a sleeping window plays back when it
     // wakes: short enough that a frame holds no more fixed steps than the frame loop runs in one.
     static constexpr double CatchUpIntervals = 4;
