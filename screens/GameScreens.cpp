@@ -4,6 +4,7 @@
 #include "persistence/Preferences.h"
 #include "platform/Log.h"
 #include "platform/runtime/SceneObject.h"
+#include "platform/runtime/TextMeasurer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -71,7 +72,8 @@ ui::Button& MakeChallengeButton(rt::SceneObject& panel) {
 }
 
 // The caption of the deal being played, and the challenge button beside it when it can be shared:
-// the two side by side around `centre`, or the caption alone there.
+// the caption's text and the button side by side, centred together on `centre`, or the caption
+// alone there.
 void ShowDealCaption(ui::Label* caption, ui::Button* challenge, rt::Vec2 centre) {
     if (!caption) return;
     const std::string text = CurrentDealCaptionText();
@@ -79,8 +81,18 @@ void ShowDealCaption(ui::Label* caption, ui::Button* challenge, rt::Vec2 centre)
     caption->Owner().SetActive(!text.empty());
     const bool share = challenge && !text.empty() && CanChallengeFriend() && CanChallengeFriend()();
     if (challenge) challenge->Owner().SetActive(share);
-    Place(caption->Owner(), share ? rt::Vec2{centre.x - ChallengeSize.x / 2, centre.y} : centre);
-    if (share) Place(challenge->Owner(), {centre.x + ChallengeSize.x / 2 + 10, centre.y});
+    if (!share) {
+        Place(caption->Owner(), centre);
+        return;
+    }
+    // The text lies centred in the caption's box; without a measurer it counts as wide as the button.
+    constexpr float Gap = 10;
+    const float textWidth = rt::TextMeasure::Installed()
+                                ? rt::TextMeasure::Get().Measure(text, caption->Renderer().fontSize).x
+                                : ChallengeSize.x;
+    const float left = centre.x - (textWidth + Gap + ChallengeSize.x) / 2;
+    Place(caption->Owner(), {left + textWidth / 2, centre.y});
+    Place(challenge->Owner(), {left + textWidth + Gap + ChallengeSize.x / 2, centre.y});
 }
 
 }  // namespace

@@ -22,22 +22,10 @@ int ActionsFor(const Position& position, const SearchMove& move) {
 }
 
 void OrderByActions(const Position& position, std::vector<SearchMove>& moves, size_t begin, uint32_t variation) {
-    const uint64_t base = position.Key() ^ (uint64_t(variation) * 0x9E3779B97F4A7C15ull);
-    for (size_t i = begin; i < moves.size(); ++i) {
-        SearchMove& m = moves[i];
-        int priority = m.priority - kPerAction * (ActionsFor(position, m) - 1);
-        if (variation != 0) {
-            uint64_t state = base ^ (uint64_t(m.kind) << 32 | uint64_t(m.from) << 24 | uint64_t(m.root) << 16 | uint64_t(m.to) << 8);
-            priority += static_cast<int>(SplitMix(state) % uint64_t(kVariationSpread));
-        }
-        m.priority = static_cast<int16_t>(priority);
-    }
-    for (size_t i = begin + 1; i < moves.size(); ++i) {
-        const SearchMove move = moves[i];
-        size_t j = i;
-        for (; j > begin && moves[j - 1].priority < move.priority; --j) moves[j] = moves[j - 1];
-        moves[j] = move;
-    }
+    for (size_t i = begin; i < moves.size(); ++i)
+        moves[i].priority = static_cast<int16_t>(moves[i].priority - kPerAction * (ActionsFor(position, moves[i]) - 1));
+    if (variation != 0) VaryPriorities(position, moves, begin, variation, kVariationSpread);
+    SortByPriority(moves, begin);
 }
 
 }  // namespace solitaire::solver

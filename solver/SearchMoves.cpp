@@ -413,22 +413,27 @@ void GenerateMoves(const Position& position, std::vector<SearchMove>& out, uint3
         b.ForEachHost(card, -1, [&](int t) { b.Add(MoveKind::FoundationToColumn, suit, 0, t, kFoundationToColumn); });
     }
 
-    if (variation != 0) {
-        // Another order for another attempt: each move's priority is raised by a hash of the
-        // move, the position and the attempt.
-        uint64_t base = position.Key() ^ (uint64_t(variation) * 0x9E3779B97F4A7C15ull);
-        for (size_t i = begin; i < out.size(); ++i) {
-            const SearchMove& m = out[i];
-            uint64_t state = base ^ (uint64_t(m.kind) << 32 | uint64_t(m.from) << 24 | uint64_t(m.root) << 16 | uint64_t(m.to) << 8);
-            out[i].priority = static_cast<int16_t>(m.priority + static_cast<int>(SplitMix(state) % uint64_t(kVariationSpread)));
-        }
+    // Another order for another attempt.
+    if (variation != 0) VaryPriorities(position, out, begin, variation, kVariationSpread);
+    SortByPriority(out, begin);
+}
+
+void VaryPriorities(const Position& position, std::vector<SearchMove>& moves, size_t begin, uint32_t variation, int spread) {
+    const uint64_t base = position.Key() ^ (uint64_t(variation) * 0x9E3779B97F4A7C15ull);
+    for (size_t i = begin; i < moves.size(); ++i) {
+        SearchMove& m = moves[i];
+        uint64_t state = base ^ (uint64_t(m.kind) << 32 | uint64_t(m.from) << 24 | uint64_t(m.root) << 16 | uint64_t(m.to) << 8);
+        m.priority = static_cast<int16_t>(m.priority + static_cast<int>(SplitMix(state) % uint64_t(spread)));
     }
+}
+
+void SortByPriority(std::vector<SearchMove>& moves, size_t begin) {
     // Insertion sort: stable, a few dozen moves, and no buffer to allocate.
-    for (size_t i = begin + 1; i < out.size(); ++i) {
-        const SearchMove move = out[i];
+    for (size_t i = begin + 1; i < moves.size(); ++i) {
+        const SearchMove move = moves[i];
         size_t j = i;
-        for (; j > begin && out[j - 1].priority < move.priority; --j) out[j] = out[j - 1];
-        out[j] = move;
+        for (; j > begin && moves[j - 1].priority < move.priority; --j) moves[j] = moves[j - 1];
+        moves[j] = move;
     }
 }
 

@@ -40,6 +40,13 @@ void Undo(Position& position, const AppliedMove& applied);
 // non-zero variation shuffles moves of nearly equal promise, the same way every time.
 void GenerateMoves(const Position& position, std::vector<SearchMove>& out, uint32_t variation = 0);
 
+// Raises the priority of each move from `begin` on by less than `spread`, by a hash of the
+// move, the position and the variation: another order of the moves of nearly equal promise,
+// the same way every time.
+void VaryPriorities(const Position& position, std::vector<SearchMove>& moves, size_t begin, uint32_t variation, int spread);
+// Sorts the moves from `begin` on, the highest priority first, equals kept in their order.
+void SortByPriority(std::vector<SearchMove>& moves, size_t begin);
+
 // A card that may go to its foundation with no loss: nothing that will ever need it, or need
 // the card below it on the foundation, is still off the foundations.
 bool SafeToFoundation(const Position& position, CardIndex card);

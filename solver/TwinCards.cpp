@@ -24,17 +24,26 @@ struct FaceUpCards {
 
 bool GoesHome(const Position& position, CardIndex card) { return position.foundation[SuitOf(card)] == RankOf(card) - 1; }
 
-}  // namespace
-
-uint64_t TwinsAlikeKey(const Position& position) {
+uint64_t FaceUpMask(const Position& position) {
     uint64_t up = 0;
     for (const Column& column : position.columns)
         for (int h = column.down; h < column.size; ++h) up |= uint64_t(1) << column.cards[h];
-    // The diamonds and clubs face up with their twin (the heart 13 cards, the spade 39 cards
-    // below them): each pair is written as its heart or spade.
+    return up;
+}
+
+// The diamonds and clubs face up with their twin (the heart 13 cards, the spade 39 cards below
+// them in the mask).
+uint64_t SecondsOfPairs(uint64_t up) {
     constexpr uint64_t kRanks = (uint64_t(1) << kRanksPerSuit) - 1;
     constexpr uint64_t kDiamonds = kRanks << (2 * kRanksPerSuit), kClubs = kRanks << (3 * kRanksPerSuit);
-    const uint64_t renamed = (up & kDiamonds & (up << kRanksPerSuit)) | (up & kClubs & (up << (3 * kRanksPerSuit)));
+    return (up & kDiamonds & (up << kRanksPerSuit)) | (up & kClubs & (up << (3 * kRanksPerSuit)));
+}
+
+}  // namespace
+
+uint64_t TwinsAlikeKey(const Position& position) {
+    // Each pair is written as its heart or spade.
+    const uint64_t renamed = SecondsOfPairs(FaceUpMask(position));
     if (renamed == 0) return position.Key();
     uint64_t tableau = 0;
     for (int c = 0; c < Position::kColumns; ++c) {
@@ -57,6 +66,7 @@ uint64_t TwinsAlikeSearchKey(Position position) {
 }
 
 void AddTwinMoves(const Position& position, std::vector<SearchMove>& out) {
+    if (SecondsOfPairs(FaceUpMask(position)) == 0) return;
     const FaceUpCards up(position);
     auto add = [&](MoveKind kind, int from, int root, int to) {
         SearchMove move;

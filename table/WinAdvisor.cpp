@@ -260,7 +260,7 @@ bool WinAdvisor::ProofWanted() const {
 }
 
 void WinAdvisor::StartProof(int depth) {
-    const uint64_t budget = std::min(budget_, gameBudget_ - std::min(spent_, gameBudget_));
+    const uint64_t budget = std::min({budget_, kProofBudget, gameBudget_ - std::min(spent_, gameBudget_)});
     proof_ = std::make_unique<solver::Search>(*entries_[depth].position, budget);
     proof_->TwinsAlike();
     proof_->SetKnownLost(&lostAlike_);

@@ -50,6 +50,9 @@ public:
     // The positions a search gets before the proof of loss takes its frames: a winnable position
     // is usually proven within them.
     static constexpr uint64_t kProbePositions = 3'000;
+    // A proof of loss needs far fewer positions than a search: one that needs more than this
+    // would come too late to tell the player anything.
+    static constexpr uint64_t kProofBudget = 500'000;
 
     explicit WinAdvisor(uint64_t slicePositions = kSlicePositions, uint64_t positionBudget = kPositionBudget,
                         uint64_t gameBudget = kGameBudget);

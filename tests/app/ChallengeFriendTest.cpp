@@ -10,7 +10,10 @@
 #include "persistence/Preferences.h"
 #include "platform/Log.h"
 #include "platform/ui/Button.h"
+#include "platform/runtime/TextMeasurer.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/UIRect.h"
 #include "screens/GameScreens.h"
 #include "screens/NavigationScreen.h"
 #include "solver/CertifiedDeal.h"
@@ -91,6 +94,21 @@ protected:
         return Top<screens::WinScript>();
     }
     int Count(const std::string& name) const { return int(std::count(names.begin(), names.end(), name)); }
+    // The caption's text and the button lie side by side inside the panel, clear of its edges.
+    static void ExpectCaptionAndButtonInside(rt::SceneObject& panel, ui::Label& caption, ui::Button& button) {
+        auto span = [](rt::SceneObject& o, float width) {
+            const float k = ui::Canvas::Of(o)->ScaleFactor(), x = o.Position().x;
+            return std::pair{x - width * k / 2, x + width * k / 2};
+        };
+        const float k = ui::Canvas::Of(panel)->ScaleFactor();
+        const auto [panelLeft, panelRight] = span(panel, panel.Get<ui::UIRect>()->Size().x);
+        const auto [buttonLeft, buttonRight] = span(button.Owner(), button.Owner().Get<ui::UIRect>()->Size().x);
+        const float textWidth = rt::TextMeasure::Get().Measure(caption.Text(), caption.Renderer().fontSize).x;
+        const auto [textLeft, textRight] = span(caption.Owner(), textWidth);
+        EXPECT_GE(textLeft, panelLeft + 4 * k) << caption.Text();
+        EXPECT_LE(textRight, buttonLeft) << caption.Text();
+        EXPECT_LE(buttonRight, panelRight - 4 * k) << caption.Text();
+    }
 
     fs::path dataDir, configDir;
     std::vector<std::string> names;
@@ -133,6 +151,23 @@ TEST_F(ChallengeFriendTest, TheNewGameDialogOffersTheDealBeingPlayed) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->challengeButton->Owner().ActiveInHierarchy());
     EXPECT_EQ(dialog->dealCaption->Text(), "Deal #4242");
+    ExpectCaptionAndButtonInside(*dialog->Owner().Find("Panel"), *dialog->dealCaption, *dialog->challengeButton);
+}
+
+TEST_F(ChallengeFriendTest, TheLongestDealNumberAndTheButtonFitTheDialogAndTheWinScreen) {
+    Launch();
+    app->StartGameWinDeck(2147483647);
+    host->Advance(2.5);
+    app->ShowNewGameOptions();
+    host->Advance(0.6);
+    auto* dialog = Top<screens::GameOptionsScript>();
+    ASSERT_NE(dialog, nullptr);
+    ExpectCaptionAndButtonInside(*dialog->Owner().Find("Panel"), *dialog->dealCaption, *dialog->challengeButton);
+    dialog->OnCancelClick();
+    host->Advance(0.6);
+    screens::WinScript* win = Win();
+    ASSERT_NE(win, nullptr);
+    ExpectCaptionAndButtonInside(*win->Owner().Find("Panel"), *win->dealCaption, *win->challengeButton);
 }
 
 TEST_F(ChallengeFriendTest, ALinksDealIsDealtInItsDrawMode) {

@@ -170,6 +170,26 @@ TEST(SolverMoves, AThreeComesDownOnlyForATwoOfTheOtherColourWithinReach) {
     }
 }
 
+// Nothing lies on a two in a column (an ace never does), so a two goes home without a choice,
+// whatever the other suits hold, and never comes back down.
+TEST(SolverMoves, ATwoGoesHomeWithoutAChoiceAndNeverComesBackDown) {
+    Layout layout;
+    layout.dealThree = true;  // (no stock card goes home without a choice)
+    layout.foundation = {0, 2, 1, 0};  // hearts to the 2♥, the A♦ home, no black ace
+    layout.up[0] = {C("2:2")};
+    layout.up[1] = {C("3:0")};  // a black three the 2♥ could lie on
+    StockTheRest(layout);
+    solver::Position position = PositionOf(layout);
+    std::vector<solver::SearchMove> moves;
+    solver::GenerateMoves(position, moves);
+    EXPECT_FALSE(std::any_of(moves.begin(), moves.end(), [](const solver::SearchMove& m) {
+        return m.kind == solver::MoveKind::FoundationToColumn;
+    }));
+    std::vector<solver::AppliedMove> done;
+    solver::ApplyAutoMoves(position, done);
+    EXPECT_EQ(position.foundation[2], 2) << "the 2♦ went home";
+}
+
 }  // namespace
 
 }  // namespace solitaire

@@ -332,6 +332,30 @@ TEST(WinAdvisorLearnsTest, ALostPositionStaysLostAcrossAnUndoAndTheSameStepMadeA
     EXPECT_EQ(advisor.SearchesStarted(), searches);
 }
 
+// Certified deal 18, draw three: the 2♦ played from the waste at the third step loses the game,
+// which the real game's search proves only after millions of positions.
+TEST(WinAdvisorLearnsTest, AProofOfLossGoesOnWhileThePlayerPlaysOnAndCoversEveryLaterPosition) {
+    auto game = Deal(CertifiedDeals::GenerateDeck(18, true), true, ScoreType::Standard);
+    WinAdvisor advisor;
+    const solver::Step draw = solver::Step::Draw();
+    ASSERT_TRUE(solver::Replay(*game, {draw, draw, solver::Step::MoveTo(Card::FromId("2:2"), false, 5)}).refusal.empty());
+    advisor.Follow(*game);
+    for (uint64_t positions = 0; positions < 2 * WinAdvisor::kProbePositions; positions += advisor.SlicePositions())
+        advisor.Step(*game);
+    ASSERT_EQ(advisor.ProofsStarted(), 1) << "no proof once the probe found no win";
+    ASSERT_EQ(advisor.Verdict(), solver::Verdict::Undecided);
+
+    game->DealCardsFromWasteStack();
+    SearchToTheEnd(advisor, *game);
+    EXPECT_EQ(advisor.Verdict(), solver::Verdict::Impossible);
+    EXPECT_EQ(advisor.ProofsStarted(), 1) << "the proof started over on the step";
+    EXPECT_LT(advisor.PositionsSearched(), WinAdvisor::kPositionBudget / 4);
+    game->Undo();
+    advisor.Follow(*game);
+    EXPECT_EQ(advisor.Verdict(), solver::Verdict::Impossible) << "the position the proof was for";
+    EXPECT_FALSE(advisor.Searching());
+}
+
 TEST(WinAdvisorLearnsTest, APositionThatRanOutIsNotSearchedAgainAndAGameSearchesNoMoreThanItsBudget) {
     // Random deal 1, draw three, is not decided within 1,200 positions.
     auto game = Deal(Deck::GetRandomDeck(1), true, ScoreType::Standard);
