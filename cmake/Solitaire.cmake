@@ -19,6 +19,9 @@ endfunction()
 # program), its folder recorded for the layering test (see solitaire_write_layering_links).
 function(solitaire_layer target scope)
   solitaire_headers(${target} ${scope})
+  if(NOT scope STREQUAL "INTERFACE")
+    solitaire_use_pch(${target} std_pch)
+  endif()
   file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   set_target_properties(${target} PROPERTIES SOLITAIRE_FOLDER ${folder})
   set_property(GLOBAL APPEND PROPERTY SOLITAIRE_LAYERED_TARGETS ${target})
@@ -60,6 +63,23 @@ function(solitaire_library name)
   endif()
 endfunction()
 
+# solitaire_fast_under_sanitizers(TARGET [SOURCE ...]): unoptimised under the sanitizers, the
+# searches and game logic that many tests run took most of that run. TARGET (or only the named
+# sources of it) is built with -O1 there: still instrumented, its checks still on.
+function(solitaire_fast_under_sanitizers target)
+  if(NOT SOLITAIRE_SANITIZE)
+    return()
+  endif()
+  if(ARGN)
+    # A precompiled header made without -O1 does not fit these sources.
+    set_source_files_properties(${ARGN} TARGET_DIRECTORY ${target}
+                                PROPERTIES COMPILE_OPTIONS -O1 SKIP_PRECOMPILE_HEADERS ON)
+  else()
+    target_compile_options(${target} PRIVATE -O1)
+    set_target_properties(${target} PROPERTIES DISABLE_PRECOMPILE_HEADERS ON)
+  endif()
+endfunction()
+
 # solitaire_write_layering_links(FILE): writes "folder: linked-folder ..." for every target that
 # solitaire_layer set up, so that the layering test can hold the link lists to its table.
 # Called once, after every folder was added.
@@ -89,6 +109,45 @@ function(solitaire_write_layering_links file)
   file(CONFIGURE OUTPUT ${file} CONTENT "${text}")
 endfunction()
 
+# The standard headers most files include, parsed once per build instead of once per file
+# (a third of a small file's compile). A program built with other flags than the shared
+# precompiled header would parse them again: -Winvalid-pch makes that an error, not a slowdown.
+# SOLITAIRE_PCH=OFF builds without, to show a file that forgot one of them.
+set(SOLITAIRE_STD_HEADERS <algorithm> <array> <chrono> <cmath> <cstdint> <functional> <map> <memory>
+                          <optional> <stdexcept> <string> <utility> <vector>)
+option(SOLITAIRE_PCH "Precompile the standard headers most files include" ON)
+
+# solitaire_shared_pch(NAME HEADER ... [LINK target ...]): an empty object library that owns the
+# precompiled HEADERs the targets of solitaire_use_pch(... NAME) reuse.
+function(solitaire_shared_pch name)
+  cmake_parse_arguments(PARSE_ARGV 1 pch "" "" "LINK")
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/${name}.cpp CONTENT "")
+  add_library(${name} OBJECT ${CMAKE_BINARY_DIR}/${name}.cpp)
+  target_link_libraries(${name} PRIVATE ${pch_LINK})
+  target_precompile_headers(${name} PRIVATE ${pch_UNPARSED_ARGUMENTS})
+endfunction()
+
+function(solitaire_use_pch target name)
+  # Emscripten's clang takes a precompiled header only with the very defines it was made with.
+  if(NOT SOLITAIRE_PCH OR EMSCRIPTEN)
+    return()
+  endif()
+  if(NOT TARGET ${name})
+    if(name STREQUAL "std_pch")
+      solitaire_shared_pch(std_pch ${SOLITAIRE_STD_HEADERS})
+    else()
+      # The test programs': the standard headers and the test and JSON libraries.
+      solitaire_shared_pch(test_pch ${SOLITAIRE_STD_HEADERS} <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp>
+                           LINK GTest::gtest GTest::gmock nlohmann_json::nlohmann_json)
+    endif()
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${name})
+  # g++ 12 takes std::string code it inlines from a precompiled header for out of bounds (falsely:
+  # the same code from the header itself passes). The sanitizer build checks bounds as it runs.
+  target_compile_options(${target} PRIVATE -Winvalid-pch -Wno-array-bounds -Wno-stringop-overflow
+                         -Wno-stringop-overread)
+endfunction()
+
 # solitaire_test(NAME DEPS ... [HIDDEN SUITE ...]): one GoogleTest program made of every .cpp in
 # the current tests folder; each test case becomes a CTest test, except those of the HIDDEN
 # suites (the child processes of tests that start this program again, and tests that a CTest
@@ -106,6 +165,7 @@ function(solitaire_test name)
   target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/TestEnvironment.cpp)
   target_compile_definitions(${name} PRIVATE SOLITAIRE_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                              SOLITAIRE_TEST_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+  solitaire_use_pch(${name} test_pch)
   set(filter "")
   if(test_HIDDEN)
     list(TRANSFORM test_HIDDEN APPEND ".*")
