@@ -112,6 +112,7 @@ int Start(const std::filesystem::path& dataDir, std::optional<int32_t> seed, boo
 
     auto* page = new Page;
     BackendOptions backendOptions;
+    backendOptions.openAudioLater = true;
     page->backend = std::make_unique<Backend>(backendOptions);
     IHostedApplication* app = nullptr;
     rt::Scene* scene = nullptr;
@@ -151,7 +152,11 @@ int Start(const std::filesystem::path& dataDir, std::optional<int32_t> seed, boo
 
     // No writer thread here: its passes run after every frame, in order, each in one transaction.
     BrowserLoop::Hooks hooks;
-    hooks.afterFrame = [] { Connection::Instance().RunScheduledPass(); };
+    hooks.afterFrame = [audio = &page->backend->Audio(), frames = 0]() mutable {
+        Connection::Instance().RunScheduledPass();
+        // Sound comes with the second frame: the first one, the table, does not wait for it.
+        if (++frames == 2) audio->Open();
+    };
     hooks.insetsChanged = [] { ApplyPageInsets(); };
     if (page->game)
         hooks.somethingOpen = [game = page->game.get()] {

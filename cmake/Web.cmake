@@ -55,12 +55,13 @@ target_link_options(CURL::libcurl INTERFACE -sFETCH=1 -sFETCH_SUPPORT_INDEXEDDB=
 function(solitaire_web_page target)
   set(web ${CMAKE_SOURCE_DIR}/platform/web)
   # The fonts go into the download with the characters the game can show (Latin, punctuation,
-  # arrows, shapes and the card suits' symbols), a fifth of their size; glyphs, metrics, hinting
-  # and kerning stay as they are, so text looks and measures as on the desktop (glyph and font
-  # names, which nothing draws, go). They keep their place in the file system, where the program
+  # arrows, shapes, the check mark and the card suits' symbols), a fifth of their size; glyphs,
+  # metrics, hinting and the kerning table stay as they are, so text looks and measures as on the
+  # desktop. The layout tables go: the browser's SDL_ttf shapes no text (no HarfBuzz) and kerns
+  # by the kerning table alone. They keep their place in the file system, where the program
   # looks for them.
   set(font_dir /usr/share/fonts/truetype/dejavu)
-  set(characters "U+0020-007E,U+00A0-00FF,U+0131,U+0152-0153,U+2000-206F,U+20AC,U+2122,U+2190-21FF,U+2212,U+2215,U+25A0-25FF,U+2660-2667,U+FFFD")
+  set(characters "U+0020-007E,U+00A0-00FF,U+0131,U+0152-0153,U+2000-206F,U+20AC,U+2122,U+2190-21FF,U+2212,U+2215,U+25A0-25FF,U+2660-2667,U+2713,U+FFFD")
   set(fonts)
   set(embedded)
   foreach(font IN ITEMS DejaVuSans.ttf DejaVuSans-Bold.ttf)
@@ -71,8 +72,8 @@ function(solitaire_web_page target)
     add_custom_command(OUTPUT ${subset} DEPENDS ${font_dir}/${font}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/fonts
       COMMAND /usr/bin/python3 -m fontTools.subset ${font_dir}/${font} --output-file=${subset}
-              --unicodes=${characters} --layout-features=* --legacy-kern
-              --notdef-outline --drop-tables= --ignore-missing-unicodes
+              --unicodes=${characters} --legacy-kern --notdef-outline
+              --drop-tables=GSUB,GPOS,GDEF,MATH --ignore-missing-unicodes
       COMMENT "Subsetting ${font} for the page (Debian package python3-fonttools)" VERBATIM)
     list(APPEND fonts ${subset})
     list(APPEND embedded "SHELL:--embed-file ${subset}@${font_dir}/${font}")

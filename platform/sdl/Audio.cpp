@@ -11,7 +11,13 @@ namespace solitaire {
 SoundClip::SoundClip(std::string name, std::vector<float> samples, int sampleRate, int channels)
     : name_(std::move(name)), samples_(std::move(samples)), sampleRate_(sampleRate), channels_(channels) {}
 
-AudioSystem::AudioSystem() {
+AudioSystem::AudioSystem(bool openNow) {
+    if (openNow) Open();
+}
+
+void AudioSystem::Open() {
+    if (openTried_) return;
+    openTried_ = true;
     if (!SDL_WasInit(SDL_INIT_AUDIO)) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             failure_ = std::string("no audio subsystem: ") + SDL_GetError();
@@ -32,6 +38,7 @@ AudioSystem::AudioSystem() {
     deviceFormat_ = format;
     deviceChannels_ = channels;
     Mix_AllocateChannels(Channels);
+    Mix_MasterVolume(ToMixVolume(master_));
     open_ = true;
 }
 

@@ -79,13 +79,16 @@ class AudioSystem {
 public:
     static constexpr int Channels = 32;
 
-    // Opens the device; logs a warning and stays silent when it cannot. The SDL audio subsystem
-    // is initialised here when it is not yet.
-    AudioSystem();
+    // Opens the device, or with `openNow` false leaves that to Open(): a page may not sound
+    // before the player's first touch anyway, and opening costs its first frame.
+    explicit AudioSystem(bool openNow = true);
     ~AudioSystem();
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
 
+    // Opens the device when that was not tried yet; logs a warning and stays silent when it
+    // cannot. The SDL audio subsystem is initialised here when it is not yet.
+    void Open();
     bool Available() const { return open_; }
     const std::string& FailureReason() const { return failure_; }
 
@@ -115,6 +118,7 @@ private:
     static int ToMixVolume(float volume);
 
     bool open_ = false;
+    bool openTried_ = false;
     bool ownsSubsystem_ = false;
     std::string failure_;
     int deviceRate_ = 0;

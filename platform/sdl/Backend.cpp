@@ -8,7 +8,7 @@ Backend::Backend(const BackendOptions& options) : options_(options) {
     text_ = std::make_unique<TextCache>(renderer_->Get(), options.fontPath, options.boldFontPath);
     measurer_ = std::make_unique<SdlTextMeasurer>(*text_);
     rt::TextMeasure::Install(measurer_.get());
-    audio_ = std::make_unique<AudioSystem>();
+    audio_ = std::make_unique<AudioSystem>(!options.openAudioLater);
     drawer_ = std::make_unique<SceneDrawer>(*renderer_, atlas_, *text_);
 }
 

@@ -19,6 +19,8 @@ struct BackendOptions {
     std::string title = "Solitaire";
     std::string fontPath = TextCache::DefaultFont;
     std::string boldFontPath = TextCache::DefaultBoldFont;
+    // The audio device waits for AudioSystem::Open (the page opens it after its first frame).
+    bool openAudioLater = false;
 };
 
 // Everything the SDL backend owns for the life of the program, created in dependency order and

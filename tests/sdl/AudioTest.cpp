@@ -43,6 +43,20 @@ TEST(AudioTest, PlaysOneShotsAndLoopsOnTheDummyDevice) {
     EXPECT_FLOAT_EQ(audio.MasterVolume(), 1.0f);
 }
 
+TEST(AudioTest, ADeviceOpenedLaterIsSilentUntilThenAndKeepsWhatWasSetMeanwhile) {
+    AudioSystem audio(/*openNow=*/false);
+    EXPECT_FALSE(audio.Available());
+    auto clip = audio.CreateClip("click", Tone(2205), 22050);
+    EXPECT_FALSE(audio.PlayOneShot(clip));
+    audio.SetMasterVolume(0.25f);
+    audio.Open();
+    ASSERT_TRUE(audio.Available()) << audio.FailureReason();
+    EXPECT_EQ(Mix_MasterVolume(-1), MIX_MAX_VOLUME / 4);
+    EXPECT_TRUE(audio.PlayOneShot(clip));
+    audio.Open();  // once open, again does nothing
+    EXPECT_TRUE(audio.Available());
+}
+
 TEST(AudioTest, PitchResamplesTheClip) {
     AudioSystem audio;
     ASSERT_TRUE(audio.Available());

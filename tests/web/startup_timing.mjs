@@ -4,8 +4,10 @@
 // table (input is taken from then on). browser_test.mjs prints one such load; run alone it makes
 // several and prints their median, and can record where the time goes as a CPU profile:
 //
-//   node tests/web/startup_timing.mjs --site build/web [--loads 5] [--profile FILE.cpuprofile]
+//   node tests/web/startup_timing.mjs --site build/web [--site OTHER_BUILD ...] [--loads 5]
+//        [--profile FILE.cpuprofile]
 //
+// Several builds are loaded in turns (before and after a change, on a machine whose load varies).
 // The profile opens in Chromium's DevTools (Performance panel); the program's functions carry
 // their names in a build configured with -DSOLITAIRE_WEB_PROFILING=ON.
 import fs from 'node:fs';
@@ -87,38 +89,46 @@ if (process.argv[1] && path.resolve(process.argv[1]) === new URL(import.meta.url
     const at = process.argv.indexOf(name);
     return at > 0 && at + 1 < process.argv.length ? process.argv[at + 1] : fallback;
   };
-  const site = path.join(path.resolve(option('--site', 'build/web')), 'site');
+  // Several --site: their loads take turns, so that a busy machine slows each alike.
+  const sites = process.argv.flatMap((arg, i) => (arg === '--site' && i + 1 < process.argv.length ? [process.argv[i + 1]] : []));
+  if (sites.length === 0) sites.push('build/web');
   const loads = Number(option('--loads', '5'));
   const profileFile = option('--profile', '');
-  if (!fs.existsSync(path.join(site, 'index.html'))) {
-    console.error(`no site in ${site} (scripts/web builds it)`);
-    process.exit(2);
+  for (const site of sites) {
+    if (!fs.existsSync(path.join(site, 'site', 'index.html'))) {
+      console.error(`no site in ${site}/site (scripts/web builds it)`);
+      process.exit(2);
+    }
   }
   if (!Number.isInteger(loads) || loads < 1) {
     console.error(`--loads wants a whole number above 0, not ${option('--loads')}`);
     process.exit(2);
   }
-  const server = await serve(site);
+  const servers = await Promise.all(sites.map((site) => serve(path.join(path.resolve(site), 'site'))));
   const browser = await Browser.launch({ width: 540, height: 960 });
   try {
-    const times = [];
+    const times = sites.map(() => []);
     for (let i = 0; i < loads; ++i) {
-      const last = i === loads - 1;
-      const run = await timeFirstVisit(browser, `${server.url}?seed=4242`,
-        { width: 540, height: 960, profile: last && !!profileFile });
-      times.push(run.playable);
-      console.log(`load ${i + 1}: playable at ${Math.round(run.playable)} ms (${describeSteps(run.steps)})`);
-      if (run.profile) {
-        fs.writeFileSync(profileFile, JSON.stringify(run.profile));
-        console.log(`profile of the last load in ${profileFile}; most time of their own:`);
-        for (const [name, ms] of heaviest(run.profile, 25)) console.log(`  ${ms.toFixed(0).padStart(6)} ms  ${name}`);
+      for (let s = 0; s < sites.length; ++s) {
+        const last = i === loads - 1 && s === sites.length - 1;
+        const run = await timeFirstVisit(browser, `${servers[s].url}?seed=4242`,
+          { width: 540, height: 960, profile: last && !!profileFile });
+        times[s].push(run.playable);
+        console.log(`${sites[s]} load ${i + 1}: playable at ${Math.round(run.playable)} ms (${describeSteps(run.steps)})`);
+        if (run.profile) {
+          fs.writeFileSync(profileFile, JSON.stringify(run.profile));
+          console.log(`profile of the last load in ${profileFile}; most time of their own:`);
+          for (const [name, ms] of heaviest(run.profile, 25)) console.log(`  ${ms.toFixed(0).padStart(6)} ms  ${name}`);
+        }
       }
     }
-    const sorted = [...times].sort((a, b) => a - b);
-    console.log(`median of ${loads} loads: ${Math.round(sorted[Math.floor((loads - 1) / 2)])} ms ` +
-      `(fastest ${Math.round(sorted[0])}, slowest ${Math.round(sorted[loads - 1])})`);
+    sites.forEach((site, s) => {
+      const sorted = [...times[s]].sort((a, b) => a - b);
+      console.log(`${site}: median of ${loads} loads ${Math.round(sorted[Math.floor((loads - 1) / 2)])} ms ` +
+        `(fastest ${Math.round(sorted[0])}, slowest ${Math.round(sorted[loads - 1])})`);
+    });
   } finally {
     await browser.close();
-    await server.close();
+    await Promise.all(servers.map((server) => server.close()));
   }
 }
