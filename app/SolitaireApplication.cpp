@@ -197,8 +197,12 @@ double SolitaireApplication::SecondsUntilWake() {
     // later at most), the idle hint reminder when its count passes the first timeout. Waking a
     // little early only costs a frame that draws nothing.
     const double margin = 4 * loop_.TargetFrameInterval();
-    const double tick = session->SecondsUntilNextTick();
-    wake = std::min(wake, std::max(0.0, tick) / loop_.TimeScale() + margin);
+    // A won game's clock, or one that the first move has not started, has no second to count.
+    const Solitaire& game = *session->game();
+    if (!game.Won && game.MoveCount > 0) {
+        const double tick = session->SecondsUntilNextTick();
+        wake = std::min(wake, std::max(0.0, tick) / loop_.TimeScale() + margin);
+    }
     if (session->hintFirstAttractTimeout > 0) {
         const double reminder = session->hintFirstAttractTimeout - session->hintTimeOut();
         wake = std::min(wake, std::max(0.0, reminder) / loop_.TimeScale() + margin);

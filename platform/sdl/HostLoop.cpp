@@ -407,10 +407,13 @@ int HostLoop::RunWindow(const std::vector<commandscript::Command>& script) {
         } else if (!active) {
             // The time slept, in frames without drawing. A stall beyond the planned sleep (a
             // debugger, a dragged window) counts as one slow frame below, as when running.
+            // Nothing was due before the wake-up, so the frames may be a few intervals long:
+            // the fixed step, the timers and the clocks count their time the same.
             const double catchUpTo = std::min(now, lastStep + sleep + interval);
             while (catchUpTo - lastStep > 1.5 * interval && !QuitRequested()) {
-                Step(interval);
-                lastStep += interval;
+                const double step = std::min(CatchUpIntervals * interval, catchUpTo - lastStep - interval);
+                Step(step);
+                lastStep += step;
             }
         }
         SDL_Event event;

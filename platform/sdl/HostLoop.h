@@ -40,7 +40,7 @@ public:
 // Every frame steps the application; the picture is drawn only when it differs from the last
 // drawn one (SceneDrawer::DrawFrameIfChanged). A window whose picture stands still and whose
 // application has nothing due sleeps until input or the next wake-up (at most MaxIdleSeconds);
-// when it wakes it first runs the frames of 1/60 s it slept through, without drawing, so the
+// when it wakes it first runs frames through the time it slept, without drawing, so the
 // fixed step, the game clock and every timer see time pass exactly as if it had run all along.
 // When nothing at all is due (a still screen, a stopped clock) it sleeps until input, and that
 // time is not played back: nothing would have happened in it.
@@ -70,7 +70,10 @@ public:
     static constexpr long long MaxScriptSeconds = 3600;
     // The longest a window sleeps without a frame while a wake-up is due, so that the frames it
     // plays back when it wakes stay a short burst.
-    static constexpr double MaxIdleSeconds = 0.5;
+    static constexpr double MaxIdleSeconds = 2.0;
+    // The longest frame, in frame intervals, of the time a sleeping window plays back when it
+    // wakes: short enough that a frame holds no more fixed steps than the frame loop runs in one.
+    static constexpr double CatchUpIntervals = 4;
     // How long a window script waits for the window to take a size it asked for.
     static constexpr double ResizeTimeoutSeconds = 5.0;
 

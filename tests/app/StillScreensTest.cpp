@@ -1,6 +1,8 @@
 // A screen whose picture stands still costs no drawing and lets the window sleep, as the idle
 // table does: the won screen once the bouncing cards have stopped, dialogs and the full screens.
 #include "engine/Solitaire.h"
+#include "persistence/Connection.h"
+#include "platform/SettingsStore.h"
 #include "screens/NavigationScreen.h"
 #include "screens/StatsScreenScript.h"
 #include "screens/UIManager.h"
@@ -45,7 +47,10 @@ TEST_F(StillScreensTest, TheWonScreenDrawsNothingOnceTheCardsHaveStopped) {
     EXPECT_GE(FramesDrawnIn(2.0), 100u);
     host->Advance(12.0);  // the animation is over, the won screen shown
     EXPECT_EQ(FramesDrawnIn(5.0), 0u);
-    EXPECT_GT(app->SecondsUntilWake(), 0.0) << "the window may sleep";
+    // The won game's records written, the settings saved: what remains due is the game's own.
+    Connection::Instance().WaitForScheduledWork();
+    Settings::Instance().Flush();
+    EXPECT_GT(app->SecondsUntilWake(), 1.5) << "the won game's clock has no second to count: the window sleeps";
     EXPECT_TRUE(ScreenShowsTheSceneAsItIs()) << "the trails are still on the screen";
 }
 

@@ -143,8 +143,8 @@ private:
     double wake_;
 };
 
-// A window with a wake-up due plays the time it slept back in frames, so timers see all of it;
-// with nothing due it sleeps until input, and wakes only for the script's next command.
+// A window with a wake-up due plays the time it slept back in a few long frames, so timers see
+// all of it; with nothing due it sleeps until input, and wakes only for the script's next command.
 TEST(WindowDrawingTest, SlowAWindowWithNothingDueStepsNoFramesWhileItSleeps) {
     if (RunUnderVirtualDisplay("WindowDrawingTest.SlowAWindowWithNothingDueStepsNoFramesWhileItSleeps")) return;
     BackendOptions options;
@@ -162,8 +162,8 @@ TEST(WindowDrawingTest, SlowAWindowWithNothingDueStepsNoFramesWhileItSleeps) {
             EXPECT_LE(host.FrameCount(), 4u) << "the first frames, then one for the script's wake-up";
             EXPECT_LT(app.stepped, 0.2);
         } else {
-            EXPECT_GE(host.FrameCount(), 50u);
-            EXPECT_GE(app.stepped, 0.9);
+            EXPECT_GE(app.stepped, 0.9) << "the time slept is played back";
+            EXPECT_LT(host.FrameCount(), 40u) << "in frames of a few intervals each";
         }
     }
 }
