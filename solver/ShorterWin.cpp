@@ -13,6 +13,10 @@ int RecyclesIn(const std::vector<Step>& steps) {
 
 namespace {
 
+// Ending a search costs far more than entering a position (its win shortened, the next search
+// set up): it counts as a slice's worth, so that no frame of the advisor ends several.
+constexpr uint64_t kSearchEndCost = 1000;
+
 // The fewest recycles a search may be held to below `recycles`: -1 when none is left to save.
 int FewerThan(int recycles, const Position& position) {
     int fewer = recycles - 1;
@@ -67,6 +71,7 @@ bool ShorterWin::Run(uint64_t positions) {
         positions_ += spent;
         positions -= std::min(positions, std::max<uint64_t>(spent, 1));
         if (!over) continue;
+        positions -= std::min(positions, kSearchEndCost);
         const bool won = search_->GetVerdict() == Verdict::Winnable;
         if (phase_ == Phase::Natural) easy_ = search_->Positions();
         if (won) {
